@@ -1,0 +1,86 @@
+#pragma once
+// Builds a complete joseki database from SGF game collections: the corner net with its
+// transpositions joined, the statistic of every net record by player category and result,
+// the variations base with the games the net's ends refer to, a sub base over the variations
+// base alone and the sub-net that binds them.
+//
+// Every corner of every 19 x 19 game is turned into the frame of the upper-left corner; the
+// moves inside the region, in order, are that corner's sequence (moves elsewhere are tenuki).
+// Positions are keyed by their canonical form under the region's symmetries and colour
+// inversion, so that move orders and orientations that reach one position share one list of
+// children. A position that fewer than MinGames corner sequences reach is not expanded: the
+// moves into it are leaves with a reference to the first game that played them.
+//
+// The files are written into a temporary folder inside the home and moved into place at
+// the end; a failure leaves nothing of the build behind.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bases/Statistic.h"
+
+namespace kessaro {
+
+struct TBuildProgress {
+  std::uint64_t FilesDone = 0, FilesTotal = 0;
+  std::uint64_t Games = 0;
+  double Seconds = 0;
+};
+
+struct TBuildOptions {
+  std::string Name = "Joseki";
+  int RegionWidth = 10, RegionHeight = 10;
+  std::uint32_t MinGames = 2;
+  // Threads that read the files (1 to 256); the net is built on one.
+  unsigned Jobs = 1;
+  // Called after every file read.
+  std::function<void(const TBuildProgress&)> Progress;
+};
+
+struct TBuildSummary {
+  std::uint64_t FilesRead = 0;
+  std::uint64_t FilesRejected = 0;  // the reader could not open or read the file
+  std::uint64_t Games = 0;          // games the reader found
+  std::uint64_t GamesUsed = 0;      // games with at least one corner sequence
+  std::uint64_t GamesNotNineteen = 0;
+  std::uint64_t Corners = 0;         // corner sequences with at least one move
+  std::uint64_t CornersSetup = 0;    // corners skipped for setup stones inside the region
+  std::uint64_t NetRecords = 0;      // NodeCount of the net
+  std::uint64_t MoveNodes = 0;       // of which move nodes
+  std::uint64_t Positions = 0;       // expanded positions (with the empty corner)
+  std::uint64_t Transpositions = 0;  // rings joined (positions reached by several moves)
+  std::uint64_t GameReferences = 0;  // leaves with a game reference
+  std::uint64_t Variations = 0;      // games stored in the variations base
+  std::vector<std::pair<std::string, std::uint64_t>> Files;  // path inside the home, size
+  double Seconds = 0;
+  std::string Error;  // empty on success
+};
+
+// Base-rank code of a rank text (0 when not recognised). Recognised, in any letter case and
+// with or without a space: "9p", "9 pro", "9 dan pro", "pro 9 dan" (professional dan); "7d",
+// "7 dan", "7d*", "7 dan ama" (amateur dan); "5k", "5 kyu", "5k*" (kyu); "insei" counts as
+// amateur 7 dan; the titles "Honinbo", "Meijin", "Kisei", "Judan", "Tengen", "Oza" and
+// "Gosei" count as professional 9 dan; "NR" is not rated (level 1). "9 dan" without "pro"
+// is an amateur rank.
+std::uint8_t RankTextToBaseRank(const std::string& text);
+// The player category of a game from the two base-rank codes: a rank missing (0 or not
+// rated) gives scUnknown; both professional scPro, one professional scProSemiPro; either kyu
+// scKyu; both amateur dan of 5 dan or more scStrongAma, else scAmaDan.
+TStatCategory RankCategory(std::uint8_t black, std::uint8_t white);
+// 1 Black won, 2 White won, 0 unknown ("B+R", "W+3.5", "b+", anything else unknown).
+int ResultWinner(const std::string& text);
+
+// The SGF files of the inputs: files as given, folders searched recursively for ".sgf" and
+// ".mgt" in any letter case, sorted by path. Inputs that do not exist go to `missing`.
+std::vector<std::string> CollectInputFiles(const std::vector<std::string>& inputs,
+                                           std::vector<std::string>& missing);
+
+// Builds the database of the files into `home`, replacing what an earlier build of the same
+// name wrote there. False with summary.Error set on failure; the home is then unchanged.
+bool BuildDatabase(const std::vector<std::string>& files, const std::string& home,
+                   const TBuildOptions& options, TBuildSummary& summary);
+
+}  // namespace kessaro
