@@ -416,22 +416,27 @@ void TSubNety::TranspositionFamily(const TSequence* node, ANetyMoves& out) {
   if (data == nullptr || net_ == nullptr) return;
   out.push_back(data->Node);
   std::vector<TMoveWord> listed{static_cast<TMoveWord>(data->Node.Move() & kMoveColourMask)};
-  const TSymmetry inverse = InverseSymmetry(CombinedSymmetry(node));
   // The ring runs through the record as stored (before its children were resolved).
   NetRecord stored;
   net_->ReadNode(data->Node.Index, stored);
   if (NetFailed()) return;
   WalkRing(stored, [&](const NetRecord& member) {
     if (!InSelection(member.Index)) return true;
-    TMoveWord move = member.Move();
-    net_->TransformMove(move, InverseSymmetry(ComposeSymmetry(inverse, member.ChildSymmetry())));
-    move &= kMoveColourMask;
+    const TMoveWord move = MemberMove(node, member) & kMoveColourMask;
     if (std::find(listed.begin(), listed.end(), move) == listed.end()) {
       listed.push_back(move);
       out.push_back(member);
     }
     return true;
   });
+}
+
+TMoveWord TSubNety::MemberMove(const TSequence* node, const NetRecord& member) const {
+  TMoveWord move = member.Move();
+  if (net_ == nullptr) return move;
+  const TSymmetry inverse = InverseSymmetry(CombinedSymmetry(node));
+  net_->TransformMove(move, InverseSymmetry(ComposeSymmetry(inverse, member.ChildSymmetry())));
+  return move;
 }
 
 bool TSubNety::PathToRecord(std::uint32_t index, APoint& moves, TSymmetry& code) {

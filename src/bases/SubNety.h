@@ -86,6 +86,9 @@ class TSubNety : public TMap {
   void ReadStats(std::uint32_t index, StatRecord& out);
   void SumTranspositions(TNetNodeData& data);
   void TranspositionFamily(const TSequence* node, ANetyMoves& out);
+  // The move of a member of node's transposition ring as it shows in node's frame: the stone
+  // that the member's move order played last.
+  TMoveWord MemberMove(const TSequence* node, const NetRecord& member) const;
   // The moves from the root to record `index` (White's with bit 15) and the symmetry code
   // of the node reached; false (empty list) when no path is found.
   bool PathToRecord(std::uint32_t index, APoint& moves, TSymmetry& code);
