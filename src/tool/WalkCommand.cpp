@@ -1,9 +1,12 @@
-// kessaro-tool walk HOME [MOVE...] [--json]: loads the databases of a user home as the
-// desktop program does, walks the joseki sub-net along the given moves and prints the
+// kessaro-tool walk HOME [MOVE...] [--letters] [--json]: loads the databases of a user home as
+// the desktop program does, walks the joseki sub-net along the given moves and prints the
 // children of the node reached with their statistics and game continuations. Moves are SGF
 // points in the net's region ("dc"), colours alternating from Black unless written "B[dc]"
-// or "W[dc]". Exit status 1 when the holder found no joseki sub-net, 2 on a move that is not
-// in the net.
+// or "W[dc]". With --letters the walk runs through a hidden net window in its default
+// orientation (moves are points as the window shows them, a tenuki played where a colour
+// repeats) and prints what the window shows: each letter with its point, rank, colour index
+// and statistics, the transposition marks and the user's own moves with their letters.
+// Exit status 1 when the holder found no joseki sub-net, 2 on a move that is not in the net.
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -15,8 +18,10 @@
 
 #include "bases/BaseHolder.h"
 #include "bases/DatabaseBuilder.h"
+#include "display/NullGraphics.h"
 #include "records/BoardFormFunc.h"
 #include "tool/Tool.h"
+#include "workspace/NetyForm.h"
 
 namespace kessaro::tool {
 namespace {
@@ -89,8 +94,101 @@ std::string StatsText(const StatRecord& r) {
   return s.empty() ? "none" : s;
 }
 
+std::string PointText(TBoardPoint p) {
+  if ((p & kPointMask) == kPassPoint) return "";
+  return {static_cast<char>('a' + PointColumn(p)), static_cast<char>('a' + PointRow(p))};
+}
+
+// The letters of the node the window shows, as the window shows them.
+int ReportLetters(const ToolIo& io, TNetyForm& form, const std::string& netName, const json& path,
+                  bool asJson) {
+  TSequence* node = form.Current();
+  const bool alternate = (node->Flags & sfAlternate) != 0;
+  const bool blackToPlay = BlackToPlay(node);
+  TBoard& board = form.Board();
+  json letters = json::array(), marks = json::array(), user = json::array();
+  std::string text;
+  for (const TNetyLetter& l : TNetyForm::Letters(node, alternate)) {
+    const std::string at = PointText(board.CallerToDisplay(l.Point));
+    if (l.Transposition) {
+      marks.push_back(at);
+      text += "  transposition " + at + "\n";
+      continue;
+    }
+    json entry = {{"letter", l.Text}, {"point", at}, {"colourIndex", l.ColourIndex}};
+    std::string line = "  " + l.Text + " " + at + " colour " + std::to_string(l.ColourIndex);
+    if (l.UserMove) {
+      user.push_back(entry);
+      text += line + " (user move)\n";
+      continue;
+    }
+    entry["rank"] = l.Rank;
+    text += line + " rank " + std::to_string(l.Rank) + "\n";
+    if (l.Child != nullptr && (l.Child->Kind == skNetNode || l.Child->Kind == skNetGameNode)) {
+      const auto* data = static_cast<const TNetNodeData*>(l.Child->Data);
+      entry["stats"] = StatsJson(data->Stats);
+      entry["summed"] = StatsJson(data->SumStats);
+      text += "    own: " + StatsText(data->Stats) + "\n    summed: " + StatsText(data->SumStats) +
+              "\n";
+    }
+    letters.push_back(std::move(entry));
+  }
+  if (asJson) {
+    const json report = {{"net", netName},
+                         {"path", path},
+                         {"toPlay", blackToPlay ? "B" : "W"},
+                         {"letters", letters},
+                         {"transpositions", marks},
+                         {"userMoves", user}};
+    io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  } else {
+    io.out << "net: " << netName << " (" << path.size() << " moves), "
+           << (blackToPlay ? "Black" : "White") << " to play\n"
+           << (text.empty() ? std::string("  no letters\n") : text);
+  }
+  return kExitOk;
+}
+
+int RunWalkLetters(const ToolIo& io, TBaseHolder& holder, TSubNety* net,
+                   const std::vector<std::string>& moves, bool asJson) {
+  if (!net->Rewind()) {
+    io.err << "kessaro-tool walk: the joseki sub-net cannot be read\n";
+    return kExitCheckFailed;
+  }
+  TNullBoardFormHost host;
+  TNullGraphics graphics;
+  TNetyForm form(host, graphics, net, holder.PositionBase());
+  form.Initialize();
+  json path = json::array();
+  for (const std::string& text : moves) {
+    const auto move = ParseMove(text);
+    if (!move) {
+      io.err << "kessaro-tool walk: not a move: " << text << "\n";
+      return kExitUsage;
+    }
+    const TBoardPoint point =
+        form.Board().DisplayToCaller(MakeBoardPoint(move->x, move->y)) & kPointMask;
+    const int before = form.MoveNumber();
+    if (move->white && *move->white == BlackToPlay(form.Current()) && form.TenukiAllowed())
+      form.PlayMove(kPassPoint);
+    const bool white = !BlackToPlay(form.Current());
+    if ((move->white && *move->white != white) || form.PlayMove(point) != 1) {
+      std::string candidates;
+      for (const TNetyLetter& l : TNetyForm::Letters(form.Current(), false))
+        if (!l.Text.empty()) candidates += " " + l.Text + "=" + PointText(l.Point);
+      io.err << "kessaro-tool walk: " << text
+             << " is not in the net here; letters:" << (candidates.empty() ? " none" : candidates)
+             << "\n";
+      return kExitUsage;
+    }
+    if (form.MoveNumber() <= before) return kExitUsage;
+    path.push_back(MoveText(form.Current()));
+  }
+  return ReportLetters(io, form, net->NetName(), path, asJson);
+}
+
 int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::string>& moves,
-            bool asJson) {
+            bool asJson, bool letters) {
   TBaseHolder holder;
   holder.SetReadOnly(true);       // looking never writes
   FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
@@ -100,6 +198,7 @@ int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::st
     io.err << "kessaro-tool walk: no joseki sub-net found under " << home << "\n";
     return kExitCheckFailed;
   }
+  if (letters) return RunWalkLetters(io, holder, net, moves, asJson);
   TSequence* root = NewNodeUnder(nullptr);
   const auto release = std::unique_ptr<TSequence, void (*)(TSequence*)>(root, ReleaseTree);
   net->ExpandRoot(root);
@@ -190,12 +289,17 @@ void AddWalkCommand(CLI::App& app, ToolContext& ctx) {
   auto home = std::make_shared<std::string>();
   auto moves = std::make_shared<std::vector<std::string>>();
   auto asJson = std::make_shared<bool>(false);
+  auto letters = std::make_shared<bool>(false);
   cmd->add_option("HOME", *home, "User home with the folders Net, Sub Base, Vars Base, Index")
       ->required();
   cmd->add_option("MOVE", *moves, "Moves as SGF points (dc), or B[dc] / W[dc]");
   cmd->add_flag("--json", *asJson, "Write the report as JSON");
-  cmd->callback([&ctx, home, moves, asJson] {
-    ctx.run = [&ctx, home, moves, asJson] { return RunWalk(ctx.io, *home, *moves, *asJson); };
+  cmd->add_flag("--letters", *letters,
+                "Walk through the net window and report its letters, marks and user moves");
+  cmd->callback([&ctx, home, moves, asJson, letters] {
+    ctx.run = [&ctx, home, moves, asJson, letters] {
+      return RunWalk(ctx.io, *home, *moves, *asJson, *letters);
+    };
   });
 }
 

@@ -7,11 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "bases/BaseHolder.h"
 #include "bases/HolderHome.h"
 #include "bases/PositionBase.h"
+#include "display/NullGraphics.h"
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
+#include "workspace/NetyForm.h"
 
 namespace kessaro::tool {
 namespace {
@@ -69,6 +72,7 @@ TEST_F(WalkCommandTest, LookingLeavesTheHomeByteIdentical) {
     }
     const auto before = TreeBytes(home_.Home);
     EXPECT_EQ(RunCli({"walk", home_.Home, "dc", "cc"}).status, kExitOk);
+    EXPECT_EQ(RunCli({"walk", home_.Home, "--letters", "dc", "cc"}).status, kExitOk);
     EXPECT_EQ(RunCli({"games", home_.Home}).status, kExitOk);
     EXPECT_TRUE(TreeBytes(home_.Home) == before) << "position base: " << withPositionBase;
   }
@@ -112,6 +116,73 @@ TEST_F(WalkCommandTest, InfoReportsSubNetsSubBasesAndTheVariationsBase) {
   const ToolRun damaged = RunCli({"info", home_.Home + "/Sub Base/a-fuseki.sns"});
   EXPECT_EQ(damaged.status, kExitCheckFailed);
   EXPECT_NE(damaged.out.find("bit fields do not verify"), std::string::npos) << damaged.out;
+}
+
+}  // namespace
+}  // namespace kessaro::tool
+
+namespace kessaro::tool {
+namespace {
+
+// The tool's letters are the window's: the same logic driven headless, compared letter by
+// letter with a window opened in the test on the same home.
+TEST(WalkLetters, ReportsWhatTheNetWindowShows) {
+  const test::THolderHome home = test::BuildHolderHome("walkletters");
+  {
+    TPositionBase b;
+    b.SetReadOnly(false);
+    ASSERT_TRUE(b.Open(home.Home + "/User Game Base/Data"));
+    TMatrix position(49, 0);
+    position[2 * 7 + 3] = kCellBlack;  // after B dc
+    ASSERT_TRUE(b.StoreMoves(position, MakeRegion(rkCorner, 7, 7),
+                             {{MakeMove(5, 5, true), 0, kPosMoveFromVars, 0}}));
+  }
+  for (const std::vector<std::string>& moves :
+       {std::vector<std::string>{}, std::vector<std::string>{"dc"},
+        std::vector<std::string>{"dc", "cc"}}) {
+    std::vector<std::string> args = {"walk", home.Home, "--letters", "--json"};
+    args.insert(args.end(), moves.begin(), moves.end());
+    const ToolRun r = RunCli(args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+
+    TBaseHolder holder;
+    holder.SetReadOnly(true);
+    holder.ApplyStartDirs(DefaultHolderDirs(home.Home));
+    ASSERT_TRUE(holder.JosekiNet()->Rewind());
+    TNullBoardFormHost host;
+    TNullGraphics graphics;
+    TNetyForm form(host, graphics, holder.JosekiNet(), holder.PositionBase());
+    form.Initialize();
+    for (const std::string& m : moves)
+      ASSERT_EQ(form.PlayMove(MakeBoardPoint(m[0] - 'a', m[1] - 'a')), 1) << m;
+    std::vector<TNetyLetter> net, user;
+    for (const TNetyLetter& l : TNetyForm::Letters(form.Current()))
+      if (!l.Transposition) (l.UserMove ? user : net).push_back(l);
+    ASSERT_EQ(j["letters"].size(), net.size()) << r.out;
+    ASSERT_FALSE(net.empty());
+    for (std::size_t i = 0; i < net.size(); ++i) {
+      const auto& e = j["letters"][i];
+      EXPECT_EQ(e["letter"], net[i].Text);
+      EXPECT_EQ(e["rank"], net[i].Rank);
+      EXPECT_EQ(e["colourIndex"], net[i].ColourIndex);
+      const std::string at{static_cast<char>('a' + PointColumn(net[i].Point)),
+                           static_cast<char>('a' + PointRow(net[i].Point))};
+      EXPECT_EQ(e["point"], at);
+      const auto* data = static_cast<const TNetNodeData*>(net[i].Child->Data);
+      EXPECT_EQ(e["stats"]["Pro"]["moverWins"], data->Stats.Triples[scPro].MoverWins);
+      EXPECT_EQ(e["summed"]["Kyu"]["unknown"], data->SumStats.Triples[scKyu].Unknown);
+    }
+    ASSERT_EQ(j["userMoves"].size(), user.size());
+    if (moves.size() == 1) {
+      ASSERT_EQ(user.size(), 1u) << "the stored move after B dc";
+      EXPECT_EQ(j["userMoves"][0]["point"], "ff");
+      EXPECT_EQ(j["userMoves"][0]["letter"], user[0].Text);
+    }
+  }
+  const ToolRun wrong = RunCli({"walk", home.Home, "--letters", "aa"});
+  EXPECT_EQ(wrong.status, kExitUsage);
+  EXPECT_NE(wrong.err.find("letters: a="), std::string::npos) << wrong.err;
 }
 
 }  // namespace
