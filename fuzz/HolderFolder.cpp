@@ -1,7 +1,7 @@
 // A folder of hostile database files: the input packs up to a dozen files (a kind byte, a
 // 32-bit length, the bytes) that are written into the standard folders of a user home. The
 // holder must load, drop or bind them without crashing, and every walk over the sub-nets it
-// offers must end.
+// offers must end, also through a hidden net window that letters, marks and clicks them.
 
 #include <unistd.h>
 
@@ -15,7 +15,9 @@
 
 #include "FuzzTarget.h"
 #include "bases/BaseHolder.h"
+#include "display/NullGraphics.h"
 #include "records/BoardFormFunc.h"
+#include "workspace/NetyForm.h"
 
 using namespace kessaro;
 
@@ -77,6 +79,41 @@ void Walk(TSubNety* net) {
   net->TakeErrors();
 }
 
+// Plays a bounded number of letters depth first through a hidden net window, clicking the
+// transposition marks on the way and turning and inverting the board.
+void WalkWindow(TSubNety* net, TPositionBase* base) {
+  if (net == nullptr || !net->Rewind()) return;
+  TNullBoardFormHost host;
+  TNullGraphics graphics;
+  TNetyForm form(host, graphics, net, base);
+  form.Initialize();
+  form.SetSymmetricLetters(true);
+  int budget = 150;
+  std::vector<std::pair<int, std::vector<TNetyLetter>>> stack;
+  stack.push_back({0, TNetyForm::Letters(form.Current())});
+  while (!stack.empty() && budget-- > 0) {
+    auto& [next, letters] = stack.back();
+    if (next >= static_cast<int>(letters.size()) || stack.size() > 6) {
+      stack.pop_back();
+      form.Back(1);
+      continue;
+    }
+    const TNetyLetter letter = letters[static_cast<std::size_t>(next++)];
+    if (letter.Transposition) {
+      form.BoardClick(letter.Point);
+      continue;
+    }
+    if (form.PlayMove(letter.Point) == 1) {
+      if (budget % 7 == 0) form.ApplySymmetryCode(budget % 8);
+      if (budget % 11 == 0) form.InvertColours();
+      stack.push_back({0, TNetyForm::Letters(form.Current())});
+    }
+  }
+  form.SetMovesColouring(false);
+  form.Back(0);
+  net->TakeErrors();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   holder.ApplyStartDirs(DefaultHolderDirs(home));
   Walk(holder.JosekiNet());
   Walk(holder.FusekiNet());
+  WalkWindow(holder.JosekiNet(), holder.PositionBase());
   for (std::size_t i = 0; i < holder.SubNetCount() && i < 4; ++i) Walk(holder.SubNetAt(i));
   holder.BuildMenu({}, {});
   return 0;
