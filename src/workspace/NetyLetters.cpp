@@ -29,9 +29,13 @@ TSums SumCategories(const StatRecord& r, std::uint8_t mask) {
   return s;
 }
 
-// Nearest integer, halves to even (the default rounding mode).
+// Nearest integer of a value that is never negative, halves to even (without a rounding-mode
+// call, which costs more than the whole key).
 std::int64_t Round(long double v) {
-  return static_cast<std::int64_t>(std::nearbyint(v));
+  auto whole = static_cast<std::int64_t>(v);
+  const long double rest = v - static_cast<long double>(whole);
+  if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0)) ++whole;
+  return whole;
 }
 
 }  // namespace
