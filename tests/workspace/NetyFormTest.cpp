@@ -443,6 +443,26 @@ TEST_F(NetWindow, DamagedNetShowsWhatCanBeRead) {
   SUCCEED() << "no crash or hang";
 }
 
+TEST_F(NetWindow, DamagedUserMovesAreSkipped) {
+  ASSERT_TRUE(files.Build("nety-badbase", test::TranspositionNet(), {}));
+  const TRegionWord region = files.Net.Header().RegionWord();
+  // At the root data that is no list of moves; after B dc a point off the region, a pass and
+  // a comment number that names nothing.
+  ASSERT_TRUE(files.Base.StorePosition(files.Position({}), region, {1, 2, 3}));
+  ASSERT_TRUE(files.Base.StoreMoves(files.Position({MakeMove(3, 2)}), region,
+                                    {{MakeMove(25, 3, true), 0, kPosMoveFromVars, 0},
+                                     {kNoMove, 0, kPosMoveFromVars, 0},
+                                     {MakeMove(6, 6, true), 250, kPosMoveFromVars, 0xFFFFFFF0}}));
+  form = files.Open(host);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a@3,2", "b@5,3", "|"}));
+  ASSERT_EQ(form->PlayMove(P(3, 2)), 1);
+  const auto letters = TNetyForm::Letters(Cur());
+  ASSERT_EQ(letters.size(), 2u) << "W ce of the net and the one readable user move";
+  EXPECT_EQ(letters[1].Point, P(6, 6));
+  EXPECT_EQ(letters[1].Child->CommentSet, nullptr);
+  EXPECT_EQ(letters[1].Child->Annotations[2], 0) << "an annotation byte past the pairs means none";
+}
+
 TEST_F(NetWindow, SavesTheLineAsSgf) {
   Open("nety-sgf", test::TranspositionNet(), {});
   form->PlayMove(P(3, 2));
