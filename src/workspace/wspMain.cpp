@@ -380,6 +380,9 @@ void TMainWorkSpace::SizeByRegion(TBoardForm& form) {
 void TMainWorkSpace::ShowAndPlace(TWorkspaceWindow& window) {
   window.Show();
   PlaceNewWindow(window);
+  // The new window is the active one: the panes show its node whether or not the desktop
+  // reports the activation.
+  if (TBoardForm* form = window.Form()) form->UpdateStatus();
 }
 
 void TMainWorkSpace::PlaceNewWindow(TWorkspaceWindow& window) {
