@@ -38,8 +38,11 @@ int ClampPanelTop(int top, int height, const TScreenRect& workArea) {
 TPanelPlace ReadPanelPlace(const TRegistryKey& key, const TScreenRect& workArea, int currentWidth,
                            int currentHeight) {
   TPanelPlace place;
+  // A size no screen has is damage: the current size stands.
   place.Height = ReadCoordinate(key, "Height", currentHeight);
+  if (place.Height <= 0 || place.Height > kMaxPanelSide) place.Height = currentHeight;
   place.Width = ReadCoordinate(key, "Width", currentWidth);
+  if (place.Width <= 0 || place.Width > kMaxPanelSide) place.Width = currentWidth;
   const int rightmost = workArea.Left + workArea.Width() - place.Width;
   place.Left = ClampPanelLeft(ReadCoordinate(key, "Left", rightmost), place.Width, workArea);
   place.Top = ClampPanelTop(ReadCoordinate(key, "Top", workArea.Top + kPanelDesignedTop),

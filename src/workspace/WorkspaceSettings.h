@@ -38,6 +38,8 @@ struct TPanelPlace {
 constexpr int kPanelDesignedTop = 56;
 // Where a panel too low for the work area goes, below the work area's top.
 constexpr int kPanelFallbackTop = 100;
+// The largest stored width or height taken as a size.
+constexpr int kMaxPanelSide = 32767;
 
 // The stored left clamped to the work area: never past the right edge minus the width, never
 // before its left edge.

@@ -80,8 +80,10 @@ TEST(WorkspaceSettings, WrongTypesAndSizesGiveDefaults) {
             kDefaultBoardPointSize);
   EXPECT_EQ(ReadRegionSizes(key, "Board Size Left", kDefaultBoardSizeLeft), sizes);
   EXPECT_TRUE(ReadHistory(key).empty());
+  WriteInteger(key, "Width", 0x80000000);  // no screen is that wide
   const TPanelPlace place = ReadPanelPlace(key, {0, 0, 1000, 800}, 300, 500);
   EXPECT_EQ(place.Left, 700) << "the string \"Left\" is ignored";
+  EXPECT_EQ(place.Width, 300);
 
   // List options: 710 bytes of "Data" reset all three records; an odd order and a foreign
   // "Count" give the default order.
