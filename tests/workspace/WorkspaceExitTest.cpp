@@ -125,3 +125,34 @@ TEST(WorkspaceExit, AKilledExitSaveLeavesTheOldBaseOrTheNewOne) {
 
 }  // namespace
 }  // namespace kessaro::test
+
+namespace kessaro::test {
+namespace {
+
+TEST(WorkspaceExit, SaveBaseWritesWhatTheUserSeesSaved) {
+  const std::string folder = TempPath("workspace-save-base");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto positions = Positions(3, 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto f = Open(folder);
+    Store(*f->Workspace->Holder().PositionBase(), positions, 1);
+    const bool saved = f->Workspace->SaveBase() && f->Joseki.SourceSaves == 1;
+    _exit(saved ? 0 : 1);  // a crash right after "Save Base": nothing else is written
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saved, with the comment sources";
+  auto f = Open(folder);
+  TPositionBase* base = f->Workspace->Holder().PositionBase();
+  ASSERT_NE(base, nullptr);
+  int damaged = 0;
+  EXPECT_EQ(Found(*base, positions, 1, damaged), 20);
+  EXPECT_EQ(damaged, 0);
+}
+
+}  // namespace
+}  // namespace kessaro::test
