@@ -69,6 +69,9 @@ class TFakeNetForm : public TBoardForm {
 };
 
 class TFakeWorkspaceHost : public TWorkspaceHost {
+ private:
+  TNullGraphics graphics_;  // outlives every window below
+
  public:
   std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net, TPositionBase*) override {
     ++NetWindowsMade;
@@ -83,9 +86,10 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     window->form_ = std::make_unique<TGameForm>(window->formHost_, graphics_);
     return window;
   }
+  // Freed later, as the desktop frees a window once its close has been handled.
   void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override {
     ++Disposed;
-    window.reset();
+    DisposedWindows.push_back(std::move(window));
   }
   TScreenRect DesktopRect() const override { return Desktop; }
   TScreenRect WorkArea() const override { return Work; }
@@ -116,9 +120,7 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   bool Answer = true;
   int NetWindowsMade = 0;
   int Disposed = 0;
-
- private:
-  TNullGraphics graphics_;
+  std::vector<std::unique_ptr<TWorkspaceWindow>> DisposedWindows;
 };
 
 class TFakeJosekiPane : public TJosekiCommentPane {
