@@ -40,6 +40,8 @@ class TRegistryKey {
   // workspace tells the user when they cannot.
   virtual bool Opened() const { return true; }
   virtual bool Writable() const { return true; }
+  // Writes pending changes to the store; false when that failed.
+  virtual bool Flush() { return true; }
 };
 
 // Opening a subkey for reading or for writing: both create it when it is missing.

@@ -23,6 +23,9 @@ std::string ProgramDir() {
   if (ec) return ".";
   const auto dir = exe.parent_path();
   if (std::filesystem::is_directory(dir / "share")) return (dir / "share").string();
+  // An installed program: bin/kessaro with its resources in share/kessaro/.
+  if (std::filesystem::is_directory(dir.parent_path() / "share/kessaro"))
+    return (dir.parent_path() / "share/kessaro").string();
   return dir.string();
 }
 

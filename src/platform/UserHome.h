@@ -9,7 +9,8 @@ namespace kessaro {
 std::string UserHomeDir();
 // A path inside the user home ("GameLoad.log", "User Game Base/Data.pos", ...).
 std::string UserHomePath(const std::string& relative);
-// The folder of the running executable's resources ("share" next to it, else its folder).
+// The folder of the running executable's resources: "share" next to it, else
+// "../share/kessaro" of an installed program, else its folder.
 std::string ProgramDir();
 
 }  // namespace kessaro

@@ -62,17 +62,17 @@ struct TAnnotationMetrics {
   int ShichoWidth = 160, TenukiWidth = 110, CheckHeight = 17;
 };
 
-struct TRect {
+struct TLayoutRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   int Right() const { return Left + Width; }
   int Bottom() const { return Top + Height; }
-  bool operator==(const TRect&) const = default;
+  bool operator==(const TLayoutRect&) const = default;
 };
 
 struct TAnnotationLayout {
   bool OneRow = false;
   bool TenukiBeside = false;
-  TRect PositionLabel, PositionList, MoveLabel, MoveList, Shicho, Tenuki;
+  TLayoutRect PositionLabel, PositionList, MoveLabel, MoveList, Shicho, Tenuki;
   int Height = 0;  // the frame's height
 };
 

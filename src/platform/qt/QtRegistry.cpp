@@ -127,6 +127,11 @@ void TQtRegistry::Sync() {
   settings_->sync();
 }
 
+bool TQtRegistry::Flush() {
+  settings_->sync();
+  return settings_->status() == QSettings::NoError;
+}
+
 std::string TQtRegistry::FileName() const {
   return settings_->fileName().toStdString();
 }

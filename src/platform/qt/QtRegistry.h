@@ -29,6 +29,7 @@ class TQtRegistry : public TRegistryKey {
   bool Writable() const override;
   // Writes pending changes to the file.
   void Sync();
+  bool Flush() override;
   std::string FileName() const;
 
  private:

@@ -15,7 +15,7 @@ namespace kessaro {
 
 namespace {
 
-QRect Rect(const TRect& r) {
+QRect Rect(const TLayoutRect& r) {
   return {r.Left, r.Top, r.Width, r.Height};
 }
 

@@ -1,0 +1,116 @@
+// The desktop program: one instance per user; the loading window while the bases load; then
+// the control panel with its panes until the user exits, when every setting is written and
+// the position base is saved.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "display/ProgLoading.h"
+#include "display/qt/AlsaSound.h"
+#include "display/qt/ProgLoadingView.h"
+#include "display/qt/QtCanvas.h"
+#include "platform/qt/QtRegistry.h"
+#include "platform/qt/SingleInstance.h"
+#include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/PanelShell.h"
+#include "workspace/qt/WorkspaceHost.h"
+#include "workspace/wspMain.h"
+
+namespace {
+
+std::int64_t CounterTicks() {
+  return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+constexpr std::int64_t kCounterFrequency =
+    std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kessaro;
+  QElapsedTimer launch;
+  launch.start();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Kessaro");
+  QApplication::setDesktopFileName("kessaro");
+  // Board windows outlive a closed panel for a moment; the program ends with the panel.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // A second start brings the running program's panel to the front and ends here, before
+  // reading any setting or base.
+  TSingleInstance instance("kessaro");
+  if (!instance.Claim()) return 0;
+
+  TProgLoading loading;
+  TProgLoadingView splash(loading);
+  int keptUpMs = 0;
+  splash.SetWaiter([&keptUpMs](int ms) {
+    keptUpMs = ms;
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+  });
+
+  TQtGraphics graphics;
+  TAlsaSoundPlayer player;
+  TPanelShell panel;
+  instance.OnRaise = [&panel] { panel.Raise(); };
+
+  auto* josekiView = new TJosekiCommentView;
+  josekiView->setObjectName("JosekiComment");
+  auto* gameComment = new TGameCommentPlaceholder;
+  auto* subNetyInfo = new TSubNetyInfoPlaceholder;
+  auto* netyComment = new TNetyCommentPlaceholder;
+  for (QWidget* pane : {static_cast<QWidget*>(netyComment), static_cast<QWidget*>(gameComment),
+                        static_cast<QWidget*>(subNetyInfo), static_cast<QWidget*>(josekiView)})
+    panel.AddPane(pane);
+  TQtJosekiCommentPane josekiPane(*josekiView);
+  TWorkspacePanes panes{netyComment, gameComment, subNetyInfo, &josekiPane};
+
+  TQtWorkspaceHost host(graphics, &panel);
+  TMainWorkSpace workspace(host, graphics, &player, std::make_unique<TQtRegistry>(), panes,
+                           CounterTicks, kCounterFrequency);
+  host.SetProperties(&workspace.WindowProperties());
+  const bool timing = std::getenv("KESSARO_TIMING") != nullptr;
+  workspace.OnProgress = [&](const std::string& text) {
+    loading.SetLoadingText(text);
+    if (timing)
+      std::fprintf(stderr, "kessaro: %lld ms %s\n", static_cast<long long>(launch.elapsed()),
+                   text.c_str());
+  };
+
+  // The bases load on a thread of their own while the loading window shows each step.
+  splash.Run([&workspace] { workspace.LoadSettings(); });
+  workspace.OnProgress = nullptr;
+
+  host.ApplyPanelPlace();
+  workspace.OnUpdateActions = [&] {
+    panel.SetJosekiEnabled(workspace.Holder().JosekiNet() != nullptr);
+  };
+  workspace.UpdateActions();
+  panel.OnJoseki = [&workspace] { workspace.OpenJoseki(); };
+  panel.OnClosing = [&workspace] {
+    workspace.SaveSettings();
+    QCoreApplication::quit();
+  };
+  panel.show();
+
+  if (timing) {
+    QTimer::singleShot(0, [&] {
+      std::fprintf(stderr,
+                   "kessaro: control panel ready after %lld ms (loading window kept up "
+                   "%d ms of it)\n",
+                   static_cast<long long>(launch.elapsed()), keptUpMs);
+    });
+  }
+  const int result = QApplication::exec();
+  // The workspace goes first: it closes every window, writes the comment sources and saves
+  // the position base while the panes still exist.
+  return result;
+}

@@ -1,0 +1,312 @@
+#include "workspace/qt/WorkspaceHost.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "bases/SubNety.h"
+#include "display/ProgLoading.h"
+#include "strings/qt/QtLanguage.h"
+#include "workspace/GameForm.h"
+#include "workspace/qt/BoardWindow.h"
+#include "workspace/qt/JosekiCommentView.h"
+
+namespace kessaro {
+
+namespace {
+
+QString FromText(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs `work` on the UI thread and waits for it.
+void OnUiThread(const std::function<void()>& work) {
+  if (QThread::currentThread() == qApp->thread()) {
+    work();
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
+}
+
+TScreenRect ToRect(const QRect& r) {
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QScreen* PanelScreen(const QWidget* panel) {
+  QScreen* screen = panel != nullptr ? panel->screen() : nullptr;
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The root of a net window without the net window logic: the net's region, no letters.
+class TNetRootForm : public TBoardForm {
+ public:
+  TNetRootForm(TBoardFormHost& host, TGraphics& graphics, TSubNety* net)
+      : TBoardForm(host, graphics), net_(net) {}
+  void Initialize() override {
+    Root().Kind = skNetRoot;
+    if (net_ != nullptr && net_->Net() != nullptr) {
+      const TRegionWord region = net_->Net()->Header().RegionWord();
+      if (RegionFitsBoard(region, Board().BoardSize())) Board().SetRegion(region);
+    }
+    TBoardForm::Initialize();
+    if (net_ != nullptr) SetCaption(net_->NetName());
+  }
+
+ private:
+  TSubNety* net_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TQtWorkspaceWindow::TQtWorkspaceWindow(TWindowKind kind, TBoardWindow* view, TSubNety* net)
+    : kind_(kind), view_(view), net_(net) {
+  view_->installEventFilter(this);
+}
+
+TQtWorkspaceWindow::~TQtWorkspaceWindow() {
+  delete view_;
+}
+
+TBoardForm* TQtWorkspaceWindow::Form() {
+  return &view_->Form();
+}
+
+std::string TQtWorkspaceWindow::Caption() const {
+  return view_->windowTitle().toStdString();
+}
+
+TScreenRect TQtWorkspaceWindow::Frame() const {
+  return ToRect(view_->geometry());
+}
+
+void TQtWorkspaceWindow::SetFrame(const TScreenRect& frame) {
+  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+}
+
+void TQtWorkspaceWindow::Show() {
+  view_->show();
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtWorkspaceWindow::Activate() {
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtWorkspaceWindow::RequestClose() {
+  view_->close();
+}
+
+bool TQtWorkspaceWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQtWorkspaceHost::TQtWorkspaceHost(TGraphics& graphics, QWidget* panel)
+    : graphics_(graphics), panel_(panel) {}
+
+std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
+                                                TSubNety* net, TPositionBase*) {
+  auto* view = new TBoardWindow(
+      graphics,
+      [net](TBoardFormHost& host, TGraphics& g) {
+        return std::make_unique<TNetRootForm>(host, g, net);
+      },
+      properties);
+  return std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkNet, view, net);
+}
+
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateNetWindow(TSubNety* net,
+                                                                    TPositionBase* positionBase) {
+  return MakeNetWindow(graphics_, properties_, net, positionBase);
+}
+
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateGameWindow() {
+  auto* view = new TBoardWindow(
+      graphics_,
+      [](TBoardFormHost& host, TGraphics& g) { return std::make_unique<TGameForm>(host, g); },
+      properties_);
+  return std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkGame, view);
+}
+
+void TQtWorkspaceHost::DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) {
+  // The window is still inside its close event: it goes once that has returned.
+  static_cast<TQtWorkspaceWindow*>(window.release())->deleteLater();
+}
+
+TScreenRect TQtWorkspaceHost::DesktopRect() const {
+  return ToRect(PanelScreen(panel_)->virtualGeometry());
+}
+
+TScreenRect TQtWorkspaceHost::WorkArea() const {
+  return ToRect(PanelScreen(panel_)->availableGeometry());
+}
+
+TPanelPlace TQtWorkspaceHost::PanelPlace() const {
+  if (pendingPlace_) return *pendingPlace_;
+  const QRect g = panel_->geometry();
+  return {g.left(), g.top(), g.width(), g.height()};
+}
+
+void TQtWorkspaceHost::SetPanelPlace(const TPanelPlace& place) {
+  pendingPlace_ = place;
+  if (QThread::currentThread() == qApp->thread()) ApplyPanelPlace();
+}
+
+void TQtWorkspaceHost::ApplyPanelPlace() {
+  if (!pendingPlace_) return;
+  const TPanelPlace p = *pendingPlace_;
+  pendingPlace_.reset();
+  panel_->setGeometry(p.Left, p.Top, p.Width, p.Height);
+}
+
+void TQtWorkspaceHost::ActivateControlPanel() {
+  panel_->raise();
+  panel_->activateWindow();
+}
+
+void TQtWorkspaceHost::ShowMessage(const std::string& text) {
+  OnUiThread([&] { QMessageBox::warning(nullptr, FromText(kProgramName), FromText(text)); });
+}
+
+bool TQtWorkspaceHost::AskOkCancel(const std::string& text) {
+  bool ok = false;
+  OnUiThread([&] {
+    ok = QMessageBox::warning(nullptr, FromText(kProgramName), FromText(text),
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  });
+  return ok;
+}
+
+bool TQtWorkspaceHost::AskYesNo(const std::string& text) {
+  bool yes = false;
+  OnUiThread([&] {
+    yes =
+        QMessageBox::question(nullptr, FromText(kProgramName), FromText(text)) == QMessageBox::Yes;
+  });
+  return yes;
+}
+
+void TQtWorkspaceHost::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+int TQtWorkspaceHost::Random(int n) {
+  return n > 0 ? static_cast<int>(random_() % static_cast<unsigned>(n)) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TQtJosekiCommentPane::SetVisible(bool visible) {
+  visible_ = visible;
+  view_.setVisible(visible);
+}
+
+void TQtJosekiCommentPane::SetEditable(bool editable) {
+  view_.Logic().SetEditable(editable);
+}
+
+void TQtJosekiCommentPane::SetNode(TSequence* node) {
+  view_.Logic().SetNode(node);
+}
+
+TSequence* TQtJosekiCommentPane::Node() const {
+  return view_.Logic().Node();
+}
+
+void TQtJosekiCommentPane::Reload() {
+  TSequence* node = view_.Logic().Node();
+  view_.Logic().SetNode(nullptr);
+  view_.Logic().SetNode(node);
+}
+
+void TQtJosekiCommentPane::LoadSources(TPositionBase* base) {
+  view_.Logic().LoadSources(base);
+}
+
+void TQtJosekiCommentPane::SaveSources(TPositionBase* base) {
+  view_.Logic().SaveSources(base);
+}
+
+TGameCommentPlaceholder::TGameCommentPlaceholder(QWidget* parent) : QWidget(parent) {
+  setObjectName("GameComment");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  layout->addWidget(text_);
+  hide();
+}
+
+void TGameCommentPlaceholder::SetVisible(bool visible) {
+  visible_ = visible;
+  setVisible(visible);
+}
+
+void TGameCommentPlaceholder::SetNode(TSequence* node) {
+  logic_.SetNode(node);
+  QString text;
+  for (const TGameCommentLine& line : logic_.Lines)
+    text += FromText(line.Name) + ": " + FromText(line.Text) + "\n";
+  if (!logic_.LongComment.empty()) text += "\n" + FromText(logic_.LongComment);
+  text_->setPlainText(text);
+}
+
+void TGameCommentPlaceholder::LoadSettings(TRegistryKey& key, const std::string& name) {
+  logic_.LoadSettings(key, name);
+}
+
+void TGameCommentPlaceholder::SaveSettings(TRegistryKey& key, const std::string& name) const {
+  logic_.SaveSettings(key, name);
+}
+
+TSubNetyInfoPlaceholder::TSubNetyInfoPlaceholder(QWidget* parent) : QWidget(parent) {
+  setObjectName("SubNetyInfo");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  layout->addWidget(text_);
+  hide();
+}
+
+void TSubNetyInfoPlaceholder::SetVisible(bool visible) {
+  visible_ = visible;
+  setVisible(visible);
+}
+
+void TSubNetyInfoPlaceholder::SetNet(const TSubNety* net) {
+  logic_.SetNet(net);
+  QString text;
+  for (const auto& [caption, value] : logic_.Lines)
+    text +=
+        caption.empty() && value.empty() ? "\n" : FromText(caption) + " " + FromText(value) + "\n";
+  text_->setPlainText(text);
+}
+
+TNetyCommentPlaceholder::TNetyCommentPlaceholder(QWidget* parent) : QWidget(parent) {
+  setObjectName("NetyComment");
+  hide();
+}
+
+void TNetyCommentPlaceholder::SetVisible(bool visible) {
+  visible_ = visible;
+  setVisible(visible);
+}
+
+}  // namespace kessaro

@@ -1,0 +1,156 @@
+#pragma once
+// The workspace's screen: the window factory over board window views, the desktop's
+// rectangles, message boxes, and the four panes as widgets over their logic. Calls that come
+// from the loading thread (questions of the bases while they load) run on the UI thread.
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "workspace/GameComment.h"
+#include "workspace/SubNetyInformation.h"
+#include "workspace/wspMain.h"
+
+class QPlainTextEdit;
+
+namespace kessaro {
+
+class TBoardWindow;
+class TJosekiCommentView;
+
+// One window of the workspace's list over its view; the view goes with it.
+class TQtWorkspaceWindow : public QObject, public TWorkspaceWindow {
+ public:
+  TQtWorkspaceWindow(TWindowKind kind, TBoardWindow* view, TSubNety* net = nullptr);
+  ~TQtWorkspaceWindow() override;
+
+  TWindowKind Kind() const override { return kind_; }
+  TBoardForm* Form() override;
+  std::string Caption() const override;
+  TScreenRect Frame() const override;
+  void SetFrame(const TScreenRect& frame) override;
+  void Show() override;
+  void Activate() override;
+  void RequestClose() override;
+  TSubNety* Net() const override { return net_; }
+  TBoardWindow& View() { return *view_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TWindowKind kind_;
+  TBoardWindow* view_;
+  TSubNety* net_;
+};
+
+class TQtWorkspaceHost : public TWorkspaceHost {
+ public:
+  // `panel` is the control panel's window, whose frame the settings keep.
+  TQtWorkspaceHost(TGraphics& graphics, QWidget* panel);
+
+  // Board windows paint with these appearances (the workspace's window appearance).
+  void SetProperties(TBoardProperties* properties) { properties_ = properties; }
+
+  std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
+                                                    TPositionBase* positionBase) override;
+  std::unique_ptr<TWorkspaceWindow> CreateGameWindow() override;
+  void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override;
+
+  TScreenRect DesktopRect() const override;
+  TScreenRect WorkArea() const override;
+  TPanelPlace PanelPlace() const override;
+  // From the loading thread the place is kept and applied by ApplyPanelPlace.
+  void SetPanelPlace(const TPanelPlace& place) override;
+  void ApplyPanelPlace();
+  void ActivateControlPanel() override;
+
+  void ShowMessage(const std::string& text) override;
+  bool AskOkCancel(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  void ProcessMessages() override;
+  int Random(int n) override;
+
+ private:
+  TGraphics& graphics_;
+  QWidget* panel_;
+  TBoardProperties* properties_ = nullptr;
+  std::optional<TPanelPlace> pendingPlace_;
+  std::minstd_rand random_{std::random_device{}()};
+};
+
+// The net window view. Until the net window logic is part of the program this opens a board
+// window on the sub-net's root, at the net's region and captioned with its name, without
+// candidate letters; it is the one place to change when the net window arrives.
+std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
+                                                TSubNety* net, TPositionBase* positionBase);
+
+// ---------------------------------------------------------------------------------------------
+// Panes.
+
+class TQtJosekiCommentPane : public TJosekiCommentPane {
+ public:
+  explicit TQtJosekiCommentPane(TJosekiCommentView& view) : view_(view) {}
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetEditable(bool editable) override;
+  void SetNode(TSequence* node) override;
+  TSequence* Node() const override;
+  void Reload() override;
+  void LoadSources(TPositionBase* base) override;
+  void SaveSources(TPositionBase* base) override;
+
+ private:
+  TJosekiCommentView& view_;
+  bool visible_ = false;
+};
+
+// A plain text view of the game comment pane's lines and comment, until its own view lands.
+class TGameCommentPlaceholder : public QWidget, public TGameCommentPane {
+ public:
+  explicit TGameCommentPlaceholder(QWidget* parent = nullptr);
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetNode(TSequence* node) override;
+  void LoadSettings(TRegistryKey& key, const std::string& name) override;
+  void SaveSettings(TRegistryKey& key, const std::string& name) const override;
+  TGameComment& Logic() { return logic_; }
+
+ private:
+  TGameComment logic_;
+  QPlainTextEdit* text_;
+  bool visible_ = false;
+};
+
+// A plain text view of the sub-net information lines, until its own view lands.
+class TSubNetyInfoPlaceholder : public QWidget, public TSubNetyInfoPane {
+ public:
+  explicit TSubNetyInfoPlaceholder(QWidget* parent = nullptr);
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetNet(const TSubNety* net) override;
+
+ private:
+  TSubNetyInformation logic_;
+  QPlainTextEdit* text_;
+  bool visible_ = false;
+};
+
+// The statistics comment of nets other than the joseki net, which this program never opens:
+// an empty widget; its settings subkey is left as it was.
+class TNetyCommentPlaceholder : public QWidget, public TNetyCommentPane {
+ public:
+  explicit TNetyCommentPlaceholder(QWidget* parent = nullptr);
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetNode(TSequence*) override {}
+  void LoadSettings(TRegistryKey&, const std::string&) override {}
+  void SaveSettings(TRegistryKey&, const std::string&) const override {}
+
+ private:
+  bool visible_ = false;
+};
+
+}  // namespace kessaro

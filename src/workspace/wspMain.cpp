@@ -1,0 +1,658 @@
+#include "workspace/wspMain.h"
+
+#include <algorithm>
+
+#include "platform/Registry.h"
+#include "records/BoardFormFunc.h"
+#include "records/GameFunc.h"
+#include "strings/StringsHolder.h"
+#include "workspace/GameForm.h"
+
+namespace kessaro {
+
+namespace {
+
+constexpr const char* kGameHistoryCaption = "Game History";
+constexpr const char* kDiskFullText = "Please free some disk space \r\nto save: ";
+constexpr int kCopyOffset = 20;
+
+// The text of a string set in English, else in the game's language.
+std::string EnglishOrOwn(const TStringSet* set, TLanguage own) {
+  if (set == nullptr) return {};
+  std::string text = set->GetText(kEnglish);
+  if (text.empty()) text = set->GetText(own);
+  return text;
+}
+
+std::string RankText(std::uint8_t code, const TStringSet* rank, TLanguage own) {
+  std::string text = GameRankShort(code);
+  if (text.find("UR") != std::string::npos) text = EnglishOrOwn(rank, own);
+  return text;
+}
+
+const TGame* GameOf(TSequence* node) {
+  if (node->Data != nullptr && node->Data->Game() != nullptr) return node->Data->Game();
+  const TSequence* root = RootOf(node);
+  return root->Data != nullptr ? root->Data->Game() : nullptr;
+}
+
+}  // namespace
+
+TNodeClass NodeClassOf(std::int32_t kind) {
+  switch (kind) {
+    case skNetNode:
+    case skUserMove:
+      return TNodeClass::ncNetMove;
+    case skGameRoot:
+    case skPathNode:
+    case skGameMove:
+    case skNetGameNode:
+      return TNodeClass::ncGame;
+    default:
+      return TNodeClass::ncOther;
+  }
+}
+
+std::string PlayersText(const TGame& game) {
+  const TLanguage own = MainLanguage(game);
+  const TGameInfo& info = game.Info;
+  std::string text = EnglishOrOwn(info.WhitePlayer.get(), own);
+  const std::string whiteRank = RankText(game.WhiteGameRank, info.WhiteRank.get(), own);
+  if (!whiteRank.empty()) text += " (" + whiteRank + ")";
+  if (!text.empty()) text += " - " + EnglishOrOwn(info.BlackPlayer.get(), own);
+  const std::string blackRank = RankText(game.BlackGameRank, info.BlackRank.get(), own);
+  if (!blackRank.empty()) text += " (" + blackRank + ")";
+  return text;
+}
+
+void RecordHistory(THistory& history, std::uint32_t identity, std::uint32_t g, int m, int s,
+                   std::uint32_t limit) {
+  if (g == 0) return;
+  // With no room for a pair there is no history to keep.
+  if (limit == 0) {
+    history.clear();
+    return;
+  }
+  if (!history.empty() && (history[0] != identity || history.size() % 2 == 0)) history.clear();
+  if (history.empty()) history.push_back(identity);
+  std::size_t pairs = (history.size() - 1) / 2;
+  if (pairs > limit) {
+    pairs = limit;
+    history.resize(1 + 2 * pairs);
+  }
+  const std::uint32_t scrambled = g ^ kHistoryMask;
+  std::uint32_t word =
+      (static_cast<std::uint32_t>(m) & 0xFFFF) | ((static_cast<std::uint32_t>(s) & 0xFF) << 16);
+  constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+  std::size_t found = kNotFound;
+  for (std::size_t i = 0; i < pairs; ++i)
+    if (history[1 + 2 * i] == scrambled) {
+      found = i;
+      break;
+    }
+  if (found == 0) return;
+  std::size_t shiftFrom;  // the last pair that moves one place back
+  if (found != kNotFound) {
+    if (m == 0 && s == 0) word = history[2 + 2 * found];
+    shiftFrom = found;
+  } else {
+    if (pairs < limit) {
+      history.resize(history.size() + 2);
+      ++pairs;
+    }
+    shiftFrom = pairs - 1;
+  }
+  for (std::size_t i = shiftFrom; i > 0; --i) {
+    history[1 + 2 * i] = history[1 + 2 * (i - 1)];
+    history[2 + 2 * i] = history[2 + 2 * (i - 1)];
+  }
+  history[1] = scrambled;
+  history[2] = word;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSoundPlayer* player,
+                               std::unique_ptr<TRegistryKey> settings, const TWorkspacePanes& panes,
+                               TCounter counter, std::int64_t frequency)
+    : host_(host),
+      panes_(panes),
+      regKey_(std::move(settings)),
+      holder_(std::make_unique<TBaseHolder>()),
+      counter_(std::move(counter)),
+      perfFrequency_(frequency > 0 ? frequency : 1) {
+  holder_->OnProgress = [this](const std::string& text) {
+    if (OnProgress) OnProgress(text);
+  };
+  holder_->DiskFullHandler = [this](const std::string& file) { return DiskFull(file); };
+  holder_->AskRestore = [this](TStringBase&, const std::string& question) {
+    return host_.AskYesNo(question);
+  };
+  holder_->Translate = [](const std::string& word) { return Strings().TranslateWord(word); };
+
+  if (regKey_ == nullptr || !regKey_->Opened()) {
+    regKey_.reset();
+    SettingsFailed();
+  } else if (!regKey_->Writable()) {
+    SettingsFailed();
+  }
+
+  windowProperties_ = std::make_unique<TBoardProperties>(graphics, player);
+  clipboardProperties_ = std::make_unique<TBoardProperties>(graphics, player);
+  printProperties_ = std::make_unique<TBoardProperties>(graphics, player);
+  TBoardProperties& print = *printProperties_;
+  print.Background.SetColor(MakeColor(255, 255, 255));
+  print.Background.SetUseBitmap(false);
+  print.BlackStone.SetColor(0);
+  print.BlackStone.SetUseBitmap(false);
+  print.WhiteStone.SetColor(MakeColor(255, 255, 255));
+  print.WhiteStone.SetUseBitmap(false);
+  print.Update();
+
+  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SetEditable(false);
+  NodeChanged(nullptr, nullptr);
+}
+
+TMainWorkSpace::~TMainWorkSpace() {
+  CloseAllWindows();
+  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(holder_->PositionBase());
+  holder_.reset();
+  regKey_.reset();
+}
+
+void TMainWorkSpace::SettingsFailed() {
+  if (settingsFailed_) return;
+  settingsFailed_ = true;
+  host_.ShowMessage(Strings().Output(errCannotOpenRegistry));
+}
+
+bool TMainWorkSpace::DiskFull(const std::string& fileName) {
+  return host_.AskOkCancel(kDiskFullText + fileName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void TMainWorkSpace::LoadSettings() {
+  TMemoryRegistry none;  // every value of a missing store reads as its default
+  TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
+
+  const TPanelPlace current = host_.PanelPlace();
+  host_.SetPanelPlace(ReadPanelPlace(key, host_.WorkArea(), current.Width, current.Height));
+
+  History = ReadHistory(key);
+
+  windowProperties_->LoadFromRegistry(key, "Window Board Properties");
+  windowProperties_->OnChange = [this](TBoardProperties&) { RefreshBoards(); };
+  windowProperties_->Update();
+  clipboardProperties_->LoadFromRegistry(key, "Clipboard Board Properties");
+  clipboardProperties_->Update();
+
+  // The setters load each kind of file, then Analyze binds them; the disk-full and restore
+  // hooks are in place before the position base opens.
+  holder_->ApplyStartDirs(ReadHolderDirs(key));
+
+  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
+  if (panes_.NetyComment != nullptr) panes_.NetyComment->LoadSettings(key, "Nety Comment");
+  if (panes_.GameComment != nullptr) panes_.GameComment->LoadSettings(key, "Game Comment");
+
+  LoadListOptions(key, "List Options", ListOptions);
+  BoardPointSize = ReadRegionSizes(key, "Board Point Size", kDefaultBoardPointSize);
+  BoardSizeLeft = ReadRegionSizes(key, "Board Size Left", kDefaultBoardSizeLeft);
+  AutoSaveBoardSize = ReadBool(key, "Auto Save Board Size", true);
+  MouseHolder = ReadBool(key, "Mouse Holder", true);
+  UpdateActions();
+}
+
+void TMainWorkSpace::SaveSettings() {
+  if (regKey_ == nullptr || settingsFailed_) return;
+  TRegistryKey& key = *regKey_;
+  SaveListOptions(key, "List Options", ListOptions);
+  WriteInteger(key, "Count", kSettingsCount);
+  WriteRegionSizes(key, "Board Point Size", BoardPointSize);
+  WriteRegionSizes(key, "Board Size Left", BoardSizeLeft);
+  WriteBool(key, "Auto Save Board Size", AutoSaveBoardSize);
+  WriteBool(key, "Mouse Holder", MouseHolder);
+  WriteHistory(key, History);
+  const THolderDirs dirs = holder_->Dirs();
+  WriteString(key, "Game Base Dir", dirs.GameBaseDir);
+  WriteString(key, "User Game Base Dir", dirs.PositionDir);
+  WriteString(key, "Vars Base Dir", dirs.VarsDir);
+  WriteString(key, "Net Path", dirs.NetDirs);
+  WriteString(key, "Sub Path", dirs.SubDirs);
+  WriteString(key, "Index Path", dirs.IndexDirs);
+  WritePanelPlace(key, host_.PanelPlace());
+  windowProperties_->SaveToRegistry(key, "Window Board Properties");
+  clipboardProperties_->SaveToRegistry(key, "Clipboard Board Properties");
+  if (panes_.NetyComment != nullptr) panes_.NetyComment->SaveSettings(key, "Nety Comment");
+  if (panes_.GameComment != nullptr) panes_.GameComment->SaveSettings(key, "Game Comment");
+  if (!key.Flush()) SettingsFailed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window list
+
+TMainWorkSpace::TList::iterator TMainWorkSpace::Find(const TWorkspaceWindow& window) {
+  return std::find_if(windows_.begin(), windows_.end(),
+                      [&](const TEntry& e) { return e.Window.get() == &window; });
+}
+
+TWorkspaceWindow* TMainWorkSpace::WindowOf(const TBoardForm* form) const {
+  for (const TEntry& e : windows_)
+    if (form != nullptr && e.Window->Form() == form) return e.Window.get();
+  return nullptr;
+}
+
+TWorkspaceWindow* TMainWorkSpace::ActiveWindow() const {
+  return windows_.empty() ? nullptr : windows_.front().Window.get();
+}
+
+TBoardForm* TMainWorkSpace::ActiveBoard() const {
+  TWorkspaceWindow* head = ActiveWindow();
+  return head != nullptr ? head->Form() : nullptr;
+}
+
+std::vector<TWorkspaceWindow*> TMainWorkSpace::WindowList() const {
+  std::vector<TWorkspaceWindow*> list;
+  for (const TEntry& e : windows_) list.push_back(e.Window.get());
+  return list;
+}
+
+void TMainWorkSpace::LeaveHead() {
+  if (TBoardForm* form = ActiveBoard()) form->LeaveWindow();
+}
+
+void TMainWorkSpace::UpdateActions() {
+  if (OnUpdateActions) OnUpdateActions();
+}
+
+void TMainWorkSpace::AddWindow(std::unique_ptr<TWorkspaceWindow> window) {
+  LeaveHead();
+  windows_.push_front(TEntry{std::move(window)});
+}
+
+void TMainWorkSpace::ActivateWindow(TWorkspaceWindow& window) {
+  auto it = Find(window);
+  if (it != windows_.end() && it != windows_.begin()) {
+    LeaveHead();
+    windows_.splice(windows_.begin(), windows_, it);
+  }
+  UpdateActions();
+}
+
+void TMainWorkSpace::RemoveActiveWindow(bool free) {
+  if (windows_.empty() || windows_.front().Window == nullptr) return;
+  TWorkspaceWindow& head = *windows_.front().Window;
+  LeaveHead();
+  const bool alive = !head.Destroying();
+  // A sub base list is also a game list window: it stores into its own record only.
+  if (head.Kind() == TWindowKind::wkSubBaseList && alive) {
+    if (ListOptions[0].Remember) head.StoreListOptions(ListOptions[0]);
+    head.ClearListHook();
+  } else if (head.Kind() == TWindowKind::wkGameList && alive) {
+    TListOptions& options = head.Caption() == kGameHistoryCaption ? ListOptions[1] : ListOptions[2];
+    if (options.Remember) head.StoreListOptions(options);
+    head.ClearListHook();
+  }
+  if (TBoardForm* form = head.Form()) {
+    if (alive && AutoSaveBoardSize) {
+      const auto kind = static_cast<std::size_t>(RegionKind(form->Board().Region()));
+      if (kind < BoardPointSize.size() && form->Board().PointSize() > 0) {
+        BoardPointSize[kind] = static_cast<std::uint32_t>(form->Board().PointSize());
+        BoardSizeLeft[kind] = static_cast<std::uint32_t>(form->Board().Margin());
+      }
+    }
+    if (form->OnNodeChanged) form->OnNodeChanged(*form, nullptr);
+    form->OnNodeChanged = nullptr;
+    form->OnActivateHook = nullptr;
+  }
+  std::unique_ptr<TWorkspaceWindow> window = std::move(windows_.front().Window);
+  windows_.pop_front();
+  window->OnClosing = nullptr;
+  if (free)
+    window.reset();
+  else
+    host_.DisposeWindow(std::move(window));
+}
+
+void TMainWorkSpace::CloseAllWindows() {
+  while (!windows_.empty()) RemoveActiveWindow(true);
+}
+
+void TMainWorkSpace::CloseActiveWindow() {
+  if (TWorkspaceWindow* head = ActiveWindow()) head->RequestClose();
+}
+
+bool TMainWorkSpace::WindowClosing(TWorkspaceWindow& window) {
+  auto it = Find(window);
+  if (it == windows_.end()) return true;
+  // A window closed by its own close box while another is active goes to the head first, so
+  // that the window removed is the one closing.
+  if (it != windows_.begin()) windows_.splice(windows_.begin(), windows_, it);
+  TBoardForm* form = window.Form();
+  if ((form != nullptr && form->Locked) || window.ListLocked()) return false;
+  RemoveActiveWindow(false);
+  if (TWorkspaceWindow* head = ActiveWindow())
+    head->Activate();
+  else
+    UpdateActions();
+  return true;
+}
+
+void TMainWorkSpace::SwitchWindow() {
+  if (windows_.size() < 2) return;
+  TWorkspaceWindow& tail = *windows_.back().Window;
+  tail.Activate();
+  ActivateWindow(tail);
+}
+
+void TMainWorkSpace::ChooseWindow(TWorkspaceWindow* window) {
+  if (window == nullptr || Find(*window) == windows_.end()) return;
+  window->Activate();
+  ActivateWindow(*window);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window creation
+
+void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
+  window.OnClosing = [this](TWorkspaceWindow& w) { return WindowClosing(w); };
+  TBoardForm* form = window.Form();
+  if (form == nullptr) return;
+  form->OnActivateHook = [this, &window](TBoardForm&) { ActivateWindow(window); };
+  form->OnNodeChanged = [this](TBoardForm& f, TSequence* node) { NodeChanged(&f, node); };
+  if (window.Kind() == TWindowKind::wkNet) {
+    // The window may watch its own comment changes too; both run.
+    auto own = std::move(form->OnCommentChanged);
+    form->OnCommentChanged = [this, own](TBoardForm& f, TSequence* node) {
+      if (own) own(f, node);
+      JosekiCommentChanged(&f, node);
+    };
+  }
+}
+
+void TMainWorkSpace::SizeByRegion(TBoardForm& form) {
+  const auto kind = static_cast<std::size_t>(RegionKind(form.Board().Region()));
+  if (kind >= BoardPointSize.size() || BoardPointSize[kind] == 0) return;
+  form.SizeBoard(static_cast<int>(BoardPointSize[kind]), static_cast<int>(BoardSizeLeft[kind]));
+}
+
+void TMainWorkSpace::ShowAndPlace(TWorkspaceWindow& window) {
+  window.Show();
+  PlaceNewWindow(window);
+  // The new window is the active one: the panes show its node whether or not the desktop
+  // reports the activation.
+  if (TBoardForm* form = window.Form()) form->UpdateStatus();
+}
+
+void TMainWorkSpace::PlaceNewWindow(TWorkspaceWindow& window) {
+  TScreenRect frame = window.Frame();
+  const TScreenRect desktop = host_.DesktopRect();
+  if (frame.Right > desktop.Right || frame.Bottom > desktop.Bottom) {
+    const int width = frame.Width(), height = frame.Height();
+    frame.Left = 100 + host_.Random(50);
+    frame.Top = 50 + host_.Random(50);
+    frame.Right = frame.Left + width;
+    frame.Bottom = frame.Top + height;
+    window.SetFrame(frame);
+  }
+  if (TBoardForm* form = window.Form()) form->Board().SetMouseHolder(MouseHolder);
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenNetWindow(TSubNety* net) {
+  if (net == nullptr) return nullptr;
+  net->Rewind();
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateNetWindow(net, holder_->PositionBase());
+  if (made == nullptr || made->Form() == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  TBoardForm& form = *window.Form();
+  form.Board().Properties = windowProperties_.get();
+  form.Initialize();
+  SetHooks(window);
+  SizeByRegion(form);
+  ShowAndPlace(window);
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenJoseki() {
+  return OpenNetWindow(holder_->JosekiNet());
+}
+
+void TMainWorkSpace::FollowSource(TWorkspaceWindow& copy, TWorkspaceWindow& source) {
+  TBoardForm& form = *copy.Form();
+  TBoardForm& from = *source.Form();
+  form.Board().Properties = windowProperties_.get();
+  if (from.MoveNumber() > 0) form.Forward(from.MoveNumber());
+  if (from.Inverted()) form.InvertColours();
+  form.ApplySymmetryCode(from.Board().Symmetry());
+  SetHooks(copy);
+  TScreenRect frame = source.Frame();
+  frame.Left += kCopyOffset;
+  frame.Top += kCopyOffset;
+  frame.Right += kCopyOffset;
+  frame.Bottom += kCopyOffset;
+  copy.SetFrame(frame);
+  ShowAndPlace(copy);
+}
+
+TWorkspaceWindow* TMainWorkSpace::DuplicateBoard() {
+  TWorkspaceWindow* source = ActiveWindow();
+  TBoardForm* from = source != nullptr ? source->Form() : nullptr;
+  if (from == nullptr) return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made;
+  if (source->Kind() == TWindowKind::wkNet) {
+    if (source->PositionSetting()) return nullptr;
+    if (source->Net() != nullptr) source->Net()->Rewind();
+    made = host_.CreateNetWindow(source->Net(), holder_->PositionBase());
+  } else {
+    made = host_.CreateGameWindow();
+  }
+  if (made == nullptr || made->Form() == nullptr) return nullptr;
+  TWorkspaceWindow& copy = *made;
+  AddWindow(std::move(made));
+  TBoardForm& form = *copy.Form();
+  if (copy.Kind() == TWindowKind::wkNet) {
+    form.Initialize();
+    if (const TSequence* first = from->Root().FirstChild) {
+      TSequence* target = form.Root().FirstChild;
+      if (target == nullptr) target = NewNodeUnder(&form.Root());
+      CopyTree(first, target, &form.Root());
+    }
+  } else if (auto* game = dynamic_cast<TGameForm*>(&form)) {
+    game->Board().SetBoardSize(from->Board().BoardSize());
+    game->Board().SetRegion(from->Board().Region());
+    // The tree goes in before the window enters its root, so that the root's set-up stones
+    // are shown.
+    CopyTree(&from->Root(), &game->Root(), nullptr);
+    game->Initialize();
+    game->Editable = from->Editable;
+    const auto* sourceGame = dynamic_cast<const TGameForm*>(from);
+    game->TestBoard = sourceGame != nullptr && sourceGame->TestBoard;
+  }
+  FollowSource(copy, *source);
+  return &copy;
+}
+
+TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
+  TWorkspaceWindow* source = ActiveWindow();
+  TBoardForm* from = source != nullptr ? source->Form() : nullptr;
+  if (from == nullptr || from->Current() == nullptr) return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateGameWindow();
+  auto* game = made != nullptr ? dynamic_cast<TGameForm*>(made->Form()) : nullptr;
+  if (game == nullptr) return nullptr;
+  TWorkspaceWindow& copy = *made;
+  AddWindow(std::move(made));
+  game->Board().SetBoardSize(from->Board().BoardSize());
+  game->Board().SetRegion(from->Board().Region());
+  // Only the line from the start to the source's node, without side branches.
+  CopyPath(from->Current(), &game->Root());
+  game->Initialize();
+  FollowSource(copy, *source);
+  // Moves added on a game board are kept; on a test board they are test moves.
+  game->TestBoard = sender == TTestBoardSender::tbTestBoard;
+  return &copy;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int moveNumber,
+                                                 int symmetry) {
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateGameWindow();
+  auto* game = made != nullptr ? dynamic_cast<TGameForm*>(made->Form()) : nullptr;
+  if (game == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  LoadGameTree(gameRecord, &game->Root());
+  if (gameRecord.BoardSize >= 2) game->Board().SetBoardSize(gameRecord.BoardSize);
+  game->Board().Properties = windowProperties_.get();
+  game->Initialize();
+  game->ApplySymmetryCode(symmetry);
+  if (moveNumber != 0) game->Forward(moveNumber);
+  SetHooks(window);
+  game->Editable = false;
+  game->TestBoard = false;
+  SizeByRegion(*game);
+  ShowAndPlace(window);
+  host_.ActivateControlPanel();
+  window.Activate();
+  ActivateWindow(window);
+  host_.ProcessMessages();
+  return &window;
+}
+
+void TMainWorkSpace::RefreshBoards() {
+  for (const TEntry& e : windows_) {
+    if (TBoardForm* form = e.Window->Form()) {
+      form->Board().RebuildBackground();
+      form->Board().RedrawAll();
+      form->Refresh();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node changes
+
+void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
+  TNetyCommentPane* nety = panes_.NetyComment;
+  TGameCommentPane* gameComment = panes_.GameComment;
+  TSubNetyInfoPane* info = panes_.SubNetyInfo;
+  TJosekiCommentPane* joseki = panes_.JosekiComment;
+  auto show = [](TPane* pane, bool visible) {
+    if (pane != nullptr) pane->SetVisible(visible);
+  };
+  if (node == nullptr) {
+    if (gameComment != nullptr) gameComment->SetNode(nullptr);
+    if (nety != nullptr) nety->SetNode(nullptr);
+    show(gameComment, false);
+    show(nety, false);
+    if (joseki != nullptr) joseki->SetNode(nullptr);
+    show(joseki, false);
+    if (info != nullptr) info->SetNet(nullptr);
+    show(info, false);
+    UpdateActions();
+    return;
+  }
+  if (window == nullptr || ActiveBoard() != window) return;
+  TWorkspaceWindow* entry = WindowOf(window);
+  const bool isNet = entry != nullptr && entry->Kind() == TWindowKind::wkNet;
+  TSubNety* net = isNet ? entry->Net() : nullptr;
+  const bool onJoseki = isNet && net != nullptr && net == holder_->JosekiNet();
+  auto showJoseki = [&] {
+    show(joseki, true);
+    if (joseki != nullptr) {
+      joseki->SetEditable(window->CommentsEditable);
+      joseki->SetNode(node);
+    }
+  };
+
+  switch (NodeClassOf(node->Kind)) {
+    case TNodeClass::ncNetMove:
+      if (isNet && net != nullptr) window->SetCaption(net->NetName());
+      show(gameComment, false);
+      show(info, false);
+      if (onJoseki) {
+        show(nety, false);
+        showJoseki();
+      } else {
+        show(joseki, false);
+        show(nety, true);
+        if (nety != nullptr) nety->SetNode(node);
+      }
+      break;
+    case TNodeClass::ncGame:
+      show(info, false);
+      if (onJoseki) {
+        show(gameComment, false);
+        show(nety, false);
+        showJoseki();
+      } else {
+        const TGame* game = GameOf(node);
+        if (game != nullptr) RecordGame(*game, 0, 0);
+        show(joseki, false);
+        show(nety, false);
+        show(gameComment, true);
+        if (gameComment != nullptr) gameComment->SetNode(node);
+        const std::string players = game != nullptr ? PlayersText(*game) : std::string();
+        window->SetCaption(players.empty() ? "Game" : players);
+      }
+      break;
+    case TNodeClass::ncOther:
+      show(gameComment, false);
+      show(nety, false);
+      show(joseki, false);
+      if (node->Kind == skNetRoot && isNet) {
+        show(info, true);
+        if (info != nullptr) info->SetNet(net);
+      } else {
+        show(info, false);
+      }
+      break;
+  }
+  UpdateActions();
+}
+
+void TMainWorkSpace::JosekiCommentChanged(TBoardForm*, TSequence* node) {
+  TJosekiCommentPane* joseki = panes_.JosekiComment;
+  if (joseki != nullptr && joseki->Visible() && node != nullptr && joseki->Node() == node)
+    joseki->Reload();
+}
+
+void TMainWorkSpace::RecordGame(const TGame& game, int m, int s) {
+  TSubBase* base = holder_->AllSubBase();
+  if (base == nullptr) base = holder_->GameSubBase();
+  if (base == nullptr) base = holder_->UserSubBase();
+  if (base == nullptr) return;
+  RecordHistory(History, base->Identity(), static_cast<std::uint32_t>(game.GameNo), m, s,
+                ListOptions[1].MaxCount);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TMainWorkSpace::SaveBase() {
+  TPositionBase* base = holder_->PositionBase();
+  if (base == nullptr) return false;
+  // What the user sees saved is saved: the node being edited and the comment sources too.
+  if (TBoardForm* form = ActiveBoard()) form->CommitNode();
+  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(base);
+  base->SetSaveEnabled(true);
+  const bool reopened = base->Reopen();
+  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(base);
+  return reopened;
+}
+
+bool TMainWorkSpace::ProgressDue() {
+  const std::int64_t now = counter_ ? counter_() : 0;
+  if ((now - progressLastTick_) * 10 < perfFrequency_) return false;
+  progressLastTick_ = now;
+  return true;
+}
+
+bool TMainWorkSpace::GamesLoadingProgress(int total, int count) {
+  if (total > progressTotal_) progressTotal_ = count * 10;
+  if (!ProgressDue()) return false;
+  const bool stop = host_.ShowGamesProgress(progressTotal_, count);
+  host_.ProcessMessages();
+  return stop;
+}
+
+}  // namespace kessaro

@@ -1,0 +1,291 @@
+#pragma once
+// The workspace: the controller behind the control panel. It owns the settings key, the base
+// holder, the three board appearances, the four information panes and every board window
+// (through its most-recently-activated window list). It creates the windows through a
+// factory host, routes the active window's changes to the panes, keeps the recently viewed
+// games and writes every setting back at shut-down. It has no window of its own and no Qt:
+// the screen is reached through TWorkspaceHost, the windows through TWorkspaceWindow and the
+// panes through their small interfaces below, so that all of it runs under test.
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bases/BaseHolder.h"
+#include "display/BoardProperties.h"
+#include "workspace/BoardForm.h"
+#include "workspace/WorkspaceSettings.h"
+
+namespace kessaro {
+
+class TGameForm;
+class TRegistryKey;
+class TSoundPlayer;
+
+// ---------------------------------------------------------------------------------------------
+// Windows.
+
+enum class TWindowKind : std::uint8_t {
+  wkNet,          // a net window on a sub-net
+  wkGame,         // a game window, test board or game board
+  wkSubBaseList,  // a sub base game list (also a game list window)
+  wkGameList,     // another game list window (the history list is captioned "Game History")
+};
+
+// One window of the list as the workspace sees it; the front end implements it over the
+// window's view, tests over a record. The workspace owns it through the list.
+class TWorkspaceWindow {
+ public:
+  virtual ~TWorkspaceWindow() = default;
+  virtual TWindowKind Kind() const = 0;
+  // The board window's logic; null for game list windows.
+  virtual TBoardForm* Form() = 0;
+  virtual std::string Caption() const = 0;
+  // The outer frame on the desktop.
+  virtual TScreenRect Frame() const = 0;
+  virtual void SetFrame(const TScreenRect& frame) = 0;
+  virtual void Show() = 0;
+  // The platform's activate call, which ends in the window's on-activate hook.
+  virtual void Activate() = 0;
+  // The platform's close request, which ends in OnClosing.
+  virtual void RequestClose() = 0;
+  // True while the platform is tearing the window down (its sizes are then not remembered).
+  virtual bool Destroying() const { return false; }
+
+  // Net windows: the sub-net shown and whether the window is setting up a position.
+  virtual TSubNety* Net() const { return nullptr; }
+  virtual bool PositionSetting() const { return false; }
+
+  // Game list windows: the lock flag, their size and columns, and their node-changed hook.
+  virtual bool ListLocked() const { return false; }
+  virtual void StoreListOptions(TListOptions&) const {}
+  virtual void ClearListHook() {}
+
+  // Set by the workspace: asked when the window is about to close; false keeps it open.
+  std::function<bool(TWorkspaceWindow& window)> OnClosing;
+};
+
+// What the workspace needs of the screen and of the window factory.
+class TWorkspaceHost {
+ public:
+  virtual ~TWorkspaceHost() = default;
+  // A net window on `net` with the position base, not yet initialised; nullptr when the
+  // program has no net window.
+  virtual std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
+                                                            TPositionBase* positionBase) = 0;
+  // A game window, not yet initialised.
+  virtual std::unique_ptr<TWorkspaceWindow> CreateGameWindow() = 0;
+  // Frees a window that has just left the list while its close is still being handled.
+  virtual void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) = 0;
+
+  virtual TScreenRect DesktopRect() const = 0;
+  virtual TScreenRect WorkArea() const = 0;
+  // The control panel's frame.
+  virtual TPanelPlace PanelPlace() const = 0;
+  virtual void SetPanelPlace(const TPanelPlace& place) = 0;
+  virtual void ActivateControlPanel() {}
+
+  virtual void ShowMessage(const std::string& text) = 0;
+  // OK and Cancel; true for OK.
+  virtual bool AskOkCancel(const std::string& text) = 0;
+  // Yes and No; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // Lets pending events run (progress windows, a new window's first paint).
+  virtual void ProcessMessages() {}
+  // A number 0..n-1 for the placement of windows that would lie off the desktop.
+  virtual int Random(int n) = 0;
+  // The "Games Loading...." window with its total and count; true when its stop button was
+  // pressed.
+  virtual bool ShowGamesProgress(int /*total*/, int /*count*/) { return false; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Panes: each is a view over its logic; at most one of the four is visible at a time.
+
+class TPane {
+ public:
+  virtual ~TPane() = default;
+  virtual void SetVisible(bool visible) = 0;
+  virtual bool Visible() const = 0;
+};
+
+class TJosekiCommentPane : public TPane {
+ public:
+  virtual void SetEditable(bool editable) = 0;
+  // The node whose annotations and comments are shown; null empties the pane.
+  virtual void SetNode(TSequence* node) = 0;
+  virtual TSequence* Node() const = 0;
+  // The node's comments changed elsewhere: show them again.
+  virtual void Reload() = 0;
+  virtual void LoadSources(TPositionBase* base) = 0;
+  virtual void SaveSources(TPositionBase* base) = 0;
+};
+
+class TGameCommentPane : public TPane {
+ public:
+  // The game information and comment of the node; null empties the pane.
+  virtual void SetNode(TSequence* node) = 0;
+  virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
+  virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
+};
+
+// The statistics comment of a net other than the joseki net (both its parts).
+class TNetyCommentPane : public TPane {
+ public:
+  virtual void SetNode(TSequence* node) = 0;
+  virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
+  virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
+};
+
+class TSubNetyInfoPane : public TPane {
+ public:
+  virtual void SetNet(const TSubNety* net) = 0;
+};
+
+struct TWorkspacePanes {
+  TNetyCommentPane* NetyComment = nullptr;
+  TGameCommentPane* GameComment = nullptr;
+  TSubNetyInfoPane* SubNetyInfo = nullptr;
+  TJosekiCommentPane* JosekiComment = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Rules the workspace applies, as pure functions.
+
+// How a node is shown, by its kind.
+enum class TNodeClass : std::uint8_t {
+  ncNetMove,  // a net move or a user-added move
+  ncGame,     // a game root, a game move, a path node or a net move carrying a game
+  ncOther,    // roots without a game, plain nodes
+};
+TNodeClass NodeClassOf(std::int32_t kind);
+
+// "White (rank) - Black (rank)": names in English, else in the game's language; a rank that
+// reads "UR" gives way to the player's rank text.
+std::string PlayersText(const TGame& game);
+
+// Records game g at move m with symmetry s in the history of sub base `identity`, keeping at
+// most `limit` pairs; a limit of 0 keeps no history.
+void RecordHistory(THistory& history, std::uint32_t identity, std::uint32_t g, int m, int s,
+                   std::uint32_t limit);
+
+// The shared handler of "Create Test Board" and "Create Game Board".
+enum class TTestBoardSender : std::uint8_t { tbTestBoard, tbGameBoard };
+
+// ---------------------------------------------------------------------------------------------
+
+class TMainWorkSpace {
+ public:
+  // A high-resolution counter and its ticks per second.
+  using TCounter = std::function<std::int64_t()>;
+
+  // Creates the base holder, the appearances (the print appearance white on white, without
+  // pictures) and gives the panes their start state. `settings` may be null or unopened: the
+  // message "Cann't open registry" is shown once and every value takes its default. Graphics,
+  // the host and the panes must outlive the workspace.
+  TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSoundPlayer* player,
+                 std::unique_ptr<TRegistryKey> settings, const TWorkspacePanes& panes,
+                 TCounter counter, std::int64_t frequency);
+  // Closes every window, writes the joseki pane's sources into the position base, then frees
+  // the holder (which saves the position base first).
+  ~TMainWorkSpace();
+  TMainWorkSpace(const TMainWorkSpace&) = delete;
+  TMainWorkSpace& operator=(const TMainWorkSpace&) = delete;
+
+  // Settings.
+  void LoadSettings();
+  void SaveSettings();
+
+  // Window list.
+  void AddWindow(std::unique_ptr<TWorkspaceWindow> window);
+  void ActivateWindow(TWorkspaceWindow& window);
+  void RemoveActiveWindow(bool free);
+  void CloseAllWindows();
+  void CloseActiveWindow();
+  // The close hook: false when the head window is locked.
+  bool WindowClosing(TWorkspaceWindow& window);
+  void SwitchWindow();
+  // The windows for the Window menu, head first.
+  std::vector<TWorkspaceWindow*> WindowList() const;
+  // Activates the window when it is still in the list.
+  void ChooseWindow(TWorkspaceWindow* window);
+  TWorkspaceWindow* ActiveWindow() const;
+  TBoardForm* ActiveBoard() const;
+  std::size_t WindowCount() const { return windows_.size(); }
+  void UpdateActions();
+
+  // Window creation.
+  TWorkspaceWindow* OpenNetWindow(TSubNety* net);
+  // The "Joseki" action: a net window on the holder's joseki sub-net.
+  TWorkspaceWindow* OpenJoseki();
+  TWorkspaceWindow* DuplicateBoard();
+  TWorkspaceWindow* CreateTestBoard(TTestBoardSender sender);
+  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry);
+  void PlaceNewWindow(TWorkspaceWindow& window);
+
+  // Node changes.
+  void NodeChanged(TBoardForm* window, TSequence* node);
+  void JosekiCommentChanged(TBoardForm* window, TSequence* node);
+
+  // Commits the active window's node, writes the comment sources into the position base and
+  // saves the position base now.
+  bool SaveBase();
+
+  // Progress throttling: true at most ten times a second (then the progress window is
+  // updated and pending events run).
+  bool ProgressDue();
+  // Game list loading: the "Games Loading...." window, throttled; true to stop loading.
+  bool GamesLoadingProgress(int total, int count);
+
+  TBaseHolder& Holder() { return *holder_; }
+  TBoardProperties& WindowProperties() { return *windowProperties_; }
+  TBoardProperties& ClipboardProperties() { return *clipboardProperties_; }
+  TBoardProperties& PrintProperties() { return *printProperties_; }
+  TRegistryKey* RegKey() const { return regKey_.get(); }
+
+  bool AutoSaveBoardSize = true;
+  bool MouseHolder = true;
+  TRegionSizes BoardPointSize = kDefaultBoardPointSize;
+  TRegionSizes BoardSizeLeft = kDefaultBoardSizeLeft;
+  TListOptionsSet ListOptions = DefaultListOptions();
+  THistory History;
+  // The control panel's action update.
+  std::function<void()> OnUpdateActions;
+  // Called with each loading step ("Loading Fuseki", ...) while the bases load.
+  std::function<void(const std::string&)> OnProgress;
+
+ private:
+  struct TEntry {
+    std::unique_ptr<TWorkspaceWindow> Window;
+  };
+  using TList = std::list<TEntry>;
+
+  TList::iterator Find(const TWorkspaceWindow& window);
+  TWorkspaceWindow* WindowOf(const TBoardForm* form) const;
+  void LeaveHead();
+  void SetHooks(TWorkspaceWindow& window);
+  void SizeByRegion(TBoardForm& form);
+  void ShowAndPlace(TWorkspaceWindow& window);
+  // Steps, inversion and symmetry of the source, and the place 20 pixels below and right.
+  void FollowSource(TWorkspaceWindow& copy, TWorkspaceWindow& source);
+  void RecordGame(const TGame& game, int m, int s);
+  void RefreshBoards();
+  void SettingsFailed();
+  bool DiskFull(const std::string& fileName);
+
+  TWorkspaceHost& host_;
+  TWorkspacePanes panes_;
+  std::unique_ptr<TRegistryKey> regKey_;
+  bool settingsFailed_ = false;
+  std::unique_ptr<TBaseHolder> holder_;
+  std::unique_ptr<TBoardProperties> windowProperties_, clipboardProperties_, printProperties_;
+  TCounter counter_;
+  std::int64_t perfFrequency_ = 1;
+  std::int64_t progressLastTick_ = 0;
+  std::int32_t progressTotal_ = 0;
+  TList windows_;  // head first
+};
+
+}  // namespace kessaro

@@ -1,0 +1,158 @@
+// The exit save: the user's own moves and comments survive the program being killed at any
+// moment while the workspace writes them at exit (the old base or the new one, never a mix).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "bases/PositionBase.h"
+#include "support/ByteFixtures.h"
+#include "support/TestSupport.h"
+#include "workspace/WorkspaceFixture.h"
+
+namespace kessaro::test {
+namespace {
+
+const TRegionWord kCorner = MakeRegion(rkCorner, 10, 10);
+
+std::vector<TMatrix> Positions(unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  std::vector<TMatrix> list;
+  for (int i = 0; i < count; ++i) list.push_back(RandomPosition(rng, 10, 10, 30));
+  return list;
+}
+
+// A workspace on the given user base folder; every other folder is empty.
+std::unique_ptr<TWorkspaceFixture> Open(const std::string& folder) {
+  auto key = std::make_unique<TMemoryRegistry>();
+  WriteString(*key, "User Game Base Dir", folder);
+  for (const char* name : {"Game Base Dir", "Vars Base Dir", "Index Path", "Net Path", "Sub Path"})
+    WriteString(*key, name, "");
+  auto f = std::make_unique<TWorkspaceFixture>(std::move(key));
+  f->Workspace->LoadSettings();
+  return f;
+}
+
+// Stores one own move with comment `first + i` at each position, and the comments.
+void Store(TPositionBase& base, const std::vector<TMatrix>& positions, std::uint32_t first) {
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const auto id = static_cast<std::uint32_t>(first + i);
+    TPosMoves moves{{MakeMove(2, 3), 0, 0, id}};
+    ASSERT_TRUE(base.StoreMoves(positions[i], kCorner, moves));
+    TStringSet comment;
+    comment.SetText(kEnglish, "comment " + std::to_string(id));
+    base.CommentBase().Write(id, &comment);
+  }
+}
+
+// How many of the positions hold their move and comment; a position with one of the two only
+// counts as damage.
+int Found(TPositionBase& base, const std::vector<TMatrix>& positions, std::uint32_t first,
+          int& damaged) {
+  int found = 0;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const auto id = static_cast<std::uint32_t>(first + i);
+    TPosMoves moves;
+    const bool move =
+        base.FindMoves(positions[i], kCorner, moves) && moves.size() == 1 && moves[0].Comment == id;
+    TStringSet comment;
+    base.CommentBase().Read(id, comment);
+    const bool text = comment.GetText(kEnglish) == "comment " + std::to_string(id);
+    if (move && text)
+      ++found;
+    else if (move || text)
+      ++damaged;
+  }
+  return found;
+}
+
+TEST(WorkspaceExit, AKilledExitSaveLeavesTheOldBaseOrTheNewOne) {
+  const std::string folder = TempPath("workspace-exit");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto saved = Positions(1, 50);
+  const auto added = Positions(2, 1000);
+  {
+    auto f = Open(folder);
+    TPositionBase* base = f->Workspace->Holder().PositionBase();
+    ASSERT_NE(base, nullptr);
+    Store(*base, saved, 1);
+  }
+  const std::string pristine = folder + ".saved";
+  std::filesystem::remove_all(pristine);
+  std::filesystem::copy(folder, pristine);
+  int olds = 0, news = 0;
+  for (int delayUs : {0, 100, 300, 1000, 2000, 4000, 8000, 15000, 30000, 60000}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(pristine, folder);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      auto f = Open(folder);
+      Store(*f->Workspace->Holder().PositionBase(), added, 1000);
+      f->Workspace->SaveSettings();
+      (void)!write(ready[1], "x", 1);
+      f.reset();  // the exit: windows, sources, then the position base is written
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    auto f = Open(folder);
+    TPositionBase* base = f->Workspace->Holder().PositionBase();
+    ASSERT_NE(base, nullptr) << "killed after " << delayUs << " us";
+    int damaged = 0;
+    EXPECT_EQ(Found(*base, saved, 1, damaged), 50) << delayUs;
+    const int added_found = Found(*base, added, 1000, damaged);
+    EXPECT_EQ(damaged, 0) << delayUs;
+    EXPECT_TRUE(added_found == 0 || added_found == 1000) << added_found << " after " << delayUs;
+    (added_found == 0 ? olds : news)++;
+  }
+  std::printf("killed exits: %d kept the old base, %d the new one\n", olds, news);
+}
+
+}  // namespace
+}  // namespace kessaro::test
+
+namespace kessaro::test {
+namespace {
+
+TEST(WorkspaceExit, SaveBaseWritesWhatTheUserSeesSaved) {
+  const std::string folder = TempPath("workspace-save-base");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto positions = Positions(3, 20);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto f = Open(folder);
+    Store(*f->Workspace->Holder().PositionBase(), positions, 1);
+    const bool saved = f->Workspace->SaveBase() && f->Joseki.SourceSaves == 1;
+    _exit(saved ? 0 : 1);  // a crash right after "Save Base": nothing else is written
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saved, with the comment sources";
+  auto f = Open(folder);
+  TPositionBase* base = f->Workspace->Holder().PositionBase();
+  ASSERT_NE(base, nullptr);
+  int damaged = 0;
+  EXPECT_EQ(Found(*base, positions, 1, damaged), 20);
+  EXPECT_EQ(damaged, 0);
+}
+
+}  // namespace
+}  // namespace kessaro::test

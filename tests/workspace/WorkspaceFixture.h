@@ -1,0 +1,215 @@
+#pragma once
+// A workspace under test: a factory host that records what it was asked and makes windows over
+// null hosts, recording panes, an in-memory settings key and a counter the test sets.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/NullGraphics.h"
+#include "platform/Registry.h"
+#include "workspace/GameForm.h"
+#include "workspace/wspMain.h"
+
+namespace kessaro::test {
+
+class TFakeWindow : public TWorkspaceWindow {
+ public:
+  TFakeWindow(TWindowKind kind, std::unique_ptr<TBoardForm> form, TSubNety* net = nullptr)
+      : kind_(kind), net_(net), form_(std::move(form)) {}
+  TWindowKind Kind() const override { return kind_; }
+  TBoardForm* Form() override { return form_.get(); }
+  std::string Caption() const override {
+    return CaptionText.empty() && form_ ? form_->Caption() : CaptionText;
+  }
+  TScreenRect Frame() const override { return FrameRect; }
+  void SetFrame(const TScreenRect& frame) override { FrameRect = frame; }
+  void Show() override { Shown = true; }
+  // The platform activates the window, which calls its on-activate hook.
+  void Activate() override {
+    if (form_) form_->Activate();
+  }
+  void RequestClose() override {
+    if (OnClosing) Closed = OnClosing(*this);
+  }
+  TSubNety* Net() const override { return net_; }
+  bool PositionSetting() const override { return Setting; }
+  bool ListLocked() const override { return Locked; }
+  void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
+  void ClearListHook() override { ++ListHookCleared; }
+
+  std::string CaptionText;
+  TScreenRect FrameRect{10, 10, 410, 450};
+  bool Shown = false;
+  bool Closed = false;
+  bool Setting = false;
+  bool Locked = false;
+  std::uint32_t ListWidth = 777;
+  int ListHookCleared = 0;
+
+ private:
+  TWindowKind kind_;
+  TSubNety* net_;
+  TNullBoardFormHost formHost_;
+  std::unique_ptr<TBoardForm> form_;
+
+  friend class TFakeWorkspaceHost;
+};
+
+// A net window stand-in: a board form whose root is a net root.
+class TFakeNetForm : public TBoardForm {
+ public:
+  using TBoardForm::TBoardForm;
+  void Initialize() override {
+    Root().Kind = skNetRoot;
+    TBoardForm::Initialize();
+  }
+};
+
+class TFakeWorkspaceHost : public TWorkspaceHost {
+ private:
+  TNullGraphics graphics_;  // outlives every window below
+
+ public:
+  std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net, TPositionBase*) override {
+    ++NetWindowsMade;
+    if (!NetWindows) return nullptr;
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkNet, nullptr, net);
+    window->form_ = std::make_unique<TFakeNetForm>(window->formHost_, graphics_);
+    window->form_->Board().SetRegion(NetRegion);
+    return window;
+  }
+  std::unique_ptr<TWorkspaceWindow> CreateGameWindow() override {
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkGame, nullptr);
+    window->form_ = std::make_unique<TGameForm>(window->formHost_, graphics_);
+    return window;
+  }
+  // Freed later, as the desktop frees a window once its close has been handled.
+  void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override {
+    ++Disposed;
+    DisposedWindows.push_back(std::move(window));
+  }
+  TScreenRect DesktopRect() const override { return Desktop; }
+  TScreenRect WorkArea() const override { return Work; }
+  TPanelPlace PanelPlace() const override { return Panel; }
+  void SetPanelPlace(const TPanelPlace& place) override { Panel = place; }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  bool AskOkCancel(const std::string& text) override {
+    Questions.push_back(text);
+    return Answer;
+  }
+  bool AskYesNo(const std::string& text) override {
+    Questions.push_back(text);
+    return Answer;
+  }
+  int Random(int n) override { return n - 1; }
+  bool ShowGamesProgress(int total, int count) override {
+    Progress.emplace_back(total, count);
+    return false;
+  }
+
+  bool NetWindows = true;
+  TRegionWord NetRegion = MakeRegion(rkWholeBoard, 19, 19);
+  TScreenRect Desktop{0, 0, 1920, 1080};
+  TScreenRect Work{0, 24, 1920, 1064};
+  TPanelPlace Panel{0, 0, 300, 500};
+  std::vector<std::string> Messages, Questions;
+  std::vector<std::pair<int, int>> Progress;
+  bool Answer = true;
+  int NetWindowsMade = 0;
+  int Disposed = 0;
+  std::vector<std::unique_ptr<TWorkspaceWindow>> DisposedWindows;
+};
+
+class TFakeJosekiPane : public TJosekiCommentPane {
+ public:
+  void SetVisible(bool visible) override { Shown = visible; }
+  bool Visible() const override { return Shown; }
+  void SetEditable(bool editable) override { Editable = editable; }
+  void SetNode(TSequence* node) override { Node_ = node; }
+  TSequence* Node() const override { return Node_; }
+  void Reload() override { ++Reloads; }
+  void LoadSources(TPositionBase*) override { ++SourceLoads; }
+  void SaveSources(TPositionBase*) override { ++SourceSaves; }
+  bool Shown = false, Editable = false;
+  TSequence* Node_ = nullptr;
+  int Reloads = 0, SourceLoads = 0, SourceSaves = 0;
+};
+
+class TFakeGamePane : public TGameCommentPane {
+ public:
+  void SetVisible(bool visible) override { Shown = visible; }
+  bool Visible() const override { return Shown; }
+  void SetNode(TSequence* node) override { Node = node; }
+  void LoadSettings(TRegistryKey&, const std::string& name) override { Loaded = name; }
+  void SaveSettings(TRegistryKey& key, const std::string& name) const override {
+    if (auto sub = OpenKeyForWrite(key, name)) WriteInteger(*sub, "Count", 23);
+  }
+  bool Shown = false;
+  TSequence* Node = nullptr;
+  std::string Loaded;
+};
+
+class TFakeNetyPane : public TNetyCommentPane {
+ public:
+  void SetVisible(bool visible) override { Shown = visible; }
+  bool Visible() const override { return Shown; }
+  void SetNode(TSequence* node) override { Node = node; }
+  void LoadSettings(TRegistryKey&, const std::string&) override {}
+  void SaveSettings(TRegistryKey& key, const std::string& name) const override {
+    if (auto sub = OpenKeyForWrite(key, name)) WriteInteger(*sub, "", 1);
+  }
+  bool Shown = false;
+  TSequence* Node = nullptr;
+};
+
+class TFakeInfoPane : public TSubNetyInfoPane {
+ public:
+  void SetVisible(bool visible) override { Shown = visible; }
+  bool Visible() const override { return Shown; }
+  void SetNet(const TSubNety* net) override { Net = net; }
+  bool Shown = false;
+  const TSubNety* Net = nullptr;
+};
+
+struct TWorkspaceFixture {
+  explicit TWorkspaceFixture(std::unique_ptr<TRegistryKey> key = nullptr, bool useMemory = true) {
+    if (key == nullptr && useMemory) {
+      auto memory = std::make_unique<TMemoryRegistry>();
+      Settings = memory.get();
+      key = std::move(memory);
+    } else {
+      Settings = dynamic_cast<TMemoryRegistry*>(key.get());
+    }
+    Panes = {&Nety, &Game, &Info, &Joseki};
+    Workspace = std::make_unique<TMainWorkSpace>(
+        Host, Graphics, nullptr, std::move(key), Panes, [this] { return Counter; }, 1000);
+    Workspace->OnUpdateActions = [this] { ++ActionUpdates; };
+  }
+
+  // The panes shown, as letters: N(ety), G(ame), I(nfo), J(oseki).
+  std::string ShownPanes() const {
+    std::string s;
+    if (Nety.Shown) s += 'N';
+    if (Game.Shown) s += 'G';
+    if (Info.Shown) s += 'I';
+    if (Joseki.Shown) s += 'J';
+    return s;
+  }
+
+  TFakeWorkspaceHost Host;
+  TNullGraphics Graphics;
+  TFakeNetyPane Nety;
+  TFakeGamePane Game;
+  TFakeInfoPane Info;
+  TFakeJosekiPane Joseki;
+  TWorkspacePanes Panes;
+  TMemoryRegistry* Settings = nullptr;  // owned by the workspace
+  std::int64_t Counter = 0;
+  int ActionUpdates = 0;
+  std::unique_ptr<TMainWorkSpace> Workspace;
+};
+
+}  // namespace kessaro::test

@@ -1,0 +1,578 @@
+// The workspace: settings with their defaults and clamps, the window list, window creation,
+// the panes per node kind, the history of viewed games and progress throttling.
+#include <gtest/gtest.h>
+
+#include "bases/HolderHome.h"
+#include "records/BoardFormFunc.h"
+#include "workspace/WorkspaceFixture.h"
+
+namespace kessaro::test {
+namespace {
+
+// A game window outside the workspace's factory, holding the given SGF, at its root.
+class TSourceWindow : public TFakeWindow {
+ public:
+  TSourceWindow(TGraphics& graphics, const std::string& sgf)
+      : TFakeWindow(TWindowKind::wkGame, nullptr), form_(host_, graphics) {
+    EXPECT_TRUE(form_.LoadText(sgf));
+    form_.Initialize();
+  }
+  TBoardForm* Form() override { return &form_; }
+  TGameForm& Game() { return form_; }
+
+ private:
+  TNullBoardFormHost host_;
+  TGameForm form_;
+};
+
+// A main line of four moves with a side branch at move 2.
+constexpr const char* kBranchedGame = "(;GM[1]SZ[19];B[pd];W[dp](;B[pq];W[dd])(;B[dd];W[pp]))";
+
+TEST(WorkspaceSettings, EmptySettingsPlaceThePanelAndSizeBoardsByRegion) {
+  TWorkspaceFixture f;
+  f.Host.Work = {0, 24, 1920, 1064};
+  f.Host.Panel = {5, 5, 300, 500};
+  f.Workspace->LoadSettings();
+  EXPECT_EQ(f.Host.Panel, (TPanelPlace{1620, 24 + 56, 300, 500}));
+  EXPECT_TRUE(f.Host.Messages.empty());
+
+  // A region-kind-1 window: 22-pixel points and 10-pixel margins.
+  TGame game;
+  game.BoardSize = 19;
+  TWorkspaceWindow* window = f.Workspace->OpenGameWindow(game, 0, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Form()->Board().PointSize(), 22);
+  EXPECT_EQ(window->Form()->Board().Margin(), 10);
+}
+
+TEST(WorkspaceSettings, PanelClamps) {
+  const TScreenRect work{0, 0, 1000, 800};
+  const TScreenRect lowered{0, 300, 1000, 1100};  // a monitor whose top is not 0
+  struct Case {
+    TScreenRect area;
+    int left, width, wantLeft;
+    int top, height, wantTop;
+  } const cases[] = {
+      {work, 900, 300, 700, 10, 500, 10},       // beyond the right edge: flush with it
+      {work, -40, 300, 0, -5, 500, 0},          // before the left and top edges
+      {work, 200, 300, 200, 400, 500, 100},     // reaching below the bottom: top + 100
+      {lowered, 100, 300, 100, 400, 500, 400},  // fits on the lower monitor: kept
+      {lowered, 100, 300, 100, 700, 500, 400},  // below its bottom: its top + 100
+      {lowered, 100, 300, 100, 200, 500, 300},  // above its top
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClampPanelLeft(c.left, c.width, c.area), c.wantLeft) << c.left;
+    EXPECT_EQ(ClampPanelTop(c.top, c.height, c.area), c.wantTop) << c.top;
+  }
+}
+
+TEST(WorkspaceSettings, WrongTypesAndSizesGiveDefaults) {
+  TMemoryRegistry key;
+  WriteString(key, "Left", "12");  // a string where a DWORD belongs
+  std::array<std::uint8_t, 24> short24{};
+  WriteBinary(key, "Board Point Size", short24.data(), short24.size());
+  TRegionSizes sizes{1, 2, 3, 4, 5, 6, 7};
+  WriteRegionSizes(key, "Board Size Left", sizes);
+  WriteInteger(key, "Mouse Holder", 0);
+  WriteBinary(key, "History", "abcdefg", 7);  // not a multiple of 4
+
+  EXPECT_EQ(ReadRegionSizes(key, "Board Point Size", kDefaultBoardPointSize),
+            kDefaultBoardPointSize);
+  EXPECT_EQ(ReadRegionSizes(key, "Board Size Left", kDefaultBoardSizeLeft), sizes);
+  EXPECT_TRUE(ReadHistory(key).empty());
+  WriteInteger(key, "Width", 0x80000000);  // no screen is that wide
+  const TPanelPlace place = ReadPanelPlace(key, {0, 0, 1000, 800}, 300, 500);
+  EXPECT_EQ(place.Left, 700) << "the string \"Left\" is ignored";
+  EXPECT_EQ(place.Width, 300);
+
+  // List options: 710 bytes of "Data" reset all three records; an odd order and a foreign
+  // "Count" give the default order.
+  TListOptionsSet options = DefaultListOptions();
+  options[1].MaxCount = 5;
+  options[2].Order = {GI_Result, GI_Date};
+  SaveListOptions(key, "List Options", options);
+  TListOptionsSet read;
+  LoadListOptions(key, "List Options", read);
+  EXPECT_EQ(read, options);
+  auto sub = key.OpenSubKey("List Options", false);
+  ASSERT_NE(sub, nullptr);
+  WriteBinary(*sub, "History List Order", "abc", 3);
+  LoadListOptions(key, "List Options", read);
+  EXPECT_EQ(read[1].Order, ShortElementOrder());
+  EXPECT_EQ(read[2].Order, options[2].Order);
+  WriteInteger(*sub, "Count", 53);
+  LoadListOptions(key, "List Options", read);
+  EXPECT_EQ(read[2].Order, ShortElementOrder());
+  std::vector<std::uint8_t> data(710, 1);
+  WriteBinary(*sub, "Data", data.data(), data.size());
+  LoadListOptions(key, "List Options", read);
+  EXPECT_EQ(read[1].MaxCount, 100u);
+  EXPECT_EQ(read[0].ColumnWidths[20], 150u);
+}
+
+TEST(WorkspaceSettings, OlderNetPathValuesAreMergedAndDeleted) {
+  auto memory = std::make_unique<TMemoryRegistry>();
+  WriteString(*memory, "Net Path", "/a");
+  WriteString(*memory, "Net Path 2", "/b");
+  WriteString(*memory, "Sub Path", "/x;/y/z");
+  WriteString(*memory, "Sub Path 0", "/y");  // already contained as a substring
+  TWorkspaceFixture f(std::move(memory));
+  f.Workspace->LoadSettings();
+  EXPECT_EQ(f.Workspace->Holder().NetDirs(), "/a;/b");
+  EXPECT_EQ(f.Workspace->Holder().SubDirs(), "/x;/y/z");
+  EXPECT_FALSE(f.Settings->QueryValue("Net Path 2"));
+  EXPECT_FALSE(f.Settings->QueryValue("Sub Path 0"));
+}
+
+// A key that records every value written, with its type, in order; subkeys record into the
+// same list with their path.
+class TRecordingKey : public TRegistryKey {
+ public:
+  TRecordingKey(std::vector<std::string>& log, std::string path) : log_(log), path_(path) {}
+  std::optional<TRegValue> QueryValue(const std::string&) const override { return std::nullopt; }
+  bool SetValue(const std::string& name, const TRegValue& value) override {
+    static const char* const kTypes[] = {"dword", "sz", "expand_sz", "binary"};
+    log_.push_back(path_ + name + ":" + kTypes[value.Type] +
+                   (value.Type == rtBinary ? "/" + std::to_string(value.Data.size()) : ""));
+    return true;
+  }
+  bool DeleteValue(const std::string&) override { return false; }
+  std::unique_ptr<TRegistryKey> OpenSubKey(const std::string& path, bool) override {
+    return std::make_unique<TRecordingKey>(log_, path_ + path + "\\");
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string path_;
+};
+
+TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
+  std::vector<std::string> log;
+  TWorkspaceFixture f(std::make_unique<TRecordingKey>(log, ""));
+  f.Workspace->History = {7, 1, 2};
+  f.Workspace->SaveSettings();
+  std::vector<std::string> main;  // the main key's own values, in order
+  std::vector<std::string> sub;
+  for (const std::string& entry : log) {
+    if (entry.find('\\') == std::string::npos)
+      main.push_back(entry);
+    else
+      sub.push_back(entry.substr(0, entry.find('\\')));
+  }
+  const std::vector<std::string> want = {"Count:dword",
+                                         "Board Point Size:binary/28",
+                                         "Board Size Left:binary/28",
+                                         "Auto Save Board Size:dword",
+                                         "Mouse Holder:dword",
+                                         "History:binary/12",
+                                         "Game Base Dir:sz",
+                                         "User Game Base Dir:sz",
+                                         "Vars Base Dir:sz",
+                                         "Net Path:sz",
+                                         "Sub Path:sz",
+                                         "Index Path:sz",
+                                         "Left:dword",
+                                         "Top:dword",
+                                         "Height:dword",
+                                         "Width:dword"};
+  EXPECT_EQ(main, want);
+  // Subkeys in their order, each once.
+  sub.erase(std::unique(sub.begin(), sub.end()), sub.end());
+  EXPECT_EQ(sub, (std::vector<std::string>{"List Options", "Window Board Properties",
+                                           "Clipboard Board Properties", "Nety Comment",
+                                           "Game Comment"}));
+  EXPECT_NE(std::find(log.begin(), log.end(), "List Options\\Data:binary/711"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "List Options\\Sub Base List Order:binary/16"),
+            log.end());
+}
+
+TEST(WorkspaceSettings, LoadSaveLoadRoundTrips) {
+  auto memory = std::make_unique<TMemoryRegistry>();
+  TMemoryRegistry* store = memory.get();
+  {
+    TWorkspaceFixture f(std::move(memory));
+    f.Workspace->LoadSettings();
+    f.Workspace->BoardPointSize[3] = 31;
+    f.Workspace->BoardSizeLeft[2] = 4;
+    f.Workspace->MouseHolder = false;
+    f.Workspace->ListOptions[2].Height = 222;
+    f.Workspace->ListOptions[0].Order = {GI_Date};
+    f.Workspace->History = {9, 1 ^ kHistoryMask, 5};
+    f.Host.Panel = {100, 200, 300, 400};
+    f.Workspace->SaveSettings();
+    // Load again from the same store through a second workspace sharing it.
+    class TShared : public TRegistryKey {
+     public:
+      explicit TShared(TMemoryRegistry& to) : to_(to) {}
+      std::optional<TRegValue> QueryValue(const std::string& n) const override {
+        return to_.QueryValue(n);
+      }
+      bool SetValue(const std::string& n, const TRegValue& v) override {
+        return to_.SetValue(n, v);
+      }
+      bool DeleteValue(const std::string& n) override { return to_.DeleteValue(n); }
+      std::unique_ptr<TRegistryKey> OpenSubKey(const std::string& p, bool c) override {
+        return to_.OpenSubKey(p, c);
+      }
+
+     private:
+      TMemoryRegistry& to_;
+    };
+    TWorkspaceFixture h(std::make_unique<TShared>(*store));
+    h.Workspace->LoadSettings();
+    EXPECT_EQ(h.Workspace->BoardPointSize, f.Workspace->BoardPointSize);
+    EXPECT_EQ(h.Workspace->BoardSizeLeft, f.Workspace->BoardSizeLeft);
+    EXPECT_FALSE(h.Workspace->MouseHolder);
+    EXPECT_EQ(h.Workspace->ListOptions, f.Workspace->ListOptions);
+    EXPECT_EQ(h.Workspace->History, f.Workspace->History);
+    EXPECT_EQ(h.Host.Panel, (TPanelPlace{100, 200, 300, 400}));
+    EXPECT_EQ(h.Workspace->Holder().Dirs().NetDirs, f.Workspace->Holder().Dirs().NetDirs);
+    EXPECT_EQ(h.Game.Loaded, "Game Comment");
+  }
+}
+
+TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
+  class TBroken : public TMemoryRegistry {
+   public:
+    bool Opened() const override { return false; }
+  };
+  TWorkspaceFixture f(std::make_unique<TBroken>());
+  f.Workspace->LoadSettings();
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(f.Host.Messages, std::vector<std::string>{"Cann't open registry"});
+  EXPECT_EQ(f.Workspace->BoardPointSize, kDefaultBoardPointSize);
+
+  class TReadOnly : public TMemoryRegistry {
+   public:
+    bool Flush() override { return false; }
+  };
+  TWorkspaceFixture g(std::make_unique<TReadOnly>());
+  g.Workspace->LoadSettings();
+  g.Workspace->SaveSettings();
+  g.Workspace->SaveSettings();
+  EXPECT_EQ(g.Host.Messages, std::vector<std::string>{"Cann't open registry"});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct TListFixture : TWorkspaceFixture {
+  TFakeWindow* Add(const std::string& caption, TWindowKind kind = TWindowKind::wkGame) {
+    std::unique_ptr<TWorkspaceWindow> made = kind == TWindowKind::wkGame
+                                                 ? Host.CreateGameWindow()
+                                                 : std::make_unique<TFakeWindow>(kind, nullptr);
+    auto* window = static_cast<TFakeWindow*>(made.get());
+    window->CaptionText = caption;
+    Workspace->AddWindow(std::move(made));
+    window->OnClosing = [this](TWorkspaceWindow& w) { return Workspace->WindowClosing(w); };
+    if (window->Form())
+      window->Form()->OnActivateHook = [this, window](TBoardForm&) {
+        Workspace->ActivateWindow(*window);
+      };
+    return window;
+  }
+  std::string Order() const {
+    std::string s;
+    for (TWorkspaceWindow* w : Workspace->WindowList()) s += w->Caption();
+    return s;
+  }
+};
+
+TEST(WorkspaceWindows, MostRecentlyActivatedFirstWithCyclingAndLocks) {
+  TListFixture f;
+  TFakeWindow* a = f.Add("a");
+  f.Add("b");
+  TFakeWindow* c = f.Add("c");
+  EXPECT_EQ(f.Order(), "cba");
+  f.Workspace->ActivateWindow(*a);
+  EXPECT_EQ(f.Order(), "acb");
+  // "Next Window" takes the least recently activated one: repeated use visits every window.
+  std::string visited;
+  for (int i = 0; i < 3; ++i) {
+    f.Workspace->SwitchWindow();
+    visited += f.Order().front();
+  }
+  EXPECT_EQ(visited, "bca");
+
+  c->Form()->Locked = true;
+  f.Workspace->ChooseWindow(c);
+  f.Workspace->CloseActiveWindow();
+  EXPECT_FALSE(c->Closed);
+  EXPECT_EQ(f.Order(), "cab");
+  // Closing a window that is not the active one removes that window.
+  a->RequestClose();
+  EXPECT_TRUE(a->Closed);
+  EXPECT_EQ(f.Order(), "cb");
+  EXPECT_EQ(f.Host.Disposed, 1);
+  f.Workspace->CloseAllWindows();
+  EXPECT_EQ(f.Workspace->WindowCount(), 0u);
+}
+
+TEST(WorkspaceWindows, ClosingRemembersSizesInTheRightRecord) {
+  TListFixture f;
+  TFakeWindow* board = f.Add("board");
+  board->Form()->SizeBoard(30, 7);
+  f.Workspace->RemoveActiveWindow(true);
+  EXPECT_EQ(f.Workspace->BoardPointSize[rkWholeBoard], 30u);
+  EXPECT_EQ(f.Workspace->BoardSizeLeft[rkWholeBoard], 7u);
+
+  // A sub base list is a game list too; only its own record takes its size.
+  f.Add("Base", TWindowKind::wkSubBaseList);
+  f.Workspace->RemoveActiveWindow(true);
+  EXPECT_EQ(f.Workspace->ListOptions[0].Width, 777u);
+  EXPECT_EQ(f.Workspace->ListOptions[2].Width, 630u);
+  f.Add("Game History", TWindowKind::wkGameList);
+  f.Workspace->RemoveActiveWindow(true);
+  EXPECT_EQ(f.Workspace->ListOptions[1].Width, 777u);
+  EXPECT_EQ(f.Workspace->ListOptions[2].Width, 630u);
+}
+
+TEST(WorkspaceWindows, DuplicateFollowsTheDefaultLineWithTheSourceView) {
+  TWorkspaceFixture f;
+  auto made = std::make_unique<TSourceWindow>(f.Graphics, kBranchedGame);
+  TSourceWindow* source = made.get();
+  source->FrameRect = {100, 100, 500, 540};
+  TGameForm& from = source->Game();
+  from.Forward(2);
+  // Into the side branch: B[dd] at move 3, then W[pp].
+  from.PlayMove(MakeBoardPoint(3, 3));
+  from.Forward(1);
+  ASSERT_EQ(from.MoveNumber(), 4);
+  from.ApplySymmetryCode(5);
+  from.InvertColours();
+  f.Workspace->AddWindow(std::move(made));
+
+  TWorkspaceWindow* copy = f.Workspace->DuplicateBoard();
+  ASSERT_NE(copy, nullptr);
+  TBoardForm& form = *copy->Form();
+  EXPECT_EQ(form.MoveNumber(), 4);
+  // The default line's fourth move, W[dd], not the source's W[pp].
+  EXPECT_EQ(form.Current()->Point, MakeBoardPoint(3, 3));
+  EXPECT_NE(form.Current()->Point, from.Current()->Point);
+  EXPECT_EQ(form.Board().Symmetry(), from.Board().Symmetry());
+  EXPECT_TRUE(form.Inverted());
+  EXPECT_EQ(copy->Frame(), (TScreenRect{120, 120, 520, 560}));
+  EXPECT_TRUE(static_cast<TFakeWindow*>(copy)->Shown);
+  EXPECT_EQ(f.Workspace->ActiveWindow(), copy);
+  // The whole tree is copied: both branches at move 3.
+  const TSequence* move2 = form.Root().FirstChild->FirstChild;
+  ASSERT_NE(move2->FirstChild, nullptr);
+  EXPECT_NE(move2->FirstChild->NextSibling, nullptr);
+}
+
+TEST(WorkspaceWindows, TestBoardCopiesOnlyTheLine) {
+  for (TTestBoardSender sender : {TTestBoardSender::tbTestBoard, TTestBoardSender::tbGameBoard}) {
+    TWorkspaceFixture f;
+    auto made = std::make_unique<TSourceWindow>(f.Graphics, kBranchedGame);
+    TGameForm& from = made->Game();
+    from.Forward(2);
+    from.PlayMove(MakeBoardPoint(3, 3));
+    f.Workspace->AddWindow(std::move(made));
+    TWorkspaceWindow* board = f.Workspace->CreateTestBoard(sender);
+    ASSERT_NE(board, nullptr);
+    auto& game = *static_cast<TGameForm*>(board->Form());
+    EXPECT_EQ(game.MoveNumber(), 3);
+    EXPECT_EQ(game.Current()->Point, MakeBoardPoint(3, 3));
+    int depth = 0;
+    for (const TSequence* n = game.Root().FirstChild; n != nullptr; n = n->FirstChild) {
+      EXPECT_EQ(n->NextSibling, nullptr) << "no side branches";
+      ++depth;
+    }
+    EXPECT_EQ(depth, 3);
+    EXPECT_EQ(game.TestBoard, sender == TTestBoardSender::tbTestBoard);
+    EXPECT_TRUE(game.Editable);
+  }
+}
+
+TEST(WorkspaceWindows, NewWindowsOffTheDesktopArePlacedAgain) {
+  TWorkspaceFixture f;
+  f.Workspace->MouseHolder = false;
+  TGame game;
+  game.BoardSize = 19;
+  TWorkspaceWindow* window = f.Workspace->OpenGameWindow(game, 0, 0);
+  ASSERT_NE(window, nullptr);
+  // 19 points of 22 pixels and margins of 10: the default for region kind 1.
+  EXPECT_EQ(window->Form()->Board().PointSize(), 22);
+  EXPECT_FALSE(window->Form()->Board().MouseHolder());
+  EXPECT_FALSE(window->Form()->Editable);
+  static_cast<TFakeWindow*>(window)->FrameRect = {1800, 900, 2200, 1340};
+  f.Workspace->PlaceNewWindow(*window);
+  EXPECT_EQ(window->Frame(), (TScreenRect{149, 99, 549, 539}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(WorkspaceNodes, NodeKindTable) {
+  struct Case {
+    std::int32_t kind;
+    TNodeClass cls;
+  } const cases[] = {
+      {skPlain, TNodeClass::ncOther},      {skBoardRoot, TNodeClass::ncOther},
+      {skGameRoot, TNodeClass::ncGame},    {skNetRoot, TNodeClass::ncOther},
+      {skPathNode, TNodeClass::ncGame},    {skNetNode, TNodeClass::ncNetMove},
+      {skGameMove, TNodeClass::ncGame},    {skNetGameNode, TNodeClass::ncGame},
+      {skUserMove, TNodeClass::ncNetMove},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NodeClassOf(c.kind), c.cls) << c.kind;
+}
+
+TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
+  const THolderHome home = BuildHolderHome("workspace-panes");
+  auto memory = std::make_unique<TMemoryRegistry>();
+  for (const auto& [name, dir] :
+       std::vector<std::pair<std::string, std::string>>{{"Net Path", "Net"},
+                                                        {"Sub Path", "Sub Base"},
+                                                        {"Vars Base Dir", "Vars Base"},
+                                                        {"User Game Base Dir", "User Game Base"},
+                                                        {"Index Path", "Index"}})
+    WriteString(*memory, name, home.Home + "/" + dir);
+  TWorkspaceFixture f(std::move(memory));
+  f.Workspace->LoadSettings();
+  TSubNety* joseki = f.Workspace->Holder().JosekiNet();
+  ASSERT_NE(joseki, nullptr);
+  EXPECT_EQ(f.Joseki.SourceLoads, 1);
+
+  TWorkspaceWindow* net = f.Workspace->OpenJoseki();
+  ASSERT_NE(net, nullptr);
+  TBoardForm& form = *net->Form();
+  form.CommentsEditable = true;
+  // The net root: the sub-net information.
+  form.UpdateStatus();
+  EXPECT_EQ(f.ShownPanes(), "I");
+  EXPECT_EQ(f.Info.Net, joseki);
+
+  TSequence netMove;
+  netMove.Kind = skNetNode;
+  f.Workspace->NodeChanged(&form, &netMove);
+  EXPECT_EQ(f.ShownPanes(), "J");
+  EXPECT_EQ(f.Joseki.Node_, &netMove);
+  EXPECT_TRUE(f.Joseki.Editable);
+  EXPECT_EQ(form.Caption(), joseki->NetName());
+  f.Workspace->JosekiCommentChanged(&form, &netMove);
+  EXPECT_EQ(f.Joseki.Reloads, 1);
+
+  // A game move of the joseki net shows the joseki pane as well.
+  TSequence carried;
+  carried.Kind = skNetGameNode;
+  f.Workspace->NodeChanged(&form, &carried);
+  EXPECT_EQ(f.ShownPanes(), "J");
+
+  // Another net: the net comment pane.
+  f.Host.NetRegion = MakeRegion(rkCorner, 10, 10);
+  TWorkspaceWindow* other = f.Workspace->OpenNetWindow(f.Workspace->Holder().FusekiNet());
+  if (other != nullptr && f.Workspace->Holder().FusekiNet() != joseki) {
+    f.Workspace->NodeChanged(other->Form(), &netMove);
+    EXPECT_EQ(f.ShownPanes(), "N");
+    EXPECT_EQ(f.Nety.Node, &netMove);
+    // A window that is not the active one changes nothing.
+    f.Workspace->NodeChanged(&form, &carried);
+    EXPECT_EQ(f.ShownPanes(), "N");
+  }
+
+  // A game board: the game comment pane and the players in the caption.
+  TGame game;
+  game.BoardSize = 19;
+  game.Flags = kGameHasMoves;
+  game.Moves.resize(1);
+  game.Info.WhitePlayer = std::make_unique<TStringSet>();
+  game.Info.WhitePlayer->SetText(kEnglish, "Shusaku");
+  game.Info.BlackPlayer = std::make_unique<TStringSet>();
+  game.Info.BlackPlayer->SetText(kEnglish, "Gennan");
+  game.WhiteGameRank = game.BlackGameRank = 0;
+  TWorkspaceWindow* board = f.Workspace->OpenGameWindow(game, 0, 0);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(f.ShownPanes(), "G");
+  EXPECT_EQ(board->Form()->Caption().rfind("Shusaku", 0), 0u) << board->Form()->Caption();
+  EXPECT_NE(board->Form()->Caption().find(" - Gennan"), std::string::npos);
+
+  // A test board from the joseki window carries no players: "Game".
+  f.Workspace->ChooseWindow(net);
+  TWorkspaceWindow* test = f.Workspace->CreateTestBoard(TTestBoardSender::tbTestBoard);
+  ASSERT_NE(test, nullptr);
+  test->Form()->UpdateStatus();
+  EXPECT_EQ(test->Form()->Caption(), "Game");
+
+  // Closing everything empties and hides every pane.
+  f.Workspace->CloseAllWindows();
+  EXPECT_EQ(f.ShownPanes(), "");
+  EXPECT_EQ(f.Joseki.Node_, nullptr);
+  f.Workspace.reset();
+  EXPECT_EQ(f.Joseki.SourceSaves, 1);
+}
+
+TEST(WorkspaceNodes, WithoutANetWindowJosekiOpensNothing) {
+  TWorkspaceFixture f;
+  f.Host.NetWindows = false;
+  f.Workspace->LoadSettings();
+  EXPECT_EQ(f.Workspace->OpenJoseki(), nullptr);
+  EXPECT_EQ(f.Workspace->WindowCount(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(WorkspaceHistory, Cases) {
+  const std::uint32_t id = 0xABCD;
+  auto pairs = [](const THistory& h) {
+    std::vector<std::uint32_t> games;
+    for (std::size_t i = 1; i + 1 < h.size(); i += 2) games.push_back(h[i] ^ kHistoryMask);
+    return games;
+  };
+  THistory h;
+  RecordHistory(h, id, 0, 0, 0, 10);
+  EXPECT_TRUE(h.empty()) << "game 0 is never recorded";
+  for (std::uint32_t g = 1; g <= 7; ++g) RecordHistory(h, id, g, 0, 0, 10);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{7, 6, 5, 4, 3, 2, 1}));
+  const THistory before = h;
+  RecordHistory(h, id, 7, 0, 0, 10);
+  EXPECT_EQ(h, before) << "the same game twice in a row";
+
+  // The game at pair 5 moves to pair 0 and keeps its stored position word.
+  h[2 + 2 * 5] = 0x30012;
+  RecordHistory(h, id, 2, 0, 0, 10);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{2, 7, 6, 5, 4, 3, 1}));
+  EXPECT_EQ(h[2], 0x30012u);
+  RecordHistory(h, id, 3, 40, 5, 10);
+  EXPECT_EQ(h[2], 40u | 5u << 16) << "a new move number replaces the stored word";
+
+  // The limit: the last pair falls off, and a smaller limit cuts first.
+  RecordHistory(h, id, 8, 0, 0, 7);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{8, 3, 2, 7, 6, 5, 4}));
+  RecordHistory(h, id, 9, 0, 0, 3);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{9, 8, 3}));
+  // Another sub base, or a damaged even length, starts again.
+  RecordHistory(h, id + 1, 4, 0, 0, 3);
+  EXPECT_EQ(h[0], id + 1);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{4}));
+  h.push_back(0);
+  RecordHistory(h, id + 1, 5, 0, 0, 3);
+  EXPECT_EQ(pairs(h), (std::vector<std::uint32_t>{5}));
+  // A limit of 0 keeps no history (nothing is written past the end).
+  RecordHistory(h, id + 1, 6, 0, 0, 0);
+  EXPECT_TRUE(h.empty());
+}
+
+TEST(WorkspaceProgress, AtMostTenTimesASecond) {
+  TWorkspaceFixture f;  // 1000 counter ticks per second
+  f.Counter = 1000;
+  EXPECT_FALSE(f.Workspace->GamesLoadingProgress(50, 1)) << "not stopped";
+  EXPECT_EQ(f.Host.Progress.size(), 1u);
+  f.Counter += 99;
+  EXPECT_FALSE(f.Workspace->ProgressDue());
+  f.Counter += 1;
+  EXPECT_TRUE(f.Workspace->ProgressDue());
+  f.Counter += 100;
+  f.Workspace->GamesLoadingProgress(50, 7);
+  ASSERT_EQ(f.Host.Progress.size(), 2u);
+  EXPECT_EQ(f.Host.Progress[0], std::make_pair(10, 1));
+  EXPECT_EQ(f.Host.Progress[1], std::make_pair(70, 7));
+}
+
+TEST(WorkspaceHooks, DiskFullAndRestoreAskTheUser) {
+  TWorkspaceFixture f;
+  f.Host.Answer = false;
+  EXPECT_FALSE(f.Workspace->Holder().DiskFullHandler("/home/u/Data.str"));
+  ASSERT_EQ(f.Host.Questions.size(), 1u);
+  EXPECT_EQ(f.Host.Questions[0], "Please free some disk space \r\nto save: /home/u/Data.str");
+}
+
+}  // namespace
+}  // namespace kessaro::test
