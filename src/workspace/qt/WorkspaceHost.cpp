@@ -13,6 +13,7 @@
 #include "display/ProgLoading.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
+#include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/JosekiCommentView.h"
 
@@ -42,25 +43,6 @@ QScreen* PanelScreen(const QWidget* panel) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// The root of a net window without the net window logic: the net's region, no letters.
-class TNetRootForm : public TBoardForm {
- public:
-  TNetRootForm(TBoardFormHost& host, TGraphics& graphics, TSubNety* net)
-      : TBoardForm(host, graphics), net_(net) {}
-  void Initialize() override {
-    Root().Kind = skNetRoot;
-    if (net_ != nullptr && net_->Net() != nullptr) {
-      const TRegionWord region = net_->Net()->Header().RegionWord();
-      if (RegionFitsBoard(region, Board().BoardSize())) Board().SetRegion(region);
-    }
-    TBoardForm::Initialize();
-    if (net_ != nullptr) SetCaption(net_->NetName());
-  }
-
- private:
-  TSubNety* net_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -76,6 +58,11 @@ TQtWorkspaceWindow::~TQtWorkspaceWindow() {
 
 TBoardForm* TQtWorkspaceWindow::Form() {
   return &view_->Form();
+}
+
+bool TQtWorkspaceWindow::PositionSetting() const {
+  const auto* net = dynamic_cast<const TNetyForm*>(&view_->Form());
+  return net != nullptr && net->PositionSetting();
 }
 
 std::string TQtWorkspaceWindow::Caption() const {
@@ -121,11 +108,11 @@ TQtWorkspaceHost::TQtWorkspaceHost(TGraphics& graphics, QWidget* panel)
     : graphics_(graphics), panel_(panel) {}
 
 std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
-                                                TSubNety* net, TPositionBase*) {
+                                                TSubNety* net, TPositionBase* positionBase) {
   auto* view = new TBoardWindow(
       graphics,
-      [net](TBoardFormHost& host, TGraphics& g) {
-        return std::make_unique<TNetRootForm>(host, g, net);
+      [net, positionBase](TBoardFormHost& host, TGraphics& g) {
+        return std::make_unique<TNetyForm>(host, g, net, positionBase);
       },
       properties);
   return std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkNet, view, net);

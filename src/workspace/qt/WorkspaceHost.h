@@ -35,6 +35,7 @@ class TQtWorkspaceWindow : public QObject, public TWorkspaceWindow {
   void Activate() override;
   void RequestClose() override;
   TSubNety* Net() const override { return net_; }
+  bool PositionSetting() const override;
   TBoardWindow& View() { return *view_; }
 
  protected:
@@ -81,9 +82,8 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   std::minstd_rand random_{std::random_device{}()};
 };
 
-// The net window view. Until the net window logic is part of the program this opens a board
-// window on the sub-net's root, at the net's region and captioned with its name, without
-// candidate letters; it is the one place to change when the net window arrives.
+// The net window: the board window's view over the net window logic on `net`, with the user's
+// own moves kept in `positionBase`.
 std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
                                                 TSubNety* net, TPositionBase* positionBase);
 
