@@ -33,6 +33,21 @@ const std::array<const char*, kMoveAnnotationCount>& MoveAnnotationNames() {
   return names;
 }
 
+const std::vector<TDesignText>& AnnotationDesignTexts() {
+  auto lines = [](const auto& names) {
+    return JoinLines(std::vector<std::string>(names.begin(), names.end()));
+  };
+  static const std::vector<TDesignText> texts = {
+      {lbAnnotationPosition, "Annotation \r\nfor position :"},
+      {lbAnnotationMove, "Annotation \r\nfor move:"},
+      {cmbAnnotationPosition, lines(PositionAnnotationNames())},
+      {cmbAnnotationMove, lines(MoveAnnotationNames())},
+      {cbShichoDepends, "Move depends on shicho"},
+      {cbPossibleTenuki, "Possible tenuki"},
+  };
+  return texts;
+}
+
 std::uint32_t AnnotationWord(const std::array<std::uint8_t, 4>& bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
          (static_cast<std::uint32_t>(bytes[2]) << 16) |
