@@ -120,6 +120,9 @@ TAnnotationLayout LayoutAnnotation(int clientWidth, const TAnnotationMetrics& m)
     l.MoveLabel = {l.MoveList.Left - gap - m.MoveLabelWidth, l.PositionLabel.Top, m.MoveLabelWidth,
                    m.LabelHeight};
   } else {
+    // The lists stand in one column right of the wider label, so that neither label runs
+    // under a list (a translated move label may be the longer one).
+    l.PositionList.Left = m.Margin + std::max(m.PositionLabelWidth, m.MoveLabelWidth) + gap;
     int top = m.Margin + rowHeight + 2;
     l.MoveLabel = {m.Margin, top + (rowHeight - m.LabelHeight) / 2, m.MoveLabelWidth,
                    m.LabelHeight};

@@ -107,6 +107,11 @@ void TJosekiComment::RebuildLines() {
   }
 }
 
+void TJosekiComment::RelabelLines() {
+  RebuildLines();
+  NotifyChanged();
+}
+
 bool TJosekiComment::Flush() {
   if (node_ == nullptr || (node_->Flags & sfModified) == 0) return true;
   PStringSet built;

@@ -81,6 +81,8 @@ class TJosekiComment {
   void DeleteComment(int line);
 
   int LineCount() const { return static_cast<int>(Lines.size()); }
+  // Builds the lines again with the interface texts in force (after a language file is loaded).
+  void RelabelLines();
 
   TAnnotation Annotation;
   TSComments Comments;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "lists/qt/LangListBox.h"
 #include "lists/qt/LangListView.h"

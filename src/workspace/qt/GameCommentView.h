@@ -4,9 +4,10 @@
 //
 // For a container: construct TGameCommentView over the pane's logic (the workspace owns it and
 // calls SetNode, SetInfoOrder, LoadSettings and SaveSettings); the view makes itself the
-// logic's host until it is destroyed. The comment's height is the logic's MemoHeight: the view
-// applies it whenever the splitter is resized and writes it back when the user drags the
-// splitter, so that SaveSettings stores what the user left. The comment is shown read-only.
+// logic's host until it is destroyed, so the logic must outlive it. The comment's height is the
+// logic's MemoHeight: the view applies it whenever the splitter is resized and writes it back when
+// the user drags the splitter, so that SaveSettings stores what the user left. The comment is shown
+// read-only.
 //
 // TGameCommentOptionsView edits a TGameCommentOptionsFrame that its container owns: the
 // container calls SetOrder on the frame, then Refresh on the view, and reads GetOrder when the

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -91,8 +92,22 @@ int TAnnotationView::HeightFor(int width) const {
   return LayoutAnnotation(width, Metrics()).Height;
 }
 
+bool TAnnotationView::event(QEvent* event) {
+  // Children without a layout manager report a new size hint to their parent this way.
+  if (event->type() == QEvent::LayoutRequest) {
+    Arrange();
+    emit Relaid();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void TAnnotationView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  Arrange();
+}
+
+void TAnnotationView::Arrange() {
   TAnnotationLayout l = LayoutAnnotation(width(), Metrics());
   lbPosition_->setGeometry(Rect(l.PositionLabel));
   cmbPosition_->setGeometry(Rect(l.PositionList));
@@ -116,6 +131,7 @@ TJosekiCommentView::TJosekiCommentView(TJosekiComment& logic, QWidget* parent)
   connect(list_, &QWidget::customContextMenuRequested, this, &TJosekiCommentView::Popup);
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { logic_.EditComment(list_->currentRow()); });
+  connect(annotation_, &TAnnotationView::Relaid, this, &TJosekiCommentView::Arrange);
   logic_.SetHost(this);
   Changed();
 }
@@ -173,6 +189,10 @@ void TJosekiCommentView::Changed() {
 
 void TJosekiCommentView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  Arrange();
+}
+
+void TJosekiCommentView::Arrange() {
   mainPanel_->setGeometry(rect());
   const int frame = annotation_->HeightFor(width());
   annotation_->setGeometry(0, 0, width(), frame);

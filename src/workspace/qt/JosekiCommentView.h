@@ -4,7 +4,8 @@
 //
 // For a container: construct the view over the pane's logic (which the workspace owns and
 // drives: SetNode, SetEditable, Flush, LoadSources, SaveSources) and place it; the view makes
-// itself the logic's host until it is destroyed, and shows whatever the logic reports. Every
+// itself the logic's host until it is destroyed (so the logic must outlive it), and shows
+// whatever the logic reports. Every
 // label comes from the interface strings; the widgets carry the component names, so a language
 // file loaded later relabels the pane with the rest of its window.
 
@@ -29,10 +30,17 @@ class TAnnotationView : public QWidget {
   void Refresh();
   int HeightFor(int width) const;
 
+ signals:
+  // A label or list changed its size (a language file relabelled it): the frame laid itself
+  // out again and may want another height.
+  void Relaid();
+
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void Arrange();
   // The user changed one control: the logic gets its state with that one control changed.
   void Report(const TAnnotationControls& now);
   TAnnotationMetrics Metrics() const;
@@ -60,6 +68,7 @@ class TJosekiCommentView : public QWidget, public TJosekiCommentHost {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void Arrange();
   void Popup(const QPoint& at);
 
   TJosekiComment& logic_;

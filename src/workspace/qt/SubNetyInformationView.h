@@ -3,7 +3,8 @@
 // and values.
 //
 // For a container: construct the view over the pane's logic (the workspace owns it and calls
-// SetNet); the view makes itself the logic's host until it is destroyed.
+// SetNet); the view makes itself the logic's host until it is destroyed, so the logic must
+// outlive it.
 
 #include <QWidget>
 

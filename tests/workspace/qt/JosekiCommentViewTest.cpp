@@ -125,7 +125,8 @@ TEST_F(JosekiPaneView, LanguageFileRelabelsThePaneAndChangesNoAnnotation) {
                                       "[Label]\r\n\"Annotation Move\" = \"Аннотация хода:\"\r\n"
                                       "[Check Box]\r\n\"Shicho Depends\" = \"Зависит от сичо\"\r\n"
                                       "[Combo Box]\r\n\"Annotation Move\" = \"Нет\\nПлохой\"\r\n"
-                                      "[Output]\r\n\"Edit Comment\" = \"Правка\"\r\n"));
+                                      "[Output]\r\n\"Edit Comment\" = \"Правка\"\r\n"
+                                      "\"Source\" = \"Источник\"\r\n"));
   ApplyLanguageToAllWindows();
   EXPECT_EQ(view.findChild<QLabel*>("lbAnnotationMove")->text(), "Аннотация хода:");
   EXPECT_EQ(view.findChild<QCheckBox*>("cbShichoDepends")->text(), "Зависит от сичо");
@@ -138,6 +139,14 @@ TEST_F(JosekiPaneView, LanguageFileRelabelsThePaneAndChangesNoAnnotation) {
   QAction* edit = MenuItem("pmniEditComment");
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), "Правка");
+  pane.RelabelLines();
+  EXPECT_EQ(view.List()->item(2)->text(),
+            "The standard answer to the 3-3 invasion; black lives small.\r\nИсточник: "
+            "Dictionary of Basic Joseki, 7");
+  QApplication::processEvents();  // the frame lays the longer label out again
+  auto* label = view.findChild<QLabel*>("lbAnnotationMove");
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  SaveScreenshot(view, "joseki-pane-russian.png");
   // A pane built after the load labels itself.
   TJosekiComment other;
   TJosekiCommentView later(other);
