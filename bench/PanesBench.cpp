@@ -73,18 +73,19 @@ void SetNodeWithHeights(benchmark::State& state) {
   TSequence first, second;
   FillNode(first, 0);
   FillNode(second, 1);
-  TJosekiCommentView view;
+  TJosekiComment pane;
+  TJosekiCommentView view(pane);
   view.resize(380, 600);
-  AddSources(view.Logic());
+  AddSources(pane);
   bool flip = false;
   for (auto _ : state) {
-    view.Logic().SetNode(flip ? &first : &second);
+    pane.SetNode(flip ? &first : &second);
     flip = !flip;
     int total = 0;
     for (int i = 0; i < view.List()->Count(); ++i) total += view.List()->LineHeight(i);
     benchmark::DoNotOptimize(total);
   }
-  view.Logic().SetNode(nullptr);
+  pane.SetNode(nullptr);
 }
 BENCHMARK(SetNodeWithHeights)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,26 @@ bool CommitMemo(std::string_view memo, TLanguage language, TStringSet& set) {
   return set.SetText(language, CleanMemoText(memo));
 }
 
+const std::vector<TDesignText>& EditCommentDesignTexts() {
+  static const std::vector<TDesignText> texts = {
+      {frmEditComment, "Edit Comment"},
+      {lbLanguage, "Language:"},
+      {lbSource, "Source:"},
+      {lbPage, "Page:"},
+      {btnAddSource, "+"},
+      {btnEditSource, "E"},
+      {btnOK, "OK"},
+      {btnCancel, "Cancel"},
+  };
+  return texts;
+}
+
 TStringSetLangEdit::TStringSetLangEdit() = default;
+
+std::string TStringSetLangEdit::Caption() const {
+  const std::string& edit = Strings().Output(outEdit);
+  return captionName_.empty() ? edit : edit + " " + captionName_;
+}
 
 void TStringSetLangEdit::SetStringSet(const TStringSet* set) {
   set_.Assign(set);
@@ -131,7 +150,7 @@ int TEditComment::LanguagePosition() const {
 void TEditComment::AddSource() {
   if (!RunEditor) return;
   TStringSetLangEdit editor;
-  editor.SetCaptionName("Source");
+  editor.SetCaptionName(Strings().Output(outSource));
   editor.ReadOnly = !editable_;
   editor.SetStringSet(nullptr);
   if (!RunEditor(editor) || !editable_ || sources_ == nullptr) return;
@@ -148,7 +167,7 @@ void TEditComment::EditSource() {
   if (static_cast<std::size_t>(source_) >= sources_->size()) return;
   auto index = static_cast<std::size_t>(source_);
   TStringSetLangEdit editor;
-  editor.SetCaptionName("Source");
+  editor.SetCaptionName(Strings().Output(outSource));
   editor.ReadOnly = !editable_;
   editor.SetStringSet(&(*sources_)[index]);
   if (!RunEditor(editor) || !editable_) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "strings/StringSet.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -26,8 +27,9 @@ class TStringSetLangEdit {
  public:
   TStringSetLangEdit();
 
-  void SetCaptionName(const std::string& name) { caption_ = "Edit " + name; }
-  const std::string& Caption() const { return caption_; }
+  void SetCaptionName(const std::string& name) { captionName_ = name; }
+  // The interface's "Edit", followed by the name when there is one.
+  std::string Caption() const;
   // Copies the set (an absent one clears) and shows English.
   void SetStringSet(const TStringSet* set);
   // Commits the memo and copies the working set into set.
@@ -49,11 +51,14 @@ class TStringSetLangEdit {
   bool ReadOnly = false;
 
  private:
-  std::string caption_ = "Edit";
+  std::string captionName_;
   TStringSet set_;
   TLanguage language_ = kEnglish;
   std::string memo_;
 };
+
+// The design texts of the comment editor; the string-set editor uses its OK and Cancel.
+const std::vector<TDesignText>& EditCommentDesignTexts();
 
 // What the comment editor exchanges with its caller.
 struct TEditCommentRecord {

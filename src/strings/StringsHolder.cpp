@@ -32,6 +32,15 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outGamesFound, "games found"},
     {outCm, "cm"},
     {outInch, "inch"},
+    {outDeleteCommentQuestion, "Delete comment?"},
+    {outCommentTooLong,
+     "The comment is too long: a text may hold at most 65535 bytes. Nothing was changed."},
+    {outOriginalVariations, "Original variations"},
+    {outBaseModificationDate, "Base modification date"},
+    {outAverageVariationLength, "Average variation length"},
+    {outTotalVariations, "Total variations"},
+    {outTotalMovesNumber, "Total moves number"},
+    {outTreeModificationDate, "Tree modification date"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{
@@ -375,6 +384,13 @@ const std::string& TStringsHolder::GameInfoFieldName(int element) const {
 void TStringsHolder::SetGameInfoFieldNames(const std::vector<std::string>& englishNames) {
   GameInfoFieldNames.clear();
   for (const std::string& name : englishNames) GameInfoFieldNames.push_back({name, name});
+}
+
+void TStringsHolder::RegisterDesignTexts(const std::vector<TDesignText>& texts) {
+  for (const TDesignText& t : texts) {
+    if (DefaultCaptions[t.Id].empty()) DefaultCaptions[t.Id] = t.Text;
+    if (CurrentCaptions[t.Id].empty()) CurrentCaptions[t.Id] = DefaultCaptions[t.Id];
+  }
 }
 
 void TStringsHolder::ResetLanguage() {

@@ -62,14 +62,24 @@ namespace kessaro {
   X(rbtnBitmapFile2)                                                                            \
   /* actions of the main window that had no identifier */                                       \
   X(actImportJoseki) X(actSaveBase) X(actJoseki) X(actReadOnly)                                 \
-  X(actSaveInterfaceLanguageStrings) X(actLoadInterfaceLanguageStrings)
+  X(actSaveInterfaceLanguageStrings) X(actLoadInterfaceLanguageStrings)                        \
+  /* the comment and annotation panes, the comment editor and the field order frame */         \
+  X(lbAnnotationPosition) X(lbAnnotationMove) X(cmbAnnotationPosition) X(cmbAnnotationMove)     \
+  X(cbShichoDepends) X(cbPossibleTenuki) X(lbDatabaseInfo) X(frmEditComment) X(lbLanguage)      \
+  X(lbSource) X(lbPage) X(btnAddSource) X(btnEditSource) X(btnMoveRight) X(btnMoveAllRight)     \
+  X(btnMoveLeft) X(btnMoveAllLeft) X(btnMoveUp) X(btnMoveDown)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
   X(errWhileBuildingIndex) X(errCannotOpenRegistry) X(outDead) X(outB) X(outW) X(outBlack) \
   X(outWhite) X(outSpaceTenuki) X(outEndOfVar) X(outNoTenuki) X(outAbout) X(outVersion)    \
   X(outBuild) X(outTotal) X(outGamesFound) X(outNothing) X(outLoading) X(outSource)        \
-  X(outUnknown) X(outCm) X(outInch)
+  X(outUnknown) X(outCm) X(outInch)                                                        \
+  /* the comment panes and editors */                                                      \
+  X(outEditComment) X(outAddComment) X(outDeleteComment) X(outDeleteCommentQuestion)       \
+  X(outCommentTooLong) X(outEdit) X(outName) X(outOriginalVariations)                      \
+  X(outBaseModificationDate) X(outAverageVariationLength) X(outTotalVariations)            \
+  X(outTotalMovesNumber) X(outTreeModificationDate)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,
@@ -150,6 +160,13 @@ class TLanguageComponent {
   virtual TLanguageComponent* Child(int /*index*/) { return nullptr; }
 };
 
+// A control's text as a window built in code designs it: what its form description would hand
+// to the tables when the window is first constructed.
+struct TDesignText {
+  TControlID Id;
+  std::string Text;
+};
+
 constexpr const char* kDefaultFontName = "MS Sans Serif";
 // Longest text a language file may give; longer values are ignored.
 constexpr std::size_t kMaxLanguageText = 4096;
@@ -191,6 +208,11 @@ class TStringsHolder {
   void LoadLanguageText(std::string_view bytes);
   bool SaveLanguageFile(const std::string& path) const;
   std::string LanguageFileText() const;
+
+  // The design texts of a window built in code: each becomes the default caption when none is
+  // registered yet (the first window decides) and the current caption when that is empty. The
+  // window then takes its labels from Caption().
+  void RegisterDesignTexts(const std::vector<TDesignText>& texts);
 
   // Labels one window; atConstruction also registers the window's own texts as defaults.
   void ApplyLanguage(TLanguageComponent& form, bool atConstruction);

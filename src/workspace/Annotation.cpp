@@ -33,6 +33,21 @@ const std::array<const char*, kMoveAnnotationCount>& MoveAnnotationNames() {
   return names;
 }
 
+const std::vector<TDesignText>& AnnotationDesignTexts() {
+  auto lines = [](const auto& names) {
+    return JoinLines(std::vector<std::string>(names.begin(), names.end()));
+  };
+  static const std::vector<TDesignText> texts = {
+      {lbAnnotationPosition, "Annotation \r\nfor position :"},
+      {lbAnnotationMove, "Annotation \r\nfor move:"},
+      {cmbAnnotationPosition, lines(PositionAnnotationNames())},
+      {cmbAnnotationMove, lines(MoveAnnotationNames())},
+      {cbShichoDepends, "Move depends on shicho"},
+      {cbPossibleTenuki, "Possible tenuki"},
+  };
+  return texts;
+}
+
 std::uint32_t AnnotationWord(const std::array<std::uint8_t, 4>& bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
          (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -105,6 +120,9 @@ TAnnotationLayout LayoutAnnotation(int clientWidth, const TAnnotationMetrics& m)
     l.MoveLabel = {l.MoveList.Left - gap - m.MoveLabelWidth, l.PositionLabel.Top, m.MoveLabelWidth,
                    m.LabelHeight};
   } else {
+    // The lists stand in one column right of the wider label, so that neither label runs
+    // under a list (a translated move label may be the longer one).
+    l.PositionList.Left = m.Margin + std::max(m.PositionLabelWidth, m.MoveLabelWidth) + gap;
     int top = m.Margin + rowHeight + 2;
     l.MoveLabel = {m.Margin, top + (rowHeight - m.LabelHeight) / 2, m.MoveLabelWidth,
                    m.LabelHeight};

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -14,6 +17,9 @@ constexpr int kPositionAnnotationCount = 13;
 constexpr int kMoveAnnotationCount = 17;
 const std::array<const char*, kPositionAnnotationCount>& PositionAnnotationNames();
 const std::array<const char*, kMoveAnnotationCount>& MoveAnnotationNames();
+// The labels, check boxes and lists of a view of the frame (a list's text is its choices, one a
+// line), as its form description gives them.
+const std::vector<TDesignText>& AnnotationDesignTexts();
 
 // The four bytes of a node as one word: ladder flag (bits 0-7), tenuki flag, move annotation,
 // position annotation (bits 24-31).

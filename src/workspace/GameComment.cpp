@@ -18,6 +18,11 @@ const TGameInfoElementOrder& DefaultInfoOrder() {
   return FullElementOrder();
 }
 
+std::string GameInfoDisplayName(TGameInfoElement element) {
+  const std::string& translated = Strings().GameInfoFieldName(element);
+  return translated.empty() ? ElementName(element) : translated;
+}
+
 std::uint32_t GameRecordCrc(const TGame& game) {
   std::uint32_t crc = kCrc32Init;
   auto add = [&crc](const auto& value) { crc = Crc32Continue(crc, &value, sizeof value); };
@@ -78,9 +83,12 @@ void TGameComment::SetNode(TSequence* node) {
   node_ = node;
   LongComment = node->Comment;
   const TGame* game = GameOf(*node);
+  Language = game != nullptr ? MainLanguage(*game) : kNoLanguage;
+  if (host_ != nullptr) host_->CommentChanged();
   if (game == nullptr) {
     Lines.clear();
     crcValid_ = false;
+    if (host_ != nullptr) host_->LinesChanged();
     return;
   }
   std::uint32_t crc = GameRecordCrc(*game);
@@ -97,14 +105,17 @@ void TGameComment::Refill(const TGame& game) {
   ListCharset = kessaro::ListCharset(language);
   for (TGameInfoElement e : order_) {
     if (!IsListableElement(e)) continue;
+    TLanguage from = kEnglish;
     std::string text = ElementTextIn(game, e, kEnglish);
     if (text.empty() && (e == GI_BlackPlayer || e == GI_WhitePlayer)) {
+      from = language;
       text = ElementTextIn(game, e, language);
     }
     text = WithoutBreaks(std::move(text));
     if (text.empty()) continue;
-    Lines.push_back({ElementName(e), std::move(text)});
+    Lines.push_back({e, GameInfoDisplayName(e), std::move(text), from});
   }
+  if (host_ != nullptr) host_->LinesChanged();
 }
 
 void TGameComment::SetInfoOrder(const TGameInfoElementOrder& order) {
@@ -153,6 +164,20 @@ void TGameComment::SaveSettings(TRegistryKey& key, const std::string& name) cons
     bytes.push_back(static_cast<std::uint8_t>(e >> 8));
   }
   WriteBinary(*sub, "Info Order", bytes.data(), bytes.size());
+}
+
+const std::vector<TDesignText>& TGameCommentOptionsFrame::DesignTexts() {
+  static const std::vector<TDesignText> texts = {
+      {lbNonvisibleGameInfoFields, "Nonvisible game info fields:"},
+      {lbVisibleGameInfoFields, "Visible game info fields:"},
+      {btnMoveRight, ">"},
+      {btnMoveAllRight, ">>"},
+      {btnMoveLeft, "<"},
+      {btnMoveAllLeft, "<<"},
+      {btnMoveUp, "Up"},
+      {btnMoveDown, "Down"},
+  };
+  return texts;
 }
 
 void TGameCommentOptionsFrame::SetOrder(const TGameInfoElementOrder& order) {

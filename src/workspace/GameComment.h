@@ -8,6 +8,7 @@
 
 #include "records/BoardFormTypes.h"
 #include "records/GameTypes.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -19,13 +20,30 @@ bool IsListableElement(TGameInfoElement element);
 const TGameInfoElementOrder& DefaultInfoOrder();
 // A checksum of everything the pane shows of a game record.
 std::uint32_t GameRecordCrc(const TGame& game);
+// A field's name as the interface shows it: the language file's translation (bytes in the
+// interface code page) when there is one, else the English name.
+std::string GameInfoDisplayName(TGameInfoElement element);
 
 struct TGameCommentLine {
-  std::string Name, Text;
+  TGameInfoElement Element = GI_Empty;
+  std::string Name;                  // in the interface code page
+  std::string Text;                  // in the code page of Language
+  TLanguage Language = kNoLanguage;  // English, or the game's language for a player name
+};
+
+// What a view of the game comment pane is told.
+class TGameCommentHost {
+ public:
+  virtual ~TGameCommentHost() = default;
+  // Lines were refilled or emptied (not when the same record is shown again).
+  virtual void LinesChanged() = 0;
+  // LongComment (or its language) changed.
+  virtual void CommentChanged() = 0;
 };
 
 class TGameComment {
  public:
+  void SetHost(TGameCommentHost* host) { host_ = host; }
   void SetNode(TSequence* node);
   void SetInfoOrder(const TGameInfoElementOrder& order);
   // A missing, damaged or foreign stored order keeps the current one.
@@ -38,13 +56,15 @@ class TGameComment {
 
   std::vector<TGameCommentLine> Lines;
   std::string LongComment;
-  std::uint8_t ListCharset = 0;  // of the game's language
+  TLanguage Language = kNoLanguage;  // the game's: LongComment's bytes are in its code page
+  std::uint8_t ListCharset = 0;      // of the game's language
   int MemoHeight = 30;
   int Rebuilds = 0;  // times the list was refilled from a record
 
  private:
   void Refill(const TGame& game);
 
+  TGameCommentHost* host_ = nullptr;
   TSequence* node_ = nullptr;
   TGameInfoElementOrder order_ = DefaultInfoOrder();
   std::uint32_t gameCrc_ = 0;
@@ -73,6 +93,9 @@ class TGameCommentOptionsFrame {
   bool LeftEnabled() const { return !Dst.empty(); }
 
   std::vector<Line> Src, Dst;
+
+  // The labels and buttons of a view of the frame.
+  static const std::vector<TDesignText>& DesignTexts();
 
  private:
   static void Move(std::vector<Line>& from, std::vector<Line>& to);

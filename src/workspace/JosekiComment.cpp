@@ -7,10 +7,7 @@ namespace kessaro {
 
 namespace {
 
-// Not among the interface strings yet: the refusal of a text one language entry cannot hold.
-constexpr const char* kCommentTooLongMessage =
-    "The comment is too long: a text may hold at most 65535 bytes. Nothing was changed.";
-
+// Item 0 of the sources is drawn like every source name, as a data text: English "Unknown".
 TStringSet UnknownSource() {
   TStringSet set;
   set.SetText(kEnglish, "Unknown");
@@ -73,20 +70,24 @@ void TJosekiComment::SetNode(TSequence* node) {
   NotifyChanged();
 }
 
-std::pair<std::string, TLanguage> TJosekiComment::SourceLine(const TSComment& comment,
-                                                             TLanguage language) const {
+TCommentLineParts TJosekiComment::LineOf(const TSComment& comment, const TLangText& text) const {
   std::size_t index = 0;
   if (comment.Source > 0 && static_cast<std::size_t>(comment.Source) < Sources.size()) {
     index = static_cast<std::size_t>(comment.Source);
   }
   const TStringSet& source = Sources[index];
-  TLangText name{language, source.GetText(language)};
+  TLangText name{text.Language, source.GetText(text.Language)};
   if (name.Text.empty()) name = source.BestText();
   // A gap in the source numbers has no name: it reads as the unknown source.
   if (name.Text.empty()) name = Sources[0].BestText();
-  std::string line = Strings().Output(outSource) + ": " + name.Text;
-  if (comment.Page != 0) line += ", " + std::to_string(comment.Page);
-  return {line, name.Language};
+  TCommentLineParts parts;
+  parts.TextLanguage = text.Language;
+  parts.Text = text.Text;
+  parts.SourceLabel = Strings().Output(outSource) + ": ";
+  parts.SourceLanguage = name.Language;
+  parts.SourceName = name.Text;
+  if (comment.Page != 0) parts.SourcePage = ", " + std::to_string(comment.Page);
+  return parts;
 }
 
 void TJosekiComment::RebuildLines() {
@@ -98,11 +99,17 @@ void TJosekiComment::RebuildLines() {
     if (!c.Texts) continue;
     TLangText text = c.Texts->BestText();
     if (text.Text.empty()) continue;
-    auto [source, sourceLanguage] = SourceLine(c, text.Language);
-    Lines.push_back({text.Language, 0, text.Text + "\r\n" + source});
-    LineParts.push_back({text.Language, text.Text, sourceLanguage, source});
+    TCommentLineParts parts = LineOf(c, text);
+    Lines.push_back({text.Language, 0,
+                     text.Text + "\r\n" + parts.SourceLabel + parts.SourceName + parts.SourcePage});
+    LineParts.push_back(std::move(parts));
     ListMap.push_back(static_cast<std::int32_t>(i));
   }
+}
+
+void TJosekiComment::RelabelLines() {
+  RebuildLines();
+  NotifyChanged();
 }
 
 bool TJosekiComment::Flush() {
@@ -118,6 +125,7 @@ bool TJosekiComment::Flush() {
 
 void TJosekiComment::LoadSources(TPositionBase* base) {
   Sources.resize(1);
+  loadedSources_ = Sources;
   if (base == nullptr || !base->LetterBase().Active()) return;
   std::uint32_t maxID = std::min<std::uint32_t>(base->LetterBase().MaxID(), kMaxCommentSources);
   // Trailing empty identifiers add nothing; inner ones keep the numbering.
@@ -128,6 +136,7 @@ void TJosekiComment::LoadSources(TPositionBase* base) {
     if (!loaded[id - 1].Empty()) last = id;
   }
   for (std::uint32_t id = 1; id <= last; ++id) Sources.push_back(std::move(loaded[id - 1]));
+  loadedSources_ = Sources;
 }
 
 void TJosekiComment::SaveSources(TPositionBase* base) {
@@ -135,8 +144,10 @@ void TJosekiComment::SaveSources(TPositionBase* base) {
   for (std::size_t i = 1; i < Sources.size(); ++i) {
     // A gap stays a gap: nothing was stored under that number.
     if (Sources[i].Empty()) continue;
+    if (i < loadedSources_.size() && Sources[i] == loadedSources_[i]) continue;
     base->LetterBase().Write(static_cast<std::uint32_t>(i), &Sources[i]);
   }
+  loadedSources_ = Sources;
 }
 
 TEditComment TJosekiComment::MakeEditor(const TSComment* comment, TLanguage language) {
@@ -157,7 +168,7 @@ TEditComment TJosekiComment::MakeEditor(const TSComment* comment, TLanguage lang
 bool TJosekiComment::TakeBack(TEditComment& editor, TSComment& comment) {
   TEditCommentRecord record;
   if (!editor.GetComment(record)) {
-    if (host_ != nullptr) host_->ShowMessage(kCommentTooLongMessage);
+    if (host_ != nullptr) host_->ShowMessage(Strings().Output(outCommentTooLong));
     return false;
   }
   comment.Texts = record.Texts.Count() > 0 ? std::make_unique<TStringSet>(record.Texts) : nullptr;
@@ -199,7 +210,7 @@ void TJosekiComment::AddComment() {
 
 void TJosekiComment::DeleteComment(int line) {
   if (!DeleteEnabled(line) || host_ == nullptr) return;
-  if (!host_->ConfirmDelete("Delete comment?")) return;
+  if (!host_->ConfirmDelete(Strings().Output(outDeleteCommentQuestion))) return;
   auto index = static_cast<std::size_t>(ListMap[static_cast<std::size_t>(line)]);
   Comments.erase(Comments.begin() + static_cast<std::ptrdiff_t>(index));
   RebuildLines();

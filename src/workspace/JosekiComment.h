@@ -19,13 +19,16 @@ namespace kessaro {
 
 class TPositionBase;
 
-// The two parts of a list line, each in its own language: a source name may be in another
-// language (and code page) than the comment's text, so a view converts the parts separately.
+// The parts of a list line, each in its own code page: the comment's text, the interface's
+// "Source: ", the source name (possibly in another language than the text) and ", page". A
+// view converts each part and joins them; the text and the source line are on two lines.
 struct TCommentLineParts {
   TLanguage TextLanguage = kNoLanguage;
   std::string Text;
+  std::string SourceLabel;  // the interface code page
   TLanguage SourceLanguage = kNoLanguage;
-  std::string SourceLine;
+  std::string SourceName;
+  std::string SourcePage;  // ASCII; empty for page 0
 };
 
 class TJosekiCommentHost {
@@ -65,6 +68,8 @@ class TJosekiComment {
   // Sources 1 and up from the position base's letter base, by identifier: a missing or empty
   // one stays as an empty item so that every comment keeps naming its own source.
   void LoadSources(TPositionBase* base);
+  // Writes the sources added or changed since LoadSources under their numbers; a source as it
+  // was loaded is not written again, so that a record read damaged is never stored as sound.
   void SaveSources(TPositionBase* base);
 
   // Menu states for the selected line (-1: none).
@@ -76,6 +81,8 @@ class TJosekiComment {
   void DeleteComment(int line);
 
   int LineCount() const { return static_cast<int>(Lines.size()); }
+  // Builds the lines again with the interface texts in force (after a language file is loaded).
+  void RelabelLines();
 
   TAnnotation Annotation;
   TSComments Comments;
@@ -87,14 +94,15 @@ class TJosekiComment {
  private:
   void MarkModified();
   void RebuildLines();
-  // The source line and the language of the name in it.
-  std::pair<std::string, TLanguage> SourceLine(const TSComment& comment, TLanguage language) const;
+  // The text's line with the parts of its source line.
+  TCommentLineParts LineOf(const TSComment& comment, const TLangText& text) const;
   TEditComment MakeEditor(const TSComment* comment, TLanguage language);
   // Takes the editor's result back into the comment; false when it was refused.
   bool TakeBack(TEditComment& editor, TSComment& comment);
   void NotifyChanged();
 
   TJosekiCommentHost* host_;
+  AStringSet loadedSources_;  // as LoadSources read them, to write only what changed
   bool editable_ = false;
   TSequence* node_ = nullptr;
 };

@@ -7,13 +7,13 @@
 
 namespace kessaro {
 
-TInfoLines SubNetInformationLines(const TSubNetSummary& s) {
-  const std::string unknown = "Unknown";
+TInfoLines SubNetInformationLines(const TSubNetSummary& s, const TStringsHolder& strings) {
+  const std::string& unknown = strings.Output(outUnknown);
   TInfoLines lines;
-  lines.emplace_back("Name", s.NetName.substr(0, s.NetName.find('\0')));
+  lines.push_back({strings.Output(outName), s.NetName.substr(0, s.NetName.find('\0')), true});
   lines.emplace_back();
-  lines.emplace_back("Original variations", std::to_string(s.OriginalVariations));
-  lines.emplace_back("Base modification date", FormatIsoDate(s.BaseModified));
+  lines.push_back({strings.Output(outOriginalVariations), std::to_string(s.OriginalVariations)});
+  lines.push_back({strings.Output(outBaseModificationDate), FormatIsoDate(s.BaseModified)});
   lines.emplace_back();
   std::string average = unknown;
   if (s.TotalGames > 0 && s.TotalVariations > 0) {
@@ -22,12 +22,12 @@ TInfoLines SubNetInformationLines(const TSubNetSummary& s) {
                   static_cast<double>(s.TotalMoves) / static_cast<double>(s.TotalVariations));
     average = buffer;
   }
-  lines.emplace_back("Average variation length", average);
-  lines.emplace_back("Total variations",
-                     s.TotalVariations > 0 ? std::to_string(s.TotalVariations) : unknown);
-  lines.emplace_back("Total moves number",
-                     s.TotalGames > 0 ? std::to_string(s.TotalMoves) : unknown);
-  lines.emplace_back("Tree modification date", FormatIsoDate(s.TreeModified));
+  lines.push_back({strings.Output(outAverageVariationLength), average});
+  lines.push_back({strings.Output(outTotalVariations),
+                   s.TotalVariations > 0 ? std::to_string(s.TotalVariations) : unknown});
+  lines.push_back({strings.Output(outTotalMovesNumber),
+                   s.TotalGames > 0 ? std::to_string(s.TotalMoves) : unknown});
+  lines.push_back({strings.Output(outTreeModificationDate), FormatIsoDate(s.TreeModified)});
   return lines;
 }
 
@@ -46,11 +46,17 @@ TSubNetSummary SummaryOf(const TSubNety& net) {
   return s;
 }
 
+const std::vector<TDesignText>& TSubNetyInformation::DesignTexts() {
+  static const std::vector<TDesignText> texts = {{lbDatabaseInfo, "Database  Info"}};
+  return texts;
+}
+
 void TSubNetyInformation::SetNet(const TSubNety* net) {
   if (net == net_) return;
   net_ = net;
   Lines.clear();
   if (net != nullptr) Lines = SubNetInformationLines(SummaryOf(*net));
+  if (host_ != nullptr) host_->LinesChanged();
 }
 
 }  // namespace kessaro

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -21,20 +21,39 @@ struct TSubNetSummary {
   TDateTime TreeModified = 0;
 };
 
-using TInfoLines = std::vector<std::pair<std::string, std::string>>;
+// One line of the pane: the caption is an interface text, the value a figure, a date, the
+// interface's "Unknown" or the sub-net's name (a data text of no known language).
+struct TInfoLine {
+  std::string Caption, Value;
+  bool ValueIsData = false;  // else in the interface code page (figures are ASCII)
+  bool operator==(const TInfoLine&) const = default;
+};
+using TInfoLines = std::vector<TInfoLine>;
 
-// The pane's lines (caption, value); an empty pair is a blank line. Every figure that cannot be
-// computed reads "Unknown": the average also when there are games but no variations.
-TInfoLines SubNetInformationLines(const TSubNetSummary& s);
+// The pane's lines; an empty line is a blank one. Every figure that cannot be computed reads
+// "Unknown": the average also when there are games but no variations.
+TInfoLines SubNetInformationLines(const TSubNetSummary& s,
+                                  const TStringsHolder& strings = Strings());
 TSubNetSummary SummaryOf(const TSubNety& net);
+
+class TSubNetyInformationHost {
+ public:
+  virtual ~TSubNetyInformationHost() = default;
+  virtual void LinesChanged() = 0;
+};
 
 class TSubNetyInformation {
  public:
+  void SetHost(TSubNetyInformationHost* host) { host_ = host; }
   void SetNet(const TSubNety* net);
   const TSubNety* Net() const { return net_; }
   TInfoLines Lines;
 
+  // The label of a view of the pane.
+  static const std::vector<TDesignText>& DesignTexts();
+
  private:
+  TSubNetyInformationHost* host_ = nullptr;
   const TSubNety* net_ = nullptr;
 };
 

@@ -99,15 +99,15 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     int count;
     TControlID first, last;
   } sections[] = {
-      {"btn", 19, btnOK, btnPrinterSetup},
-      {"frm", 8, frmAutoShow, frmOptions},
+      {"btn", 19 + 8, btnOK, btnMoveDown},
+      {"frm", 8 + 1, frmAutoShow, frmEditComment},
       {"act", 86 + 6, actGamesList, actLoadInterfaceLanguageStrings},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
-      {"lb", 43, lbSelectTimeDelayForAutoShow, lbFontName},
+      {"lb", 43 + 6, lbSelectTimeDelayForAutoShow, lbPage},
       {"gb", 9, gbBackground, gbVarOptions},
-      {"cb", 17, cbAutoClose, cbShowDiaNumbering},
-      {"cmb", 1, cmbZoom, cmbZoom},
+      {"cb", 17 + 2, cbAutoClose, cbPossibleTenuki},
+      {"cmb", 1 + 2, cmbZoom, cmbAnnotationMove},
       {"rg", 3, rgNextMove, rgDiaNumbering},
       {"rbtn", 4, rbtnNonBitmap, rbtnBitmapFile2},
   };
@@ -124,8 +124,11 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     EXPECT_EQ(ids.back(), sec.last) << sec.prefix;
   }
   EXPECT_EQ(total, kControlIDCount);
-  // The identifiers given to actions that had none come after every earlier one.
+  // The identifiers given to actions that had none come after every earlier one, and the
+  // panes' identifiers after those.
   EXPECT_EQ(actImportJoseki, rbtnBitmapFile2 + 1);
+  EXPECT_EQ(lbAnnotationPosition, actLoadInterfaceLanguageStrings + 1);
+  EXPECT_EQ(outEditComment, outInch + 1);
 }
 
 TEST(StringsHolder, StartState) {
@@ -155,6 +158,20 @@ TEST(StringsHolder, StartState) {
       {outUnknown, "Unknown"},
       {outCm, "cm"},
       {outInch, "inch"},
+      {outEditComment, "Edit Comment"},
+      {outAddComment, "Add Comment"},
+      {outDeleteComment, "Delete Comment"},
+      {outDeleteCommentQuestion, "Delete comment?"},
+      {outCommentTooLong,
+       "The comment is too long: a text may hold at most 65535 bytes. Nothing was changed."},
+      {outEdit, "Edit"},
+      {outName, "Name"},
+      {outOriginalVariations, "Original variations"},
+      {outBaseModificationDate, "Base modification date"},
+      {outAverageVariationLength, "Average variation length"},
+      {outTotalVariations, "Total variations"},
+      {outTotalMovesNumber, "Total moves number"},
+      {outTreeModificationDate, "Tree modification date"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
@@ -186,6 +203,22 @@ TEST(StringsHolder, ConstructionRegistersDefaultsAndTheFirstWindowDecides) {
   // With no language loaded a window keeps its own texts.
   EXPECT_EQ(second->children[0]->children[0]->caption, "Okay");
   EXPECT_EQ(second->font, "");
+}
+
+TEST(StringsHolder, DesignTextsRegisterLikeAWindow) {
+  TStringsHolder s;
+  s.RegisterDesignTexts({{btnOK, "OK"}, {lbSource, "Source:"}});
+  s.RegisterDesignTexts({{btnOK, "Okay"}});  // the first one decides
+  EXPECT_EQ(s.DefaultCaptions[btnOK], "OK");
+  EXPECT_EQ(s.Caption(btnOK), "OK");
+  EXPECT_EQ(s.Caption(lbSource), "Source:");
+  // A loaded translation stays; a text the file lacks falls back to the design text.
+  s.LoadLanguageText(
+      Lines({"[Language]", R"("ID" = "1031")", "[Label]", R"("Source" = "Quelle:")"}));
+  s.RegisterDesignTexts({{lbSource, "Source:"}, {lbPage, "Page:"}});
+  EXPECT_EQ(s.Caption(lbSource), "Quelle:");
+  EXPECT_EQ(s.Caption(lbPage), "Page:");
+  EXPECT_EQ(s.Caption(btnOK), "OK");
 }
 
 TEST(StringsHolder, SaveAfterStartRoundTripsByteForByte) {

@@ -50,6 +50,11 @@ TEST(AnnotationTest, LayoutSwitchesBetweenOneAndTwoRows) {
   EXPECT_GT(narrow.MoveList.Top, narrow.PositionList.Bottom());
   EXPECT_EQ(narrow.MoveList.Left, narrow.PositionList.Left);
   EXPECT_GT(narrow.Height, wide.Height);
+  // Two rows: the lists start right of the wider label, here the move label.
+  m.MoveLabelWidth = 120;
+  TAnnotationLayout longer = LayoutAnnotation(518, m);
+  EXPECT_GT(longer.MoveList.Left, longer.MoveLabel.Right());
+  EXPECT_EQ(longer.PositionList.Left, longer.MoveList.Left);
   // Tenuki beside shicho when both fit with 29 pixels to spare.
   EXPECT_TRUE(LayoutAnnotation(8 + 160 + 110 + 29, m).TenukiBeside);
   TAnnotationLayout tight = LayoutAnnotation(8 + 160 + 110 + 28, m);

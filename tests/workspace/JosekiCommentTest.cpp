@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bases/PositionBase.h"
+#include "storage/Errors.h"
 #include "support/ByteFixtures.h"
 
 namespace kessaro {
@@ -240,6 +241,77 @@ TEST(JosekiCommentBase, SourceGapSurvivesLoadAndSave) {
   EXPECT_EQ(read.GetText(kEnglish), "First edited");
   base.LetterBase().Read(2, read);
   EXPECT_TRUE(read.Empty());
+}
+
+// A source record whose text was damaged on disk is shown as read (the string base reports the
+// damage), and saving the sources does not store it again as a sound record.
+TEST(JosekiCommentBase, DamagedSourceRecordIsShownButNotWrittenBack) {
+  const std::string name = FreshBase("Damaged");
+  {
+    WritableBase base;
+    ASSERT_TRUE(base.Open(name));
+    TStringSet first = English("FirstSource"), second = English("SecondSource");
+    base.LetterBase().Write(1, &first);
+    base.LetterBase().Write(2, &second);
+  }
+  const std::string letters = name + ".ltr";
+  test::TBytes bytes = test::ReadFileBytes(letters);
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find("FirstSource");
+  ASSERT_NE(at, std::string::npos);
+  test::FlipByte(letters, at, 0x20);
+
+  RecordingHost host;
+  TSequence node;
+  node.Kind = skNetNode;
+  TSComments list;
+  list.push_back(Comment({{kEnglish, "hane"}}, 1, 4));
+  list.push_back(Comment({{kEnglish, "cut"}}, 2, 0));
+  SetComments(node, std::move(list));
+  {
+    WritableBase base;
+    ASSERT_TRUE(base.Open(name + ".pos"));
+    TJosekiComment pane(&host);
+    pane.LoadSources(&base);
+    ASSERT_EQ(pane.Sources.size(), 3u);
+    pane.SetNode(&node);
+    ASSERT_EQ(pane.LineCount(), 2);
+    EXPECT_EQ(pane.Lines[0].Text, "hane\r\nSource: firstSource, 4");
+    EXPECT_EQ(pane.Lines[1].Text, "cut\r\nSource: SecondSource");
+    EXPECT_NE(base.LetterBase().TakeErrors() & ErrCorrupt, 0u);
+    pane.SaveSources(&base);
+    pane.SetNode(nullptr);
+  }
+  // Still damaged: read again, the record is still reported.
+  WritableBase base;
+  ASSERT_TRUE(base.Open(name + ".pos"));
+  TStringSet read;
+  base.LetterBase().Read(1, read);
+  EXPECT_NE(base.LetterBase().TakeErrors() & ErrCorrupt, 0u);
+}
+
+TEST(JosekiCommentBase, OnlyAddedAndChangedSourcesAreWritten) {
+  const std::string name = FreshBase("Changed");
+  WritableBase base;
+  ASSERT_TRUE(base.Open(name));
+  TStringSet first = English("First"), second = English("Second");
+  base.LetterBase().Write(1, &first);
+  base.LetterBase().Write(2, &second);
+  TJosekiComment pane;
+  pane.LoadSources(&base);
+  // What is stored changes behind the pane's back; an unchanged source does not overwrite it.
+  TStringSet other = English("Other");
+  base.LetterBase().Write(1, &other);
+  pane.Sources[2].SetText(kEnglish, "Second edited");
+  pane.Sources.push_back(English("Third"));
+  pane.SaveSources(&base);
+  TStringSet read;
+  base.LetterBase().Read(1, read);
+  EXPECT_EQ(read.GetText(kEnglish), "Other");
+  base.LetterBase().Read(2, read);
+  EXPECT_EQ(read.GetText(kEnglish), "Second edited");
+  base.LetterBase().Read(3, read);
+  EXPECT_EQ(read.GetText(kEnglish), "Third");
 }
 
 // What the net window does when it saves a node: the comment set goes into the comment base

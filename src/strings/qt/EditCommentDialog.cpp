@@ -33,14 +33,21 @@ std::string Bytes(TLanguage language, const QString& text) {
   return FromUtf8(language, text.toStdString());
 }
 
-QLabel* Label(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
+QLabel* Label(TControlID id, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  LabelControl(label, id);
   return label;
 }
 
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* Button(TControlID id, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  LabelControl(button, id);
+  return button;
+}
+
+// A button of the string-set editor: its own component name, the caption of an identifier.
+QPushButton* Button(const char* name, TControlID captionId, QWidget* parent) {
+  auto* button = new QPushButton(CaptionText(captionId), parent);
   button->setObjectName(QString::fromLatin1(name));
   return button;
 }
@@ -55,8 +62,9 @@ QFont DataFont(TLanguage language) {
 
 TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QWidget* parent)
     : QDialog(parent), logic_(logic) {
+  Strings().RegisterDesignTexts(EditCommentDesignTexts());
   setObjectName("StringSetLangEdit");
-  setWindowTitle(QString::fromStdString(logic_.Caption()));
+  setWindowTitle(InterfaceText(logic_.Caption()));
   tree_ = new QTreeWidget(this);
   tree_->setObjectName("LangTree");
   tree_->setHeaderHidden(true);
@@ -66,12 +74,12 @@ TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QW
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("Memo");
   memo_->setReadOnly(logic_.ReadOnly);
-  auto* ok = Button("OKButton", "&OK", this);
-  auto* cancel = Button("CancelButton", "&Cancel", this);
+  auto* ok = Button("OKButton", btnOK, this);
+  auto* cancel = Button("CancelButton", btnCancel, this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    logic_.SetMemoText(Bytes(logic_.Language(), memo_->toPlainText()));
+    TakeMemo();
     logic_.NodeClicked(item->text(0).toStdString());
     ShowLanguage();
   });
@@ -89,19 +97,26 @@ TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QW
 
 void TStringSetLangEditDialog::ShowLanguage() {
   memo_->setFont(DataFont(logic_.Language()));
-  memo_->setPlainText(Text(logic_.Language(), logic_.MemoText()));
+  shown_ = Text(logic_.Language(), logic_.MemoText());
+  memo_->setPlainText(shown_);
   memo_->setToolTip(QString::fromStdString(logic_.MemoHint()));
 }
 
+void TStringSetLangEditDialog::TakeMemo() {
+  const QString text = memo_->toPlainText();
+  if (text != shown_) logic_.SetMemoText(Bytes(logic_.Language(), text));
+}
+
 void TStringSetLangEditDialog::done(int result) {
-  logic_.SetMemoText(Bytes(logic_.Language(), memo_->toPlainText()));
+  TakeMemo();
   QDialog::done(result);
 }
 
 TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
     : QDialog(parent), logic_(logic) {
+  Strings().RegisterDesignTexts(EditCommentDesignTexts());
   setObjectName("EditComment");
-  setWindowTitle("Edit Comment");
+  setWindowTitle(CaptionText(frmEditComment));
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("mmComment");
   language_ = new QComboBox(this);
@@ -111,23 +126,23 @@ TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
   }
   source_ = new QComboBox(this);
   source_->setObjectName("cmbSource");
-  add_ = Button("btnAddSource", "+", this);
-  edit_ = Button("btnEditSource", "E", this);
+  add_ = Button(btnAddSource, this);
+  edit_ = Button(btnEditSource, this);
   page_ = new QSpinBox(this);
   page_->setObjectName("sePage");
   page_->setRange(0, 0x7FFFFFFF);
-  auto* ok = Button("btnOK", "OK", this);
-  auto* cancel = Button("btnCancel", "Cancel", this);
+  auto* ok = Button(btnOK, this);
+  auto* cancel = Button(btnCancel, this);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(memo_, 0, 0, 1, 6);
-  grid->addWidget(Label("lbLanguage", "Language:", this), 1, 0);
+  grid->addWidget(Label(lbLanguage, this), 1, 0);
   grid->addWidget(language_, 1, 1, 1, 5);
-  grid->addWidget(Label("lbSource", "Source:", this), 2, 0);
+  grid->addWidget(Label(lbSource, this), 2, 0);
   grid->addWidget(source_, 2, 1, 1, 3);
   grid->addWidget(add_, 2, 4);
   grid->addWidget(edit_, 2, 5);
-  grid->addWidget(Label("lbPage", "Page:", this), 3, 0);
+  grid->addWidget(Label(lbPage, this), 3, 0);
   grid->addWidget(page_, 3, 1);
   grid->addWidget(ok, 4, 4);
   grid->addWidget(cancel, 4, 5);
@@ -142,7 +157,9 @@ TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
     logic_.LanguageChosen(position);
     Refresh();
   });
+  // Every action that shows the logic again first takes what the user typed.
   connect(source_, &QComboBox::activated, this, [this](int index) {
+    TakeMemo();
     logic_.SourceChosen(index);
     Refresh();
   });
@@ -154,27 +171,39 @@ TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
   };
   connect(add_, &QPushButton::clicked, this, [this] {
+    TakeMemo();
     logic_.AddSource();
     Refresh();
   });
   connect(edit_, &QPushButton::clicked, this, [this] {
+    TakeMemo();
     logic_.EditSource();
     Refresh();
   });
-  if (!logic_.RunEditor) logic_.RunEditor = runSourceEditor;
+  if (!logic_.RunEditor) {
+    logic_.RunEditor = runSourceEditor;
+    ownsRunEditor_ = true;
+  }
   resize(420, 300);
   Refresh();
 }
 
+TEditCommentDialog::~TEditCommentDialog() {
+  // The logic outlives the dialog; the source editor it runs must not.
+  if (ownsRunEditor_) logic_.RunEditor = nullptr;
+}
+
 void TEditCommentDialog::TakeMemo() {
-  logic_.SetMemoText(Bytes(logic_.Language(), memo_->toPlainText()));
+  const QString text = memo_->toPlainText();
+  if (text != shown_) logic_.SetMemoText(Bytes(logic_.Language(), text));
 }
 
 void TEditCommentDialog::Refresh() {
   refreshing_ = true;
   memo_->setReadOnly(logic_.MemoReadOnly());
   memo_->setFont(DataFont(logic_.Language()));
-  memo_->setPlainText(Text(logic_.Language(), logic_.MemoText()));
+  shown_ = Text(logic_.Language(), logic_.MemoText());
+  memo_->setPlainText(shown_);
   language_->setCurrentIndex(logic_.LanguagePosition());
   source_->clear();
   for (const TEditComment::SourceItem& item : logic_.SourceItems()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The comment editor and the string-set language editor over their logic: the views copy the
-// memo, language and source choices to the logic and show what it holds.
+// memo, language and source choices to the logic and show what it holds. A memo the user did not
+// change is not copied back, so that a text whose bytes its code page cannot show (and which
+// the memo shows with replacement characters) is stored as it was.
 
 #include <QDialog>
 
@@ -26,16 +28,19 @@ class TStringSetLangEditDialog : public QDialog {
 
  private:
   void ShowLanguage();
+  void TakeMemo();
 
   TStringSetLangEdit& logic_;
   QTreeWidget* tree_;
   QPlainTextEdit* memo_;
+  QString shown_;  // what ShowLanguage put into the memo
 };
 
 class TEditCommentDialog : public QDialog {
   Q_OBJECT
  public:
   TEditCommentDialog(TEditComment& logic, QWidget* parent = nullptr);
+  ~TEditCommentDialog() override;
   // Shows what the logic holds now (after SetComment, SetLanguage, SetSources).
   void Refresh();
 
@@ -49,7 +54,9 @@ class TEditCommentDialog : public QDialog {
   QPushButton* add_;
   QPushButton* edit_;
   QSpinBox* page_;
+  QString shown_;  // what Refresh put into the memo
   bool refreshing_ = false;
+  bool ownsRunEditor_ = false;
 };
 
 }  // namespace kessaro

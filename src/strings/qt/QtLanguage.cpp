@@ -128,14 +128,15 @@ class QtComponent : public TLanguageComponent {
       for (QRadioButton* r : RadioItems(box)) items.push_back(Bytes(r->text()));
     return items;
   }
-  // A combo box takes the lines as its items, keeping the selection's index where it can; a
-  // radio group relabels the buttons it has.
+  // A combo box takes the lines as its items, keeping the selection's index where it can (and
+  // selecting nothing where it cannot, rather than the first item); a radio group relabels the
+  // buttons it has.
   void SetItems(const std::vector<std::string>& items) override {
     if (auto* combo = qobject_cast<QComboBox*>(object_)) {
       const int current = combo->currentIndex();
       combo->clear();
       for (const std::string& item : items) combo->addItem(InterfaceText(item, strings_));
-      if (current >= 0 && current < combo->count()) combo->setCurrentIndex(current);
+      combo->setCurrentIndex(current < combo->count() ? current : -1);
     }
     if (auto* box = qobject_cast<QGroupBox*>(object_)) {
       const QList<QRadioButton*> buttons = RadioItems(box);
@@ -246,6 +247,24 @@ void ApplyLanguageToAllWindows(TStringsHolder& strings) {
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
     ApplyLanguage(window, false, strings);
   }
+}
+
+void LabelControl(QWidget* widget, TControlID id, const TStringsHolder& strings) {
+  widget->setObjectName(QString::fromLatin1(ControlName(id)));
+  QtComponent component(widget, strings, false);
+  if (component.Kind() == TComponentKind::ComboBox)
+    component.SetItems(SplitLines(strings.Caption(id)));
+  else
+    component.SetCaption(strings.Caption(id));
+  if (!strings.Hint(id).empty()) component.SetHint(strings.Hint(id));
+}
+
+QString CaptionText(TControlID id, const TStringsHolder& strings) {
+  return InterfaceText(strings.Caption(id), strings);
+}
+
+QString OutputText(TOutputID id, const TStringsHolder& strings) {
+  return InterfaceText(strings.Output(id), strings);
 }
 
 void MarkRadioGroup(QGroupBox* box) {

@@ -20,6 +20,13 @@ void ApplyLanguage(QWidget* window, bool atConstruction, TStringsHolder& strings
 // Labels every window of the application.
 void ApplyLanguageToAllWindows(TStringsHolder& strings = Strings());
 
+// Names a widget after its identifier, so that a language file finds it, and labels it from the
+// tables as ApplyLanguage would (a combo box takes the caption's lines as its items).
+void LabelControl(QWidget* widget, TControlID id, const TStringsHolder& strings = Strings());
+// A caption or an output of the tables for Qt.
+QString CaptionText(TControlID id, const TStringsHolder& strings = Strings());
+QString OutputText(TOutputID id, const TStringsHolder& strings = Strings());
+
 // A group box whose radio buttons are the items of one radio group (caption "|" items).
 void MarkRadioGroup(QGroupBox* box);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 
 #include "lists/qt/LangListBox.h"
 #include "strings/qt/EditCommentDialog.h"
+#include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
 
@@ -19,49 +21,57 @@ QRect Rect(const TLayoutRect& r) {
   return {r.Left, r.Top, r.Width, r.Height};
 }
 
-template <std::size_t N>
-QComboBox* Choices(const char* name, const std::array<const char*, N>& items, QWidget* parent) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(QString::fromLatin1(name));
-  for (const char* item : items) combo->addItem(QString::fromLatin1(item));
-  return combo;
+template <class W>
+W* Control(TControlID id, QWidget* parent) {
+  auto* widget = new W(parent);
+  LabelControl(widget, id);
+  return widget;
 }
 
 }  // namespace
 
 TAnnotationView::TAnnotationView(TAnnotation& logic, QWidget* parent)
     : QWidget(parent), logic_(logic) {
+  Strings().RegisterDesignTexts(AnnotationDesignTexts());
   setObjectName("Annotation");
-  lbPosition_ = new QLabel("Annotation \nfor position :", this);
-  lbPosition_->setObjectName("lbAnnotationPosition");
-  lbMove_ = new QLabel("Annotation \nfor move:", this);
-  lbMove_->setObjectName("lbAnnotationMove");
-  cmbPosition_ = Choices("cmbAnnotationPosition", PositionAnnotationNames(), this);
-  cmbMove_ = Choices("cmbAnnotationMove", MoveAnnotationNames(), this);
-  cbShicho_ = new QCheckBox("Move depends on shicho", this);
-  cbShicho_->setObjectName("cbShichoDepends");
-  cbTenuki_ = new QCheckBox("Possible tenuki", this);
-  cbTenuki_->setObjectName("cbPossibleTenuki");
-  connect(cmbPosition_, &QComboBox::currentIndexChanged, this, &TAnnotationView::Changed);
-  connect(cmbMove_, &QComboBox::currentIndexChanged, this, &TAnnotationView::Changed);
-  connect(cbShicho_, &QCheckBox::toggled, this, &TAnnotationView::Changed);
-  connect(cbTenuki_, &QCheckBox::toggled, this, &TAnnotationView::Changed);
+  lbPosition_ = Control<QLabel>(lbAnnotationPosition, this);
+  lbMove_ = Control<QLabel>(lbAnnotationMove, this);
+  cmbPosition_ = Control<QComboBox>(cmbAnnotationPosition, this);
+  cmbMove_ = Control<QComboBox>(cmbAnnotationMove, this);
+  cbShicho_ = Control<QCheckBox>(cbShichoDepends, this);
+  cbTenuki_ = Control<QCheckBox>(cbPossibleTenuki, this);
+  // Only the user's own changes count: a relabelled list (a language file) changes nothing.
+  connect(cmbPosition_, &QComboBox::activated, this, [this](int index) {
+    TAnnotationControls now = logic_.Controls;
+    now.PositionIndex = index;
+    Report(now);
+  });
+  connect(cmbMove_, &QComboBox::activated, this, [this](int index) {
+    TAnnotationControls now = logic_.Controls;
+    now.MoveIndex = index;
+    Report(now);
+  });
+  connect(cbShicho_, &QCheckBox::clicked, this, [this](bool on) {
+    TAnnotationControls now = logic_.Controls;
+    now.ShichoDepends = on;
+    Report(now);
+  });
+  connect(cbTenuki_, &QCheckBox::clicked, this, [this](bool on) {
+    TAnnotationControls now = logic_.Controls;
+    now.PossibleTenuki = on;
+    Report(now);
+  });
   Refresh();
 }
 
 void TAnnotationView::Refresh() {
-  refreshing_ = true;
   cbShicho_->setChecked(logic_.Controls.ShichoDepends);
   cbTenuki_->setChecked(logic_.Controls.PossibleTenuki);
   cmbMove_->setCurrentIndex(logic_.Controls.MoveIndex);
   cmbPosition_->setCurrentIndex(logic_.Controls.PositionIndex);
-  refreshing_ = false;
 }
 
-void TAnnotationView::Changed() {
-  if (refreshing_) return;
-  TAnnotationControls now{cbShicho_->isChecked(), cbTenuki_->isChecked(), cmbMove_->currentIndex(),
-                          cmbPosition_->currentIndex()};
+void TAnnotationView::Report(const TAnnotationControls& now) {
   if (!logic_.ControlsChanged(now)) Refresh();  // read-only: put the controls back
 }
 
@@ -82,8 +92,22 @@ int TAnnotationView::HeightFor(int width) const {
   return LayoutAnnotation(width, Metrics()).Height;
 }
 
+bool TAnnotationView::event(QEvent* event) {
+  // Children without a layout manager report a new size hint to their parent this way.
+  if (event->type() == QEvent::LayoutRequest) {
+    Arrange();
+    emit Relaid();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void TAnnotationView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  Arrange();
+}
+
+void TAnnotationView::Arrange() {
   TAnnotationLayout l = LayoutAnnotation(width(), Metrics());
   lbPosition_->setGeometry(Rect(l.PositionLabel));
   cmbPosition_->setGeometry(Rect(l.PositionList));
@@ -93,10 +117,13 @@ void TAnnotationView::resizeEvent(QResizeEvent* event) {
   cbTenuki_->setGeometry(Rect(l.Tenuki));
 }
 
-TJosekiCommentView::TJosekiCommentView(QWidget* parent) : QWidget(parent), logic_(this) {
+TJosekiCommentView::TJosekiCommentView(TJosekiComment& logic, QWidget* parent)
+    : QWidget(parent), logic_(logic) {
   setObjectName("JosekiComment");
-  annotation_ = new TAnnotationView(logic_.Annotation, this);
-  list_ = new TLangListBox(this);
+  mainPanel_ = new QWidget(this);
+  mainPanel_->setObjectName("MainPanel");
+  annotation_ = new TAnnotationView(logic_.Annotation, mainPanel_);
+  list_ = new TLangListBox(mainPanel_);
   list_->setObjectName("vlbComment");
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   menu_ = new QMenu(this);
@@ -104,6 +131,9 @@ TJosekiCommentView::TJosekiCommentView(QWidget* parent) : QWidget(parent), logic
   connect(list_, &QWidget::customContextMenuRequested, this, &TJosekiCommentView::Popup);
   connect(list_, &QListWidget::itemDoubleClicked, this,
           [this] { logic_.EditComment(list_->currentRow()); });
+  connect(annotation_, &TAnnotationView::Relaid, this, &TJosekiCommentView::Arrange);
+  logic_.SetHost(this);
+  Changed();
 }
 
 TJosekiCommentView::~TJosekiCommentView() {
@@ -112,23 +142,25 @@ TJosekiCommentView::~TJosekiCommentView() {
 
 void TJosekiCommentView::Popup(const QPoint& at) {
   menu_->clear();
-  int line = list_->currentRow();
-  QAction* edit = menu_->addAction("Edit Comment", [this, line] { logic_.EditComment(line); });
+  const int line = list_->currentRow();
+  QAction* edit =
+      menu_->addAction(OutputText(outEditComment), [this, line] { logic_.EditComment(line); });
   edit->setObjectName("pmniEditComment");
   edit->setEnabled(logic_.EditEnabled(line));
   menu_->setDefaultAction(edit);
   menu_->addSeparator();
-  QAction* add = menu_->addAction("Add Comment", [this] { logic_.AddComment(); });
+  QAction* add = menu_->addAction(OutputText(outAddComment), [this] { logic_.AddComment(); });
   add->setObjectName("pmniAddComment");
   add->setEnabled(logic_.AddEnabled());
-  QAction* del = menu_->addAction("Delete Comment", [this, line] { logic_.DeleteComment(line); });
+  QAction* del =
+      menu_->addAction(OutputText(outDeleteComment), [this, line] { logic_.DeleteComment(line); });
   del->setObjectName("pmniDeleteComment");
   del->setEnabled(logic_.DeleteEnabled(line));
   menu_->popup(list_->mapToGlobal(at));
 }
 
 bool TJosekiCommentView::ConfirmDelete(const std::string& question) {
-  return QMessageBox::question(this, windowTitle(), QString::fromStdString(question),
+  return QMessageBox::question(this, windowTitle(), InterfaceText(question),
                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
@@ -138,22 +170,31 @@ bool TJosekiCommentView::RunCommentEditor(TEditComment& editor) {
 }
 
 void TJosekiCommentView::ShowMessage(const std::string& text) {
-  QMessageBox::information(this, windowTitle(), QString::fromStdString(text));
+  QMessageBox::information(this, windowTitle(), InterfaceText(text));
 }
 
 void TJosekiCommentView::Changed() {
   annotation_->Refresh();
+  const int current = list_->currentRow();
   list_->ClearLines();
   for (const TCommentLineParts& line : logic_.LineParts) {
     list_->AddLine(DataText(line.TextLanguage, line.Text) + "\r\n" +
-                       DataText(line.SourceLanguage, line.SourceLine),
+                       InterfaceText(line.SourceLabel) +
+                       DataText(line.SourceLanguage, line.SourceName) +
+                       QString::fromStdString(line.SourcePage),
                    line.TextLanguage, 0);
   }
+  if (current >= 0 && current < list_->Count()) list_->setCurrentRow(current);
 }
 
 void TJosekiCommentView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  int frame = annotation_->HeightFor(width());
+  Arrange();
+}
+
+void TJosekiCommentView::Arrange() {
+  mainPanel_->setGeometry(rect());
+  const int frame = annotation_->HeightFor(width());
   annotation_->setGeometry(0, 0, width(), frame);
   list_->setGeometry(0, frame + 2, width(), std::max(0, height() - frame - 2 - 4));
 }

@@ -1,6 +1,13 @@
 #pragma once
 // The joseki comment pane on screen: the annotation frame above the comment list, its context
 // menu, and the host that asks the questions and runs the comment editor.
+//
+// For a container: construct the view over the pane's logic (which the workspace owns and
+// drives: SetNode, SetEditable, Flush, LoadSources, SaveSources) and place it; the view makes
+// itself the logic's host until it is destroyed (so the logic must outlive it), and shows
+// whatever the logic reports. Every
+// label comes from the interface strings; the widgets carry the component names, so a language
+// file loaded later relabels the pane with the rest of its window.
 
 #include <QWidget>
 
@@ -23,29 +30,34 @@ class TAnnotationView : public QWidget {
   void Refresh();
   int HeightFor(int width) const;
 
+ signals:
+  // A label or list changed its size (a language file relabelled it): the frame laid itself
+  // out again and may want another height.
+  void Relaid();
+
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Changed();
+  void Arrange();
+  // The user changed one control: the logic gets its state with that one control changed.
+  void Report(const TAnnotationControls& now);
   TAnnotationMetrics Metrics() const;
 
   TAnnotation& logic_;
   QLabel *lbPosition_, *lbMove_;
   QComboBox *cmbPosition_, *cmbMove_;
   QCheckBox *cbShicho_, *cbTenuki_;
-  bool refreshing_ = false;
 };
 
 class TJosekiCommentView : public QWidget, public TJosekiCommentHost {
   Q_OBJECT
  public:
-  explicit TJosekiCommentView(QWidget* parent = nullptr);
+  explicit TJosekiCommentView(TJosekiComment& logic, QWidget* parent = nullptr);
   ~TJosekiCommentView() override;
 
-  TJosekiComment& Logic() { return logic_; }
   TLangListBox* List() { return list_; }
-  TAnnotationView* AnnotationFrame() { return annotation_; }
 
   bool ConfirmDelete(const std::string& question) override;
   bool RunCommentEditor(TEditComment& editor) override;
@@ -56,9 +68,11 @@ class TJosekiCommentView : public QWidget, public TJosekiCommentHost {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void Arrange();
   void Popup(const QPoint& at);
 
-  TJosekiComment logic_;
+  TJosekiComment& logic_;
+  QWidget* mainPanel_;
   TAnnotationView* annotation_;
   TLangListBox* list_;
   QMenu* menu_;

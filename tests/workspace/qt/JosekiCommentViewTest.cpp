@@ -2,18 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <filesystem>
+#include <QPushButton>
+#include <QTest>
 
 #include "lists/qt/LangListBox.h"
 #include "platform/CodePage.h"
 #include "strings/qt/EditCommentDialog.h"
+#include "strings/qt/QtLanguage.h"
+#include "support/qt/Modal.h"
+#include "support/qt/Screenshot.h"
 
 namespace kessaro {
 namespace {
+
+using test::OnNextModal;
+using test::SaveScreenshot;
 
 TSComment Comment(TLanguage language, const char* utf8, int source, int page) {
   TSComment c;
@@ -24,16 +35,19 @@ TSComment Comment(TLanguage language, const char* utf8, int source, int page) {
   return c;
 }
 
-std::string Shot(QWidget& w, const char* name) {
-  const std::string path = (std::filesystem::current_path() / name).string();
-  w.grab().save(QString::fromStdString(path));
-  return path;
-}
+// The interface strings are process-wide: a test that loads a language puts English back.
+struct EnglishAgain {
+  ~EnglishAgain() {
+    Strings().LoadLanguageText("");
+    ApplyLanguageToAllWindows();
+  }
+};
 
 // A node with comments in three scripts and both annotations, as the screenshots show it.
-struct PaneView : ::testing::Test {
-  TJosekiCommentView view;
+struct JosekiPaneView : ::testing::Test {
   TSequence node;
+  TJosekiComment pane;
+  TJosekiCommentView view{pane};
   void SetUp() override {
     node.Kind = skNetNode;
     node.Annotations = {1, 1, 14, 8};  // shicho, tenuki, "Tesuji", "Joseki"
@@ -48,40 +62,181 @@ struct PaneView : ::testing::Test {
     TStringSet kido, dict;
     kido.SetText(kJapanese, FromUtf8(kJapanese, "基本定石事典"));
     dict.SetText(kEnglish, "Dictionary of Basic Joseki");
-    view.Logic().Sources.push_back(kido);
-    view.Logic().Sources.push_back(dict);
-    view.Logic().SetEditable(true);
+    pane.Sources.push_back(kido);
+    pane.Sources.push_back(dict);
+    pane.SetEditable(true);
     view.resize(380, 420);
-    view.Logic().SetNode(&node);
+    pane.SetNode(&node);
     view.show();
     QApplication::processEvents();
   }
-  void TearDown() override { view.Logic().SetNode(nullptr); }
+  void TearDown() override { pane.SetNode(nullptr); }
+
+  QComboBox* MoveList() { return view.findChild<QComboBox*>("cmbAnnotationMove"); }
+  // Opens the context menu over the first line; the menu's items are then found by name.
+  QAction* MenuItem(const char* name) {
+    view.List()->setCurrentRow(0);
+    emit view.List()->customContextMenuRequested(QPoint(4, 4));
+    auto* item = view.findChild<QAction*>(name);
+    if (auto* menu = view.findChild<QMenu*>("pmnComment")) menu->close();
+    return item;
+  }
 };
 
-TEST_F(PaneView, ShowsEveryLineAndBothAnnotations) {
+TEST_F(JosekiPaneView, ShowsEveryLineAndBothAnnotations) {
   ASSERT_EQ(view.List()->Count(), 3);
   EXPECT_EQ(view.List()->item(1)->text().toStdString(),
             "Джосеки: вторжение в 3-3, белые отвечают ханэ.\r\nSource: "
             "基本定石事典");
-  auto* move = view.findChild<QComboBox*>("cmbAnnotationMove");
   auto* position = view.findChild<QComboBox*>("cmbAnnotationPosition");
-  ASSERT_TRUE(move && position);
-  EXPECT_EQ(move->currentText(), "Tesuji");
+  ASSERT_TRUE(MoveList() && position);
+  EXPECT_EQ(MoveList()->currentText(), "Tesuji");
   EXPECT_EQ(position->currentText(), "Joseki");
   for (int i = 0; i < 3; ++i) EXPECT_GT(view.List()->LineHeight(i), 2 * 8) << i;
-  Shot(view, "joseki-pane.png");
+  SaveScreenshot(view, "joseki-pane.png");
   view.resize(640, 300);
   QApplication::processEvents();
-  Shot(view, "joseki-pane-wide.png");
+  SaveScreenshot(view, "joseki-pane-wide.png");
 }
 
-TEST_F(PaneView, ReadOnlyPanePutsAnAnnotationChangeBack) {
-  view.Logic().SetEditable(false);
-  auto* move = view.findChild<QComboBox*>("cmbAnnotationMove");
-  move->setCurrentIndex(3);
-  EXPECT_EQ(move->currentText(), "Tesuji");
+TEST_F(JosekiPaneView, UserChangeOfAnAnnotationReachesTheNode) {
+  QTest::keyClick(MoveList(), Qt::Key_Down);
+  EXPECT_EQ(MoveList()->currentText(), "Very Good Move");
+  EXPECT_NE(node.Flags & sfModified, 0);
+  ASSERT_TRUE(pane.Flush());
+  EXPECT_EQ(node.Annotations[2], 15);
+  EXPECT_EQ(node.Annotations[3], 8);  // the other controls as they were
+}
+
+TEST_F(JosekiPaneView, ReadOnlyPanePutsAnAnnotationChangeBack) {
+  pane.SetEditable(false);
+  QTest::keyClick(MoveList(), Qt::Key_Down);
+  EXPECT_EQ(MoveList()->currentText(), "Tesuji");
+  auto* shicho = view.findChild<QCheckBox*>("cbShichoDepends");
+  QTest::mouseClick(shicho, Qt::LeftButton, {}, QPoint(6, shicho->height() / 2));
+  EXPECT_TRUE(shicho->isChecked());
   EXPECT_EQ(node.Flags & sfModified, 0);
+}
+
+TEST_F(JosekiPaneView, LanguageFileRelabelsThePaneAndChangesNoAnnotation) {
+  EnglishAgain english;
+  Strings().LoadLanguageText(FromUtf8(kRussian,
+                                      "[Language]\r\n\"ID\" = \"1049\"\r\n"
+                                      "[Label]\r\n\"Annotation Move\" = \"Аннотация хода:\"\r\n"
+                                      "[Check Box]\r\n\"Shicho Depends\" = \"Зависит от сичо\"\r\n"
+                                      "[Combo Box]\r\n\"Annotation Move\" = \"Нет\\nПлохой\"\r\n"
+                                      "[Output]\r\n\"Edit Comment\" = \"Правка\"\r\n"
+                                      "\"Source\" = \"Источник\"\r\n"));
+  ApplyLanguageToAllWindows();
+  EXPECT_EQ(view.findChild<QLabel*>("lbAnnotationMove")->text(), "Аннотация хода:");
+  EXPECT_EQ(view.findChild<QCheckBox*>("cbShichoDepends")->text(), "Зависит от сичо");
+  // Two lines replace the move list's items; the node's index 14 has no item now, and nothing
+  // was taken from the relabelled list.
+  EXPECT_EQ(MoveList()->itemText(1), "Плохой");
+  EXPECT_EQ(MoveList()->currentIndex(), -1);
+  EXPECT_EQ(node.Flags & sfModified, 0);
+  EXPECT_EQ(pane.Annotation.Controls.MoveIndex, 14);
+  QAction* edit = MenuItem("pmniEditComment");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "Правка");
+  pane.RelabelLines();
+  EXPECT_EQ(view.List()->item(2)->text(),
+            "The standard answer to the 3-3 invasion; black lives small.\r\nИсточник: "
+            "Dictionary of Basic Joseki, 7");
+  QApplication::processEvents();  // the frame lays the longer label out again
+  auto* label = view.findChild<QLabel*>("lbAnnotationMove");
+  EXPECT_GE(label->width(), label->sizeHint().width());
+  SaveScreenshot(view, "joseki-pane-russian.png");
+  // A pane built after the load labels itself.
+  TJosekiComment other;
+  TJosekiCommentView later(other);
+  EXPECT_EQ(later.findChild<QLabel*>("lbAnnotationMove")->text(), "Аннотация хода:");
+  EXPECT_EQ(later.findChild<QLabel*>("lbAnnotationPosition")->text(),
+            "Annotation \nfor position :");
+}
+
+TEST_F(JosekiPaneView, DeleteAsksTheInterfaceQuestionAndCancelKeeps) {
+  QString asked;
+  auto answer = [&asked](QMessageBox::StandardButton button) {
+    OnNextModal<QMessageBox>([&asked, button](QMessageBox* box) {
+      asked = box->text();
+      box->button(button)->click();
+    });
+  };
+  QAction* del = MenuItem("pmniDeleteComment");
+  ASSERT_TRUE(del != nullptr && del->isEnabled());
+  answer(QMessageBox::Cancel);
+  del->trigger();
+  EXPECT_EQ(asked, "Delete comment?");
+  EXPECT_EQ(view.List()->Count(), 3);
+  answer(QMessageBox::Ok);
+  MenuItem("pmniDeleteComment")->trigger();
+  EXPECT_EQ(view.List()->Count(), 2);
+  EXPECT_NE(node.Flags & sfModified, 0);
+}
+
+TEST_F(JosekiPaneView, TooLongEditShowsTheInterfaceMessageAndStoresNothing) {
+  QString message;
+  OnNextModal<TEditCommentDialog>([&message](TEditCommentDialog* dialog) {
+    dialog->findChild<QPlainTextEdit*>("mmComment")->setPlainText(QString(70000, 'x'));
+    OnNextModal<QMessageBox>([&message](QMessageBox* box) {
+      message = box->text();
+      box->accept();
+    });
+    dialog->findChild<QPushButton*>("btnOK")->click();
+  });
+  MenuItem("pmniEditComment")->trigger();
+  EXPECT_EQ(message, OutputText(outCommentTooLong));
+  EXPECT_EQ(node.Flags & sfModified, 0);
+  EXPECT_EQ(view.List()->item(0)->text().left(3), "定石：");
+}
+
+// Bytes that Shift_JIS cannot read are shown as replacement characters; closing the editor
+// without touching that text, or after editing another language, stores them as they were.
+TEST_F(JosekiPaneView, UnreadableBytesSurviveTheEditor) {
+  const std::string unreadable = std::string("\x92\xe8\x90\xce", 4) + "\x81";
+  ASSERT_NE(ToUtf8(kJapanese, unreadable).find("\xEF\xBF\xBD"), std::string::npos);
+  TSComments list;
+  list.push_back(TSComment{std::make_unique<TStringSet>(), 1, 3});
+  list[0].Texts->SetText(kJapanese, unreadable);
+  pane.SetNode(nullptr);
+  ASSERT_TRUE(BuildComments(list, node.CommentSet));
+  FreeComments(list);
+  pane.SetNode(&node);
+  ASSERT_EQ(view.List()->Count(), 1);
+  EXPECT_TRUE(view.List()->item(0)->text().contains(QChar(0xFFFD)));
+
+  OnNextModal<TEditCommentDialog>(
+      [](TEditCommentDialog* d) { d->findChild<QPushButton*>("btnOK")->click(); });
+  MenuItem("pmniEditComment")->trigger();
+  OnNextModal<TEditCommentDialog>([](TEditCommentDialog* d) {
+    auto* language = d->findChild<QComboBox*>("cmbLanguage");
+    language->setCurrentIndex(4);
+    emit language->activated(4);  // Russian
+    d->findChild<QPlainTextEdit*>("mmComment")->setPlainText("Джосеки");
+    d->findChild<QPushButton*>("btnOK")->click();
+  });
+  MenuItem("pmniEditComment")->trigger();
+  ASSERT_TRUE(pane.Flush());
+  TSComments back;
+  ParseComments(node.CommentSet.get(), back);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Texts->GetText(kJapanese), unreadable);
+  EXPECT_EQ(back[0].Texts->GetText(kRussian), FromUtf8(kRussian, "Джосеки"));
+  EXPECT_EQ(back[0].Source, 1);
+  FreeComments(back);
+}
+
+TEST(JosekiCommentViewLife, LogicOutlivesItsView) {
+  TSequence node;
+  node.Kind = skNetNode;
+  TJosekiComment pane;
+  {
+    TJosekiCommentView view(pane);
+    pane.SetNode(&node);
+  }
+  pane.SetNode(nullptr);  // no host left to tell
+  SUCCEED();
 }
 
 TEST(LangListBoxView, LongLineStopsAt255Pixels) {
@@ -93,42 +248,6 @@ TEST(LangListBoxView, LongLineStopsAt255Pixels) {
   box.AddLine(text, kEnglish, 0);
   EXPECT_LT(box.LineHeight(0), 40);
   EXPECT_EQ(box.LineHeight(1), 255);
-}
-
-TEST(EditCommentView, ShowsTheCommentInItsLanguagesFont) {
-  AStringSet sources(2);
-  sources[0].SetText(kEnglish, "Unknown");
-  sources[1].SetText(kJapanese, FromUtf8(kJapanese, "基本定石事典"));
-  TEditComment logic;
-  logic.SetEditable(true);
-  logic.SetSources(&sources);
-  TEditCommentRecord record;
-  record.Texts.SetText(kJapanese, FromUtf8(kJapanese, "定石：三々入りの後、白はハネで応じる。"));
-  record.Texts.SetText(kRussian, FromUtf8(kRussian, "Джосеки"));
-  record.Source = 1;
-  record.Page = 12;
-  logic.SetComment(record);
-  logic.SetLanguage(kJapanese);
-  TEditCommentDialog dialog(logic);
-  dialog.Refresh();
-  dialog.show();
-  QApplication::processEvents();
-  auto* memo = dialog.findChild<QPlainTextEdit*>("mmComment");
-  ASSERT_NE(memo, nullptr);
-  EXPECT_EQ(memo->toPlainText().toStdString(), "定石：三々入りの後、白はハネで応じる。");
-  Shot(dialog, "edit-comment.png");
-  // Switching language in the list commits the memo and shows Russian.
-  memo->setPlainText("  changed  twice ");
-  auto* language = dialog.findChild<QComboBox*>("cmbLanguage");
-  language->setCurrentIndex(4);
-  emit language->activated(4);
-  EXPECT_EQ(memo->toPlainText().toStdString(), "Джосеки");
-  Shot(dialog, "edit-comment-russian.png");
-  TEditCommentRecord out;
-  ASSERT_TRUE(logic.GetComment(out));
-  EXPECT_EQ(out.Texts.GetText(kJapanese), "changed twice");
-  EXPECT_EQ(out.Source, 1);
-  EXPECT_EQ(out.Page, 12);
 }
 
 }  // namespace

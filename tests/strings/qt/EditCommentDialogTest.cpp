@@ -1,0 +1,132 @@
+#include "strings/qt/EditCommentDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "platform/CodePage.h"
+#include "strings/qt/QtLanguage.h"
+#include "support/qt/Screenshot.h"
+
+namespace kessaro {
+namespace {
+
+using test::SaveScreenshot;
+
+TEST(EditCommentView, ShowsTheCommentInItsLanguagesFont) {
+  AStringSet sources(2);
+  sources[0].SetText(kEnglish, "Unknown");
+  sources[1].SetText(kJapanese, FromUtf8(kJapanese, "基本定石事典"));
+  TEditComment logic;
+  logic.SetEditable(true);
+  logic.SetSources(&sources);
+  TEditCommentRecord record;
+  record.Texts.SetText(kJapanese, FromUtf8(kJapanese, "定石：三々入りの後、白はハネで応じる。"));
+  record.Texts.SetText(kRussian, FromUtf8(kRussian, "Джосеки"));
+  record.Source = 1;
+  record.Page = 12;
+  logic.SetComment(record);
+  logic.SetLanguage(kJapanese);
+  TEditCommentDialog dialog(logic);
+  dialog.Refresh();
+  dialog.show();
+  QApplication::processEvents();
+  auto* memo = dialog.findChild<QPlainTextEdit*>("mmComment");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->toPlainText().toStdString(), "定石：三々入りの後、白はハネで応じる。");
+  EXPECT_EQ(dialog.windowTitle(), "Edit Comment");
+  EXPECT_EQ(dialog.findChild<QLabel*>("lbSource")->text(), "Source:");
+  SaveScreenshot(dialog, "edit-comment.png");
+  // Switching language in the list commits the memo and shows Russian.
+  memo->setPlainText("  changed  twice ");
+  auto* language = dialog.findChild<QComboBox*>("cmbLanguage");
+  language->setCurrentIndex(4);
+  emit language->activated(4);
+  EXPECT_EQ(memo->toPlainText().toStdString(), "Джосеки");
+  SaveScreenshot(dialog, "edit-comment-russian.png");
+  TEditCommentRecord out;
+  ASSERT_TRUE(logic.GetComment(out));
+  EXPECT_EQ(out.Texts.GetText(kJapanese), "changed twice");
+  EXPECT_EQ(out.Source, 1);
+  EXPECT_EQ(out.Page, 12);
+}
+
+// What the user typed is kept when a source is chosen or added before the memo was committed.
+TEST(EditCommentView, ChoosingASourceKeepsTheTypedText) {
+  AStringSet sources(2);
+  sources[0].SetText(kEnglish, "Unknown");
+  sources[1].SetText(kEnglish, "Kido");
+  TEditComment logic;
+  logic.SetEditable(true);
+  logic.SetSources(&sources);
+  logic.SetComment({});
+  logic.SetLanguage(kEnglish);
+  TEditCommentDialog dialog(logic);
+  dialog.findChild<QPlainTextEdit*>("mmComment")->setPlainText("typed first");
+  auto* source = dialog.findChild<QComboBox*>("cmbSource");
+  source->setCurrentIndex(1);
+  emit source->activated(1);
+  EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("mmComment")->toPlainText(), "typed first");
+  TEditCommentRecord out;
+  ASSERT_TRUE(logic.GetComment(out));
+  EXPECT_EQ(out.Texts.GetText(kEnglish), "typed first");
+  EXPECT_EQ(out.Source, 1);
+}
+
+TEST(EditCommentView, LabelsComeFromTheLoadedLanguage) {
+  Strings().LoadLanguageText(FromUtf8(kRussian,
+                                      "[Language]\r\n\"ID\" = \"1049\"\r\n"
+                                      "[Button]\r\n\"OK\" = \"Да\"\r\n\"Add Source\" = \"Доб.\"\r\n"
+                                      "[Form]\r\n\"Edit Comment\" = \"Комментарий\"\r\n"
+                                      "[Label]\r\n\"Source\" = \"Источник:\"\r\n"
+                                      "[Output]\r\n\"Edit\" = \"Правка\"\r\n"
+                                      "\"Source\" = \"Источник\"\r\n"));
+  TEditComment logic;
+  logic.SetEditable(true);
+  TEditCommentDialog dialog(logic);
+  EXPECT_EQ(dialog.windowTitle(), "Комментарий");
+  EXPECT_EQ(dialog.findChild<QLabel*>("lbSource")->text(), "Источник:");
+  EXPECT_EQ(dialog.findChild<QLabel*>("lbPage")->text(), "Page:");  // not in the file
+  EXPECT_EQ(dialog.findChild<QPushButton*>("btnOK")->text(), "Да");
+  EXPECT_EQ(dialog.findChild<QPushButton*>("btnAddSource")->text(), "Доб.");
+  // The source editor that "+" opens is captioned "Edit" and "Source" in the language.
+  QString caption;
+  logic.RunEditor = [&caption](TStringSetLangEdit& editor) {
+    TStringSetLangEditDialog sourceDialog(editor);
+    caption = sourceDialog.windowTitle();
+    EXPECT_EQ(sourceDialog.findChild<QPushButton*>("OKButton")->text(), "Да");
+    return false;
+  };
+  dialog.findChild<QPushButton*>("btnAddSource")->click();
+  EXPECT_EQ(caption, "Правка Источник");
+  Strings().LoadLanguageText("");
+}
+
+TEST(StringSetLangEditView, ClickingALanguageShowsItsText) {
+  TStringSet set;
+  set.SetText(kEnglish, "Dictionary of Basic Joseki");
+  set.SetText(kJapanese, FromUtf8(kJapanese, "基本定石事典"));
+  set.SetText(kKorean, FromUtf8(kKorean, "기본 정석 사전"));
+  TStringSetLangEdit logic;
+  logic.SetCaptionName("Source");
+  logic.SetStringSet(&set);
+  TStringSetLangEditDialog dialog(logic);
+  dialog.resize(420, 220);
+  dialog.show();
+  auto* tree = dialog.findChild<QTreeWidget*>("LangTree");
+  QTreeWidgetItem* korean = tree->topLevelItem(2);
+  ASSERT_EQ(korean->text(0), "Korean");
+  tree->setCurrentItem(korean);
+  emit tree->itemClicked(korean, 0);
+  EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("Memo")->toPlainText(), "기본 정석 사전");
+  QApplication::processEvents();
+  SaveScreenshot(dialog, "string-set-editor.png");
+}
+
+}  // namespace
+}  // namespace kessaro
