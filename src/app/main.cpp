@@ -16,7 +16,6 @@
 #include "display/qt/QtCanvas.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
-#include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/PanelShell.h"
 #include "workspace/qt/WorkspaceHost.h"
 #include "workspace/wspMain.h"
@@ -62,16 +61,14 @@ int main(int argc, char** argv) {
   TPanelShell panel;
   instance.OnRaise = [&panel] { panel.Raise(); };
 
-  auto* josekiView = new TJosekiCommentView;
-  josekiView->setObjectName("JosekiComment");
-  auto* gameComment = new TGameCommentPlaceholder;
-  auto* subNetyInfo = new TSubNetyInfoPlaceholder;
+  auto* joseki = new TQtJosekiCommentPane;
+  auto* gameComment = new TQtGameCommentPane;
+  auto* subNetyInfo = new TQtSubNetyInfoPane;
   auto* netyComment = new TNetyCommentPlaceholder;
   for (QWidget* pane : {static_cast<QWidget*>(netyComment), static_cast<QWidget*>(gameComment),
-                        static_cast<QWidget*>(subNetyInfo), static_cast<QWidget*>(josekiView)})
+                        static_cast<QWidget*>(subNetyInfo), static_cast<QWidget*>(joseki)})
     panel.AddPane(pane);
-  TQtJosekiCommentPane josekiPane(*josekiView);
-  TWorkspacePanes panes{netyComment, gameComment, subNetyInfo, &josekiPane};
+  TWorkspacePanes panes{netyComment, gameComment, subNetyInfo, joseki};
 
   TQtWorkspaceHost host(graphics, &panel);
   TMainWorkSpace workspace(host, graphics, &player, std::make_unique<TQtRegistry>(), panes,

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
@@ -15,7 +14,9 @@
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
+#include "workspace/qt/GameCommentView.h"
 #include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/SubNetyInformationView.h"
 
 namespace kessaro {
 
@@ -199,91 +200,88 @@ int TQtWorkspaceHost::Random(int n) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Lays `view` out as the whole of `pane`.
+void FillWith(QWidget* pane, QWidget* view) {
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view);
+  pane->hide();
+}
+
+}  // namespace
+
+TQtJosekiCommentPane::TQtJosekiCommentPane(QWidget* parent) : QWidget(parent) {
+  setObjectName("JosekiComment");
+  FillWith(this, new TJosekiCommentView(logic_, this));
+}
+
 void TQtJosekiCommentPane::SetVisible(bool visible) {
   visible_ = visible;
-  view_.setVisible(visible);
+  setVisible(visible);
 }
 
 void TQtJosekiCommentPane::SetEditable(bool editable) {
-  view_.Logic().SetEditable(editable);
+  logic_.SetEditable(editable);
 }
 
 void TQtJosekiCommentPane::SetNode(TSequence* node) {
-  view_.Logic().SetNode(node);
+  logic_.SetNode(node);
 }
 
 TSequence* TQtJosekiCommentPane::Node() const {
-  return view_.Logic().Node();
+  return logic_.Node();
 }
 
 void TQtJosekiCommentPane::Reload() {
-  TSequence* node = view_.Logic().Node();
-  view_.Logic().SetNode(nullptr);
-  view_.Logic().SetNode(node);
+  TSequence* node = logic_.Node();
+  logic_.SetNode(nullptr);
+  logic_.SetNode(node);
 }
 
 void TQtJosekiCommentPane::LoadSources(TPositionBase* base) {
-  view_.Logic().LoadSources(base);
+  logic_.LoadSources(base);
 }
 
 void TQtJosekiCommentPane::SaveSources(TPositionBase* base) {
-  view_.Logic().SaveSources(base);
+  logic_.SaveSources(base);
 }
 
-TGameCommentPlaceholder::TGameCommentPlaceholder(QWidget* parent) : QWidget(parent) {
+TQtGameCommentPane::TQtGameCommentPane(QWidget* parent) : QWidget(parent) {
   setObjectName("GameComment");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  text_ = new QPlainTextEdit(this);
-  text_->setReadOnly(true);
-  layout->addWidget(text_);
-  hide();
+  FillWith(this, new TGameCommentView(logic_, this));
 }
 
-void TGameCommentPlaceholder::SetVisible(bool visible) {
+void TQtGameCommentPane::SetVisible(bool visible) {
   visible_ = visible;
   setVisible(visible);
 }
 
-void TGameCommentPlaceholder::SetNode(TSequence* node) {
+void TQtGameCommentPane::SetNode(TSequence* node) {
   logic_.SetNode(node);
-  QString text;
-  for (const TGameCommentLine& line : logic_.Lines)
-    text += FromText(line.Name) + ": " + FromText(line.Text) + "\n";
-  if (!logic_.LongComment.empty()) text += "\n" + FromText(logic_.LongComment);
-  text_->setPlainText(text);
 }
 
-void TGameCommentPlaceholder::LoadSettings(TRegistryKey& key, const std::string& name) {
+void TQtGameCommentPane::LoadSettings(TRegistryKey& key, const std::string& name) {
   logic_.LoadSettings(key, name);
 }
 
-void TGameCommentPlaceholder::SaveSettings(TRegistryKey& key, const std::string& name) const {
+void TQtGameCommentPane::SaveSettings(TRegistryKey& key, const std::string& name) const {
   logic_.SaveSettings(key, name);
 }
 
-TSubNetyInfoPlaceholder::TSubNetyInfoPlaceholder(QWidget* parent) : QWidget(parent) {
+TQtSubNetyInfoPane::TQtSubNetyInfoPane(QWidget* parent) : QWidget(parent) {
   setObjectName("SubNetyInfo");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  text_ = new QPlainTextEdit(this);
-  text_->setReadOnly(true);
-  layout->addWidget(text_);
-  hide();
+  FillWith(this, new TSubNetyInformationView(logic_, this));
 }
 
-void TSubNetyInfoPlaceholder::SetVisible(bool visible) {
+void TQtSubNetyInfoPane::SetVisible(bool visible) {
   visible_ = visible;
   setVisible(visible);
 }
 
-void TSubNetyInfoPlaceholder::SetNet(const TSubNety* net) {
+void TQtSubNetyInfoPane::SetNet(const TSubNety* net) {
   logic_.SetNet(net);
-  QString text;
-  for (const auto& [caption, value] : logic_.Lines)
-    text +=
-        caption.empty() && value.empty() ? "\n" : FromText(caption) + " " + FromText(value) + "\n";
-  text_->setPlainText(text);
 }
 
 TNetyCommentPlaceholder::TNetyCommentPlaceholder(QWidget* parent) : QWidget(parent) {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "workspace/GameComment.h"
+#include "workspace/JosekiComment.h"
 #include "workspace/SubNetyInformation.h"
 #include "workspace/wspMain.h"
 
@@ -18,7 +19,6 @@ class QPlainTextEdit;
 namespace kessaro {
 
 class TBoardWindow;
-class TJosekiCommentView;
 
 // One window of the workspace's list over its view; the view goes with it.
 class TQtWorkspaceWindow : public QObject, public TWorkspaceWindow {
@@ -90,9 +90,10 @@ std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardPrope
 // ---------------------------------------------------------------------------------------------
 // Panes.
 
-class TQtJosekiCommentPane : public TJosekiCommentPane {
+// The joseki comment pane: its logic and the view over it.
+class TQtJosekiCommentPane : public QWidget, public TJosekiCommentPane {
  public:
-  explicit TQtJosekiCommentPane(TJosekiCommentView& view) : view_(view) {}
+  explicit TQtJosekiCommentPane(QWidget* parent = nullptr);
   void SetVisible(bool visible) override;
   bool Visible() const override { return visible_; }
   void SetEditable(bool editable) override;
@@ -101,16 +102,17 @@ class TQtJosekiCommentPane : public TJosekiCommentPane {
   void Reload() override;
   void LoadSources(TPositionBase* base) override;
   void SaveSources(TPositionBase* base) override;
+  TJosekiComment& Logic() { return logic_; }
 
  private:
-  TJosekiCommentView& view_;
+  TJosekiComment logic_;
   bool visible_ = false;
 };
 
-// A plain text view of the game comment pane's lines and comment, until its own view lands.
-class TGameCommentPlaceholder : public QWidget, public TGameCommentPane {
+// The game comment pane: the game's information fields and its long comment.
+class TQtGameCommentPane : public QWidget, public TGameCommentPane {
  public:
-  explicit TGameCommentPlaceholder(QWidget* parent = nullptr);
+  explicit TQtGameCommentPane(QWidget* parent = nullptr);
   void SetVisible(bool visible) override;
   bool Visible() const override { return visible_; }
   void SetNode(TSequence* node) override;
@@ -120,21 +122,20 @@ class TGameCommentPlaceholder : public QWidget, public TGameCommentPane {
 
  private:
   TGameComment logic_;
-  QPlainTextEdit* text_;
   bool visible_ = false;
 };
 
-// A plain text view of the sub-net information lines, until its own view lands.
-class TSubNetyInfoPlaceholder : public QWidget, public TSubNetyInfoPane {
+// The sub-net information pane.
+class TQtSubNetyInfoPane : public QWidget, public TSubNetyInfoPane {
  public:
-  explicit TSubNetyInfoPlaceholder(QWidget* parent = nullptr);
+  explicit TQtSubNetyInfoPane(QWidget* parent = nullptr);
   void SetVisible(bool visible) override;
   bool Visible() const override { return visible_; }
   void SetNet(const TSubNety* net) override;
+  TSubNetyInformation& Logic() { return logic_; }
 
  private:
   TSubNetyInformation logic_;
-  QPlainTextEdit* text_;
   bool visible_ = false;
 };
 

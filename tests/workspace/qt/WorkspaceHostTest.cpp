@@ -12,7 +12,6 @@
 #include "display/qt/QtCanvas.h"
 #include "platform/Registry.h"
 #include "workspace/qt/BoardWindow.h"
-#include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/PanelShell.h"
 #include "workspace/qt/WorkspaceHost.h"
 
@@ -21,26 +20,24 @@ namespace {
 
 struct TQtWorkspace {
   TQtWorkspace() : host(graphics, &panel) {
-    josekiView = new TJosekiCommentView;
-    game = new TGameCommentPlaceholder;
-    info = new TSubNetyInfoPlaceholder;
+    joseki = new TQtJosekiCommentPane;
+    game = new TQtGameCommentPane;
+    info = new TQtSubNetyInfoPane;
     nety = new TNetyCommentPlaceholder;
-    for (QWidget* pane : std::initializer_list<QWidget*>{nety, game, info, josekiView})
+    for (QWidget* pane : std::initializer_list<QWidget*>{nety, game, info, joseki})
       panel.AddPane(pane);
-    joseki = std::make_unique<TQtJosekiCommentPane>(*josekiView);
     workspace = std::make_unique<TMainWorkSpace>(
         host, graphics, nullptr, std::make_unique<TMemoryRegistry>(),
-        TWorkspacePanes{nety, game, info, joseki.get()}, nullptr, 1000);
+        TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
     host.SetProperties(&workspace->WindowProperties());
   }
 
   TQtGraphics graphics;
   TPanelShell panel;
-  TJosekiCommentView* josekiView;
-  TGameCommentPlaceholder* game;
-  TSubNetyInfoPlaceholder* info;
+  TQtJosekiCommentPane* joseki;
+  TQtGameCommentPane* game;
+  TQtSubNetyInfoPane* info;
   TNetyCommentPlaceholder* nety;
-  std::unique_ptr<TQtJosekiCommentPane> joseki;
   TQtWorkspaceHost host;
   std::unique_ptr<TMainWorkSpace> workspace;
 };
