@@ -47,18 +47,21 @@ class TFileWriter {
     if (!WriteNet() || !WriteStatistic()) return false;
     JoinVars();
     if (!varsError_.empty()) return Fail(varsError_);
+    const bool gameBase = c_.Options.GameBase;
     if (!WriteSubBaseAndSubNet() || !CloseStatistic() || !WriteSortIndexes() ||
-        !WriteGameSubBase() || !WriteGameListsFile())
+        (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
       return false;
     written.Files = {netFile_, sbsFile_, snsFile_, stcFile_};
     for (const char* ext : {".vpb", ".vim", ".vdm"})
       written.Files.push_back(std::string(kVarsBase) + ext);
     written.Files.insert(written.Files.end(), indexFiles_.begin(), indexFiles_.end());
-    for (const char* ext : {kGameBaseExt, ".str", ".sid"})
-      written.Files.push_back(std::string(kBuildGameBase) + ext);
-    written.Files.push_back(gameSbsFile_);
-    written.Files.push_back(gameListsFile_);
-    written.Files.insert(written.Files.end(), gameIndexFiles_.begin(), gameIndexFiles_.end());
+    if (gameBase) {
+      for (const char* ext : {kGameBaseExt, ".str", ".sid"})
+        written.Files.push_back(std::string(kBuildGameBase) + ext);
+      written.Files.push_back(gameSbsFile_);
+      written.Files.push_back(gameListsFile_);
+      written.Files.insert(written.Files.end(), gameIndexFiles_.begin(), gameIndexFiles_.end());
+    }
     written.NetRecords = netRecords_;
     return true;
   }

@@ -57,7 +57,7 @@ std::string FirstText(const PStringSet& set) {
 constexpr std::uint8_t kCornerCodes[4] = {0, kSymMirrorX, kSymMirrorY, kSymMirrorX | kSymMirrorY};
 
 void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int width, int height,
-              TFilePart& part) {
+              bool gameBase, TFilePart& part) {
   std::vector<TGameEntry>& games = part.Games;
   std::vector<TCornerSeq>& corners = part.Seqs;
   TBuildSummary& summary = part.Counts;
@@ -69,7 +69,10 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   }
   // Every game the reader gave goes into the game base, whatever its board.
   const auto baseIndex = static_cast<std::uint32_t>(part.BaseGames.size());
-  {
+  std::array<std::string, kBuildSortIndexes> keys;
+  for (std::size_t i = 0; i < kBuildSortIndexes; ++i)
+    keys[i] = GameSortKey(*game, BuildSortIndexElements(i));
+  if (gameBase) {
     TGameBaseItem& item = part.BaseGames.emplace_back();
     item.Game = CopyGameInfo(*game);
     item.Game.BlackBaseRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
@@ -79,8 +82,7 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
           static_cast<TMoveWord>((n->Point & kPointMask) | ((n->Flags & sfBlack) ? 0 : kWhiteBit)));
     item.GameInFile = static_cast<std::uint32_t>(number);
     item.Offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, 0xFFFFFFFF));
-    for (std::size_t i = 0; i < kBuildSortIndexes; ++i)
-      item.SortKeys[i] = GameSortKey(*game, BuildSortIndexElements(i));
+    item.SortKeys = keys;
   }
   if (game->BoardSize != 19) {
     ++summary.GamesNotNineteen;
@@ -88,7 +90,7 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   }
   TGameEntry entry;
   entry.BaseNumber = baseIndex;
-  entry.SortKeys = part.BaseGames.back().SortKeys;
+  entry.SortKeys = std::move(keys);
   entry.BlackRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
   entry.WhiteRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank));
   entry.Category = RankCategory(entry.BlackRank, entry.WhiteRank);
@@ -174,14 +176,14 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   games.push_back(std::move(entry));
 }
 
-void ReadFile(const std::string& file, int width, int height, TFilePart& part) {
+void ReadFile(const std::string& file, int width, int height, bool gameBase, TFilePart& part) {
   TSgfReport report;
   part.File = file;
   // A node with only a comment (or only marks) is a pass, so that it does not cost the game.
   // The games are taken one by one as the reader finds them, so that no more than one game's
   // tree is held at a time.
   const TSgfGameSink sink = [&](TSequence& root, std::size_t number, std::size_t offset) {
-    ReadGame(&root, number, offset, width, height, part);
+    ReadGame(&root, number, offset, width, height, gameBase, part);
   };
   if (!ReadGamesFromFile(file, EmptyNodeAsPass, sink, nullptr, &report))
     ++part.Counts.FilesRejected;
@@ -289,12 +291,12 @@ std::vector<std::string> CollectInputFiles(const std::vector<std::string>& input
 }
 
 void ReadFilesInOrder(const std::vector<std::string>& files, int width, int height, unsigned jobs,
-                      const std::function<void(TFilePart&)>& take) {
+                      const std::function<void(TFilePart&)>& take, bool gameBase) {
   jobs = std::clamp(jobs, 1u, 256u);
   if (jobs == 1) {
     for (const std::string& file : files) {
       TFilePart part;
-      ReadFile(file, width, height, part);
+      ReadFile(file, width, height, gameBase, part);
       take(part);
     }
     return;
@@ -315,7 +317,7 @@ void ReadFilesInOrder(const std::vector<std::string>& files, int width, int heig
         slotFree.wait(lock, [&] { return i < taken + window; });
       }
       TFilePart part;
-      ReadFile(files[i], width, height, part);
+      ReadFile(files[i], width, height, gameBase, part);
       {
         std::lock_guard lock(mutex);
         slots[i % window] = std::move(part);

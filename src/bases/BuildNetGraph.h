@@ -178,6 +178,8 @@ class TNetGraph {
   std::vector<TPositionNode>& Positions() { return positions_; }
   std::vector<TMoveEdge>& Edges() { return edges_; }
   const std::vector<TEdgePass>& Passes() const { return passes_; }
+  // Whether every step is kept for the game lists (on by default).
+  void SetRecordPasses(bool record) { recordPasses_ = record; }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
 
@@ -197,6 +199,7 @@ class TNetGraph {
   std::vector<TMoveEdge> edges_;
   std::vector<TWalker> walkers_;
   std::vector<TEdgePass> passes_;
+  bool recordPasses_ = true;
   std::uint32_t root_ = 0;
   StatRecord rootStats_;
 };

@@ -95,7 +95,8 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     progress.Seconds = clock.Seconds();
     if (options.Progress) options.Progress(progress);
   };
-  ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take);
+  ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take,
+                   options.GameBase);
   summary.FilesRead = files.size();
   if (files.empty()) graph.AddSequences();  // the empty corner alone
 }
@@ -142,16 +143,17 @@ bool BuildDatabase(const std::vector<std::string>& files, const std::string& hom
   fs::remove_all(folder.Path(), ec);
   fs::create_directories(folder.Path() + kBuildGameBaseDir, ec);
   TGameBaseWriter gameBase;
-  if (ec || !gameBase.Create(folder.Path() + kBuildGameBase, Now()))
+  if (ec || (options.GameBase && !gameBase.Create(folder.Path() + kBuildGameBase, Now())))
     return Fail(summary, "cannot write into " + homeIn);
 
   std::vector<TGameEntry> games;
   std::vector<TCornerSeq> seqs;
   TGameBaseKeys baseKeys;
   TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
+  graph.SetRecordPasses(options.GameBase);
   ReadIntoNet(files, options, games, seqs, graph, gameBase, baseKeys, summary, clock);
   summary.GameBaseGames = gameBase.Count();
-  if (!gameBase.Finish()) return Fail(summary, "cannot write the game base");
+  if (options.GameBase && !gameBase.Finish()) return Fail(summary, "cannot write the game base");
   const TNetLayout layout = LayOutNet(graph, seqs, games);
 
   TWrittenFiles written;

@@ -42,6 +42,8 @@ struct TBuildOptions {
   // Threads that read the files (1 to 256). With more than one, the net is built on the
   // calling thread while they read ahead, so reading and building overlap.
   unsigned Jobs = 1;
+  // Write the game base with its sub base, sort indexes and the game lists of the net.
+  bool GameBase = true;
   // Called on the calling thread after every file taken into the net.
   std::function<void(const TBuildProgress&)> Progress;
 };
