@@ -273,7 +273,6 @@ class TFileWriter {
     lists.GameBaseIdentity = gameBaseIdentity_;
     lists.RegionWidth = c_.Options.RegionWidth;
     lists.RegionHeight = c_.Options.RegionHeight;
-    lists.Lists.resize(netRecords_);
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
       lists.PositionHashes.push_back(
@@ -290,12 +289,15 @@ class TFileWriter {
       grouped[fill[edges[p.Edge].Record]++] = {
           game, seq.MoveNumber[p.Step], static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3))};
     }
-    for (std::uint32_t r = 1; r <= moveNodes; ++r) {
+    // The passes are in the groups now; their memory goes before the lists are made.
+    c_.Graph.ReleasePasses();
+    std::vector<std::uint32_t>().swap(fill);
+    const auto listOf = [&](std::uint32_t r, TGameList& list) {
+      if (r > moveNodes) return;  // junctions and game references have no games
       auto first = grouped.begin() + start[r], last = grouped.begin() + start[r + 1];
       std::sort(first, last, [](const TGameListEntry& a, const TGameListEntry& b) {
         return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
       });
-      TGameList& list = lists.Lists[r - 1];
       for (auto it = first; it != last; ++it) {
         if (it->Game == 0) continue;  // a game the game base could not take
         if (!list.empty() && list.back().Game == it->Game)
@@ -303,8 +305,8 @@ class TFileWriter {
         else
           list.push_back(*it);
       }
-    }
-    if (!WriteGameLists(folder_ + gameListsFile_, lists, now_))
+    };
+    if (!WriteGameLists(folder_ + gameListsFile_, lists, netRecords_, listOf, now_))
       return Fail("cannot write " + gameListsFile_);
     return true;
   }

@@ -180,6 +180,7 @@ class TNetGraph {
   const std::vector<TEdgePass>& Passes() const { return passes_; }
   // Whether every step is kept for the game lists (on by default).
   void SetRecordPasses(bool record) { recordPasses_ = record; }
+  void ReleasePasses() { std::vector<TEdgePass>().swap(passes_); }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <map>
 
 #include "board/CheckSum.h"
 #include "board/SealedHeader.h"
@@ -46,17 +45,19 @@ std::uint64_t PositionKeyHash(const std::string& packed) {
 }
 
 TGameList UniteGameLists(const std::vector<TGameList>& lists) {
-  std::map<std::uint32_t, TGameListEntry> games;
-  for (const TGameList& list : lists)
-    for (const TGameListEntry& e : list) {
-      auto [at, inserted] = games.try_emplace(e.Game, e);
-      if (inserted) continue;
-      at->second.MoveNumber = std::min(at->second.MoveNumber, e.MoveNumber);
-      at->second.Corners = static_cast<std::uint8_t>(at->second.Corners | e.Corners);
-    }
+  TGameList all;
+  for (const TGameList& list : lists) all.insert(all.end(), list.begin(), list.end());
+  std::sort(all.begin(), all.end(), [](const TGameListEntry& a, const TGameListEntry& b) {
+    return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
+  });
   TGameList out;
-  out.reserve(games.size());
-  for (const auto& [game, e] : games) out.push_back(e);
+  out.reserve(all.size());
+  for (const TGameListEntry& e : all) {
+    if (!out.empty() && out.back().Game == e.Game)
+      out.back().Corners = static_cast<std::uint8_t>(out.back().Corners | e.Corners);
+    else
+      out.push_back(e);
+  }
   return out;
 }
 
@@ -193,13 +194,22 @@ std::vector<std::uint32_t> TGameLists::RecordsAt(std::uint64_t hash) {
 // Writing
 
 bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, double created) {
-  const auto records = static_cast<std::uint32_t>(c.Lists.size());
+  return WriteGameLists(
+      fileName, c, static_cast<std::uint32_t>(c.Lists.size()),
+      [&](std::uint32_t r, TGameList& list) { list = c.Lists[r - 1]; }, created);
+}
+
+bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, std::uint32_t records,
+                    const TGameListSource& listOf, double created) {
   std::vector<std::uint8_t> directory(std::size_t{records} * kGlDirEntrySize);
   std::vector<std::uint8_t> area;
+  TGameList list;
   for (std::uint32_t r = 0; r < records; ++r) {
     const std::size_t at = area.size();
     std::uint32_t last = 0;
-    for (const TGameListEntry& e : c.Lists[r]) {
+    list.clear();
+    listOf(r + 1, list);
+    for (const TGameListEntry& e : list) {
       PutVarint(area, e.Game - last);
       PutVarint(area, std::uint64_t{e.MoveNumber} << 4 | (e.Corners & 0x0F));
       last = e.Game;
@@ -208,7 +218,7 @@ bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, do
     std::uint8_t* d = &directory[std::size_t{r} * kGlDirEntrySize];
     StoreLE32(d, static_cast<std::uint32_t>(at));
     StoreLE32(d + 4, static_cast<std::uint32_t>(area.size() - at));
-    StoreLE32(d + 8, static_cast<std::uint32_t>(c.Lists[r].size()));
+    StoreLE32(d + 8, static_cast<std::uint32_t>(list.size()));
     StoreLE16(d + 12, Crc16(area.data() + at, area.size() - at));
     StoreLE16(d + 14, Crc16(d, kGlDirEntrySize - 2));
   }

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,10 @@ struct TGameListsContents {
 
 bool WriteGameLists(const std::string& fileName, const TGameListsContents& contents,
                     double created);
+// The same with the lists made one at a time (record 1 to `records`) instead of held in
+// contents.Lists, so that a large net's lists never all exist at once.
+using TGameListSource = std::function<void(std::uint32_t record, TGameList& list)>;
+bool WriteGameLists(const std::string& fileName, const TGameListsContents& contents,
+                    std::uint32_t records, const TGameListSource& listOf, double created);
 
 }  // namespace kessaro
