@@ -2,13 +2,17 @@
 // corner sequences of the real professional games (goban-original-games, installed by
 // scripts/setup) under random turns, one per corner, their moves interleaved. Counters: games
 // per second of the whole build (reading included) and the process's peak resident memory;
-// the second argument is the number of reading threads. The baseline reads the same files
-// with the SGF reader alone. The peak is the process's: run one case per process
-// (--benchmark_filter) to see its own.
+// the second argument is the number of reading threads, the third whether the game base and
+// the game lists are written (compare the rows with 1 and 0 side by side). The baseline reads
+// the same files with the SGF reader alone. The peak is the process's: run one case per
+// process (--benchmark_filter) to see its own. BM_GamesAtMostPlayed answers games --at on the
+// most played first move of such a build: the games of the position, ranked by the date index,
+// the first 100 loaded from the game base.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "bases/BaseHolder.h"
+#include "bases/BaseSorting.h"
 #include "bases/DatabaseBuilder.h"
+#include "bases/PositionGames.h"
 #include "board/SymmetryFunctions.h"
 #include "records/BoardFormFunc.h"
+#include "records/GameFunc.h"
 #include "records/LoadSequence.h"
 
 using namespace kessaro;
@@ -102,6 +110,7 @@ void BM_BuildDatabase(benchmark::State& state) {
   const int games = static_cast<int>(state.range(0));
   TBuildOptions options;
   options.Jobs = static_cast<unsigned>(state.range(1));
+  options.GameBase = state.range(2) != 0;
   const std::string dir = (fs::temp_directory_path() / "kessaro-builder-bench").string();
   fs::remove_all(dir);
   const std::vector<std::string> files = Synthetic(dir + "/input", games);
@@ -137,12 +146,68 @@ void BM_ReadOnlyBaseline(benchmark::State& state) {
 BENCHMARK(BM_ReadOnlyBaseline)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK(BM_BuildDatabase)
-    ->Args({10000, 1})
-    ->Args({100000, 1})
-    ->Args({100000, 2})
+    ->Args({10000, 1, 1})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 2, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+void BM_GamesAtMostPlayed(benchmark::State& state) {
+  const int games = static_cast<int>(state.range(0));
+  const std::string dir = (fs::temp_directory_path() / "kessaro-games-at-bench").string();
+  fs::remove_all(dir);
+  const std::vector<std::string> files = Synthetic(dir + "/input", games);
+  TBuildSummary summary;
+  if (!BuildDatabase(files, dir + "/home", {}, summary)) {
+    state.SkipWithError(summary.Error.c_str());
+    return;
+  }
+  TBaseHolder holder;
+  holder.SetReadOnly(true);
+  holder.ApplyStartDirs(DefaultHolderDirs(dir + "/home"));
+  TGameLists lists;
+  TBaseSorting* byDate = nullptr;
+  for (std::size_t i = 0; i < holder.SubBaseCount(); ++i)
+    if (holder.SubBaseAt(i) == holder.GameBaseSubBase())
+      for (TBaseSorting* s : holder.SortingsOf(i))
+        if (s->KeyElement(0) == GI_Date) byDate = s;
+  if (holder.JosekiNet() == nullptr || holder.GameBase() == nullptr || byDate == nullptr ||
+      !lists.Open(dir + "/home/Net/Joseki.ngl")) {
+    state.SkipWithError("no game base");
+    return;
+  }
+  NetRecord first;  // the most played first move is record 1
+  holder.JosekiNet()->Net()->ReadNode(1, first);
+  const TMoveWord move = first.Move() & (kPointMask | kWhiteBit);
+  TGameBase& base = *holder.GameBase();
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const TPositionGames at = GamesAtPosition(lists, {move});
+    std::vector<std::uint32_t> rank(std::size_t{base.GameCount()} + 1, 0xFFFFFFFF);
+    for (std::uint32_t p = 1; p <= byDate->EntryCount(); ++p) {
+      const std::uint32_t id = byDate->EntryAt(p);
+      if (id < rank.size()) rank[id] = p;
+    }
+    TGameList list = at.Games;
+    const std::size_t shown = std::min<std::size_t>(100, list.size());
+    std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown), list.end(),
+                      [&](const TGameListEntry& a, const TGameListEntry& b) {
+                        return rank[a.Game] < rank[b.Game];
+                      });
+    for (std::size_t i = 0; i < shown; ++i) {
+      TGame game;
+      InitGame(game);
+      base.LoadGame(list[i].Game, game);
+      benchmark::DoNotOptimize(game.Info.BlackPlayer);
+    }
+    found = list.size();
+  }
+  state.counters["games"] = static_cast<double>(found);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_GamesAtMostPlayed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

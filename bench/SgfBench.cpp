@@ -7,6 +7,7 @@
 // Run: build/default/bench/SgfBench --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -51,6 +52,12 @@ std::string FileOf(std::size_t bytes) {
   return file;
 }
 
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // The first read of each size in the process, in milliseconds of wall time: a read before the
 // allocator holds any freed nodes to reuse, what a user opening one collection meets.
 std::map<std::int64_t, double>& ColdReads() {
@@ -76,8 +83,29 @@ void BM_ReadCollection(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
   state.counters["games"] = static_cast<double>(games);
   state.counters["cold_ms"] = ColdReads()[state.range(0)];
+  state.counters["peakMiB"] = PeakMiB();
 }
 BENCHMARK(BM_ReadCollection)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The same bytes read game by game, each tree released once it has been looked at, as the
+// database builder reads: the peak no longer holds every game's tree. The peak is the
+// process's: run one case per process (--benchmark_filter) to see its own.
+void BM_StreamCollection(benchmark::State& state) {
+  const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);
+  std::size_t games = 0;
+  for (auto _ : state) {
+    games = 0;
+    ReadGamesFromBytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), 0, {},
+                       [&](TSequence& root, std::size_t, std::size_t) {
+                         benchmark::DoNotOptimize(root.FirstChild);
+                         ++games;
+                       });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.counters["games"] = static_cast<double>(games);
+  state.counters["peakMiB"] = PeakMiB();
+}
+BENCHMARK(BM_StreamCollection)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineBracketScan(benchmark::State& state) {
   const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);

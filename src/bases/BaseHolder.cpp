@@ -187,6 +187,9 @@ TBaseHolder::~TBaseHolder() {
   userSubBase_.reset();
   varsSubBase_.reset();
   allSubBase_.reset();
+  loadedSubBases_.clear();
+  gameBase_ = nullptr;
+  gameBaseFile_.reset();
   nets_.clear();
   statistics_.clear();
   loadedSubBases_.clear();
@@ -207,7 +210,41 @@ void TBaseHolder::ForgetBindings() {
 }
 
 void TBaseHolder::SetGameBaseDir(const std::string& text) {
+  if (text == gameBaseDir_ && (text.empty() || gameBaseFile_ != nullptr)) return;
   gameBaseDir_ = text;
+  const bool had = gameBaseFile_ != nullptr;
+  if (had) {
+    changed_ = true;
+    ForgetBindings();
+    gameSubBase_.reset();
+    allSubBase_.reset();
+  }
+  gameBase_ = nullptr;
+  gameBaseFile_.reset();
+  if (text.empty()) return;
+  auto base = std::make_unique<TGameBase>();
+  if (!base->Open(WithSlash(text) + "Games")) return;
+  changed_ = true;
+  gameBaseFile_ = std::move(base);
+  gameBase_ = gameBaseFile_.get();
+}
+
+TSubBase* TBaseHolder::GameBaseSubBase() const {
+  if (gameBase_ == nullptr) return nullptr;
+  TSubBase* best = nullptr;
+  std::size_t bestIndexes = 0;
+  for (std::size_t i = 0; i < subBases_.size(); ++i) {
+    TSubBase* sub = subBases_[i];
+    if ((sub->SourceFlags() & (sbGameBase | sbUserBase | sbVarsBase)) != sbGameBase ||
+        sub->GameBase() != gameBase_)
+      continue;
+    const std::size_t indexes = i < sortIndexes_.size() ? sortIndexes_[i].size() : 0;
+    if (best == nullptr || indexes > bestIndexes) {
+      best = sub;
+      bestIndexes = indexes;
+    }
+  }
+  return best;
 }
 
 void TBaseHolder::SetPositionDir(const std::string& text) {
@@ -315,7 +352,8 @@ namespace {
 // old and new files. The homes are the folders above the database folders.
 void FinishBuildsAbove(const THolderDirs& dirs) {
   std::set<std::string> homes;
-  for (const std::string* list : {&dirs.VarsDir, &dirs.IndexDirs, &dirs.NetDirs, &dirs.SubDirs})
+  for (const std::string* list :
+       {&dirs.GameBaseDir, &dirs.VarsDir, &dirs.IndexDirs, &dirs.NetDirs, &dirs.SubDirs})
     for (std::string dir : SplitList(*list)) {
       while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
       const std::string home = std::filesystem::path(dir).parent_path().string();
@@ -495,8 +533,9 @@ std::vector<TBaseSorting*> TBaseHolder::SortingsOf(std::size_t i) const {
 }
 
 bool TBaseHolder::WouldChange(const THolderDirs& dirs) const {
-  return dirs.PositionDir != positionDir_ || dirs.VarsDir != varsDir_ ||
-         dirs.IndexDirs != indexDirs_ || dirs.NetDirs != netDirs_ || dirs.SubDirs != subDirs_;
+  return dirs.GameBaseDir != gameBaseDir_ || dirs.PositionDir != positionDir_ ||
+         dirs.VarsDir != varsDir_ || dirs.IndexDirs != indexDirs_ || dirs.NetDirs != netDirs_ ||
+         dirs.SubDirs != subDirs_;
 }
 
 THolderDirs TBaseHolder::Dirs() const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bases/GameBase.h"
 #include "bases/HolderSortIndex.h"
 #include "bases/Nety.h"
 #include "bases/PositionBase.h"
@@ -69,8 +70,7 @@ class TBaseHolder {
   // then Analyze); after the options dialog another order, with Analyze only when changed.
   void ApplyStartDirs(const THolderDirs& dirs);
   void ApplyOptionsDirs(const THolderDirs& dirs);
-  // Whether applying these folder texts would load anything anew (the game base folder
-  // alone loads nothing); nothing is loaded.
+  // Whether applying these folder texts would load anything anew; nothing is loaded.
   bool WouldChange(const THolderDirs& dirs) const;
   THolderDirs Dirs() const;
 
@@ -92,6 +92,11 @@ class TBaseHolder {
   // without changes is not written at all.
   TPositionBase* PositionBase() const { return positionBase_.get(); }
   TVarsBase* VarsBase() const { return varsBase_.get(); }
+  // The game base of the game base folder ("Games.kgb" there), null when there is none.
+  TGameBase* GameBase() const { return gameBaseFile_.get(); }
+  // The sub base over the game base alone with the most sort indexes (a built one before the
+  // holder's own), null without a game base.
+  TSubBase* GameBaseSubBase() const;
   TSubBase* EmptySubBase() const { return emptySubBase_.get(); }
   TSubBase* VarsSubBase() const { return varsSubBase_.get(); }
   TSubBase* GameSubBase() const { return gameSubBase_.get(); }
@@ -129,7 +134,8 @@ class TBaseHolder {
 
   bool changed_ = false;
   bool readOnly_ = false;
-  TGameSource* gameBase_ = nullptr;  // no setter fills it
+  TGameSource* gameBase_ = nullptr;  // gameBaseFile_ when there is one
+  std::unique_ptr<TGameBase> gameBaseFile_;
   TGameSource* userBase_ = nullptr;  // never filled
   std::unique_ptr<TVarsBase> varsBase_;
   std::unique_ptr<TPositionBase> positionBase_;

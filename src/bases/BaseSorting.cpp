@@ -126,12 +126,19 @@ std::string GameSortKey(const TGame& game, const std::vector<TGameInfoElement>& 
   if (elements.empty()) return LanguagePrefix(kNoLanguage);
   const TLanguage language = ElementText(game, elements[0]).Language;
   std::string key = LanguagePrefix(language);
-  for (TGameInfoElement e : elements) {
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const TGameInfoElement e = elements[i];
+    // Elements are kept apart by a byte below every character, so that a name that extends
+    // another ("Cho Chikun" after "Cho") sorts after it whatever follows.
+    if (i > 0) key += kSortKeySeparator;
     if (IsDateElement(e) && HasNumericDate(game.Date)) {
       key += DateKey(game.Date);
     } else {
-      const std::string text =
+      std::string text =
           ElementKind(e) == ekText ? ElementTextIn(game, e, language) : ElementText(game, e).Text;
+      // A later text element in another language than the key's (a date key is English,
+      // texts from SGF have no language) is taken in the language it has.
+      if (text.empty() && i > 0 && ElementKind(e) == ekText) text = ElementText(game, e).Text;
       key += FormatValue(e, text, language);
     }
   }

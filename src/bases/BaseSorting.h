@@ -170,8 +170,11 @@ std::unique_ptr<THolderSortIndex> OpenHolderSortIndex(const std::string& fileNam
 // A text lower-cased in the code page of its language.
 std::string LowerText(TLanguage language, std::string_view text);
 
+// Between the elements of a key: below every character of a text.
+constexpr char kSortKeySeparator = '\x01';
 // The key of a game for an index over these elements: the language of the first element's
-// text, then each element's text in that language formatted as FormatKey does.
+// text, then each element's text in that language (a later text absent there in the language
+// it has) formatted as FormatKey does, the elements apart by kSortKeySeparator.
 std::string GameSortKey(const TGame& game, const std::vector<TGameInfoElement>& elements);
 
 }  // namespace kessaro

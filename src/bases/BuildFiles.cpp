@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "bases/BaseSorting.h"
+#include "bases/GameBase.h"
+#include "bases/GameLists.h"
 #include "bases/Nety.h"
 #include "bases/Statistic.h"
 #include "bases/SubBase.h"
@@ -45,11 +47,21 @@ class TFileWriter {
     if (!WriteNet() || !WriteStatistic()) return false;
     JoinVars();
     if (!varsError_.empty()) return Fail(varsError_);
-    if (!WriteSubBaseAndSubNet() || !CloseStatistic() || !WriteSortIndexes()) return false;
+    const bool gameBase = c_.Options.GameBase;
+    if (!WriteSubBaseAndSubNet() || !CloseStatistic() || !WriteSortIndexes() ||
+        (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
+      return false;
     written.Files = {netFile_, sbsFile_, snsFile_, stcFile_};
     for (const char* ext : {".vpb", ".vim", ".vdm"})
       written.Files.push_back(std::string(kVarsBase) + ext);
     written.Files.insert(written.Files.end(), indexFiles_.begin(), indexFiles_.end());
+    if (gameBase) {
+      for (const char* ext : {kGameBaseExt, ".str", ".sid"})
+        written.Files.push_back(std::string(kBuildGameBase) + ext);
+      written.Files.push_back(gameSbsFile_);
+      written.Files.push_back(gameListsFile_);
+      written.Files.insert(written.Files.end(), gameIndexFiles_.begin(), gameIndexFiles_.end());
+    }
     written.NetRecords = netRecords_;
     return true;
   }
@@ -64,7 +76,8 @@ class TFileWriter {
 
   bool CreateFolders(const std::string& homeText) {
     std::error_code ec;
-    for (const char* dir : {"Net", "Sub Base", "Vars Base", "Index", "User Game Base"}) {
+    for (const char* dir :
+         {"Net", "Sub Base", "Vars Base", "Index", "User Game Base", "Game Base"}) {
       fs::create_directories(folder_ + dir, ec);
       if (ec) return Fail("cannot write into " + homeText + ": " + ec.message());
     }
@@ -165,6 +178,7 @@ class TFileWriter {
     TSubBase sub;
     if (!sub.Open(folder_ + sbsFile_)) return Fail("cannot read back " + sbsFile_);
     subBaseIdentity_ = sub.Identity();
+    netIdentity_ = net.Identity();
     std::int64_t totalMoves = 0;
     for (const TCornerSeq& s : c_.Seqs) totalMoves += static_cast<std::int64_t>(s.Moves.size());
     {
@@ -211,11 +225,100 @@ class TFileWriter {
     return true;
   }
 
+  // The sub base over the game base alone, every game selected, and its sort indexes.
+  bool WriteGameSubBase() {
+    TGameBase games;
+    if (!games.Open(folder_ + kBuildGameBase)) return Fail("cannot read back the game base");
+    {
+      TSubBase sub;
+      sub.SetReadOnly(false);
+      if (!sub.CreateNew(folder_ + gameSbsFile_) || !sub.Bind(&games, nullptr, nullptr))
+        return Fail("cannot create " + gameSbsFile_);
+      for (std::uint32_t g = 1; g <= games.GameCount(); ++g) sub.SelectGame(spGame, g);
+      sub.SetMenuName("Games\\" + name_);
+      sub.Close();
+    }
+    gameBaseIdentity_ = games.Identity();
+    TSubBase sub;
+    if (!sub.Open(folder_ + gameSbsFile_) || !sub.Bind(&games, nullptr, nullptr))
+      return Fail("cannot read back " + gameSbsFile_);
+    const TGameBaseKeys& keys = c_.BaseKeys;
+    for (std::size_t i = 0; i < kBuildSortIndexes; ++i) {
+      std::vector<std::uint32_t> order(keys.size());
+      for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::uint32_t a, std::uint32_t b) { return keys[a][i] < keys[b][i]; });
+      gameIndexFiles_.push_back(BuildSortIndexFile(name_ + " Games", i));
+      TBaseSorting index;
+      index.SetReadOnly(false);
+      if (!index.Open(folder_ + gameIndexFiles_.back()))
+        return Fail("cannot create " + gameIndexFiles_.back());
+      index.SetKeyElements(BuildSortIndexElements(i));
+      index.SetOrderKey(static_cast<std::uint32_t>(i + 1));
+      index.SetSubBaseIdentity(sub.Identity());
+      for (std::uint32_t k : order) index.AddEntry(k + 1, keys[k][i]);
+      index.Close();
+      if (index.TakeErrors() != 0) return Fail("cannot write " + gameIndexFiles_.back());
+    }
+    return true;
+  }
+
+  // Per move record the games whose corner sequences passed it, and the position it reaches.
+  bool WriteGameListsFile() {
+    const auto& edges = c_.Graph.Edges();
+    const auto& positions = c_.Graph.Positions();
+    const auto& passes = c_.Graph.Passes();
+    TGameListsContents lists;
+    lists.NetIdentity = netIdentity_;
+    lists.GameBaseIdentity = gameBaseIdentity_;
+    lists.RegionWidth = c_.Options.RegionWidth;
+    lists.RegionHeight = c_.Options.RegionHeight;
+    const std::uint32_t moveNodes = c_.Layout.MoveNodes();
+    for (std::uint32_t r = 1; r <= moveNodes; ++r)
+      lists.PositionHashes.push_back(
+          PositionKeyHash(*positions[edges[c_.Layout.RecordEdge[r - 1]].To].Key));
+    // The passes grouped by record (a counting sort), then each group by game.
+    std::vector<std::uint32_t> start(std::size_t{moveNodes} + 2, 0);
+    for (const TEdgePass& p : passes) ++start[edges[p.Edge].Record + 1];
+    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    std::vector<TGameListEntry> grouped(passes.size());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const TEdgePass& p : passes) {
+      const TCornerSeq& seq = c_.Seqs[p.Seq];
+      const std::uint32_t game = c_.Games[seq.Game].BaseNumber;
+      grouped[fill[edges[p.Edge].Record]++] = {
+          game, seq.MoveNumber[p.Step], static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3))};
+    }
+    // The passes are in the groups now; their memory goes before the lists are made.
+    c_.Graph.ReleasePasses();
+    std::vector<std::uint32_t>().swap(fill);
+    const auto listOf = [&](std::uint32_t r, TGameList& list) {
+      if (r > moveNodes) return;  // junctions and game references have no games
+      auto first = grouped.begin() + start[r], last = grouped.begin() + start[r + 1];
+      std::sort(first, last, [](const TGameListEntry& a, const TGameListEntry& b) {
+        return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
+      });
+      for (auto it = first; it != last; ++it) {
+        if (it->Game == 0) continue;  // a game the game base could not take
+        if (!list.empty() && list.back().Game == it->Game)
+          list.back().Corners = static_cast<std::uint8_t>(list.back().Corners | it->Corners);
+        else
+          list.push_back(*it);
+      }
+    };
+    if (!WriteGameLists(folder_ + gameListsFile_, lists, netRecords_, listOf, now_))
+      return Fail("cannot write " + gameListsFile_);
+    return true;
+  }
+
   const std::string& folder_;
   const TBuildContents& c_;
   const std::string& name_;
   const std::string netFile_, sbsFile_, snsFile_, stcFile_;
-  std::vector<std::string> indexFiles_;
+  std::vector<std::string> indexFiles_, gameIndexFiles_;
+  const std::string gameSbsFile_ = "Sub Base/" + name_ + " Games.sbs";
+  const std::string gameListsFile_ = "Net/" + name_ + kGameListExt;
+  std::uint32_t netIdentity_ = 0, gameBaseIdentity_ = 0;
   TDateTime now_{};
   std::thread varsWriter_;
   std::string varsError_;

@@ -22,7 +22,8 @@ struct TBuildContents {
   const TNetLayout& Layout;
   const std::vector<TGameEntry>& Games;
   const std::vector<TCornerSeq>& Seqs;
-  const TBuildSummary& Counts;  // of the reading stage
+  const TBuildSummary& Counts;    // of the reading stage
+  const TGameBaseKeys& BaseKeys;  // the sort keys of the game base's games, game 1 first
 };
 
 struct TWrittenFiles {

@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "bases/BaseSorting.h"
+#include "board/PositionFunc.h"
 #include "board/SymmetryFunctions.h"
 #include "records/BoardFormFunc.h"
+#include "records/GameFunc.h"
 #include "records/LoadSequence.h"
 
 namespace kessaro {
@@ -54,43 +56,84 @@ std::string FirstText(const PStringSet& set) {
 // Symmetry codes that bring each corner of the board to the upper left.
 constexpr std::uint8_t kCornerCodes[4] = {0, kSymMirrorX, kSymMirrorY, kSymMirrorX | kSymMirrorY};
 
-void ReadGame(const TSequence* root, int width, int height, std::vector<TGameEntry>& games,
-              std::vector<TCornerSeq>& corners, TBuildSummary& summary) {
+void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int width, int height,
+              bool gameBase, TFilePart& part) {
+  std::vector<TGameEntry>& games = part.Games;
+  std::vector<TCornerSeq>& corners = part.Seqs;
+  TBuildSummary& summary = part.Counts;
   ++summary.Games;
   const TGame* game = root->Data != nullptr ? root->Data->Game() : nullptr;
-  if (game == nullptr || game->BoardSize != 19) {
+  if (game == nullptr) {
+    ++summary.GamesNotNineteen;
+    return;
+  }
+  // Every game the reader gave goes into the game base, whatever its board.
+  const auto baseIndex = static_cast<std::uint32_t>(part.BaseGames.size());
+  std::array<std::string, kBuildSortIndexes> keys;
+  for (std::size_t i = 0; i < kBuildSortIndexes; ++i)
+    keys[i] = GameSortKey(*game, BuildSortIndexElements(i));
+  if (gameBase) {
+    TGameBaseItem& item = part.BaseGames.emplace_back();
+    item.Game = CopyGameInfo(*game);
+    item.Game.BlackBaseRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
+    item.Game.WhiteBaseRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank));
+    for (const TSequence* n = root->FirstChild; n != nullptr; n = n->FirstChild)
+      item.Moves.push_back(
+          static_cast<TMoveWord>((n->Point & kPointMask) | ((n->Flags & sfBlack) ? 0 : kWhiteBit)));
+    item.GameInFile = static_cast<std::uint32_t>(number);
+    item.Offset = static_cast<std::uint32_t>(std::min<std::size_t>(offset, 0xFFFFFFFF));
+    item.SortKeys = keys;
+  }
+  if (game->BoardSize != 19) {
     ++summary.GamesNotNineteen;
     return;
   }
   TGameEntry entry;
+  entry.BaseNumber = baseIndex;
+  entry.SortKeys = std::move(keys);
   entry.BlackRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
   entry.WhiteRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank));
   entry.Category = RankCategory(entry.BlackRank, entry.WhiteRank);
   entry.Winner = ResultWinner(FirstText(game->Info.Result));
-  for (std::size_t i = 0; i < kBuildSortIndexes; ++i)
-    entry.SortKeys[i] = GameSortKey(*game, BuildSortIndexElements(i));
 
-  std::array<bool, 4> setup{};
-  auto markSetup = [&](const APositionModifier& items) {
+  // The board of the game's main line, so that set-up that changes nothing (an AE on an
+  // empty point, an AB on a black stone) is no set-up at all.
+  TMatrix board(19 * 19, kCellEmpty);
+  // A corner with set-up stones before its first move is skipped; set-up after its sequence
+  // began (dead stones removed at the end, a diagram added late) ends the sequence there.
+  std::array<bool, 4> skipped{}, ended{};
+  std::array<TCornerSeq, 4> seqs;
+  auto applySetup = [&](const APositionModifier& items) {
     for (const TPositionModifierItem& item : items) {
       if (item.Value & kModifierMarkBit) continue;
+      const int px = item.Point & 0xFF, py = item.Point >> 8;
+      if (px >= 19 || py >= 19) continue;
+      const auto value = static_cast<std::uint8_t>(item.Value & 3);
+      std::uint8_t& cell = board[static_cast<std::size_t>(px + py * 19)];
+      if (cell == value) continue;
+      cell = value;
       for (int c = 0; c < 4; ++c) {
-        int x = item.Point & 0xFF, y = item.Point >> 8;
-        if (x >= 19 || y >= 19) continue;
+        int x = px, y = py;
         TransformXY(x, y, kCornerCodes[c], 19, 19);
-        if (x < width && y < height) setup[static_cast<std::size_t>(c)] = true;
+        if (x >= width || y >= height) continue;
+        const auto k = static_cast<std::size_t>(c);
+        if (seqs[k].Moves.empty())
+          skipped[k] = true;
+        else
+          ended[k] = true;
       }
     }
   };
-  std::array<TCornerSeq, 4> seqs;
   const auto gameIndex = static_cast<std::uint32_t>(games.size());
   for (int c = 0; c < 4; ++c) {
     seqs[static_cast<std::size_t>(c)].Game = gameIndex;
     seqs[static_cast<std::size_t>(c)].Corner = kCornerCodes[c];
   }
-  markSetup(root->Setup);
+  applySetup(root->Setup);
+  std::uint32_t nodeNumber = 0;
   for (const TSequence* n = root->FirstChild; n != nullptr; n = n->FirstChild) {
-    markSetup(n->Setup);
+    ++nodeNumber;
+    applySetup(n->Setup);
     if (IsNoMove(n->Point)) continue;
     const int px = n->Point & 0x1F, py = (n->Point >> 8) & 0x1F;
     if (px >= 19 || py >= 19) continue;
@@ -98,23 +141,32 @@ void ReadGame(const TSequence* root, int width, int height, std::vector<TGameEnt
     if (entry.Moves.size() >= 0x7FFF) break;  // a game reference counts moves in 15 bits
     const auto index = static_cast<std::uint16_t>(entry.Moves.size());
     entry.Moves.push_back({MakeMove(px, py, white), 0});
+    PlaceStone(board, rkWholeBoard, 19, white ? kCellWhite : kCellBlack, py, px, 19);
     for (int c = 0; c < 4; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      if (skipped[k] || ended[k]) continue;
       int x = px, y = py;
       TransformXY(x, y, kCornerCodes[c], 19, 19);
       if (x >= width || y >= height) continue;
-      TCornerSeq& s = seqs[static_cast<std::size_t>(c)];
+      TCornerSeq& s = seqs[k];
       s.Moves.push_back(MakeMove(x, y, white));
       s.VarIndex.push_back(index);
+      s.MoveNumber.push_back(
+          static_cast<std::uint16_t>(std::min<std::uint32_t>(nodeNumber, 0xFFFF)));
     }
   }
   bool used = false;
   for (int c = 0; c < 4; ++c) {
     TCornerSeq& s = seqs[static_cast<std::size_t>(c)];
-    if (setup[static_cast<std::size_t>(c)]) {
+    if (skipped[static_cast<std::size_t>(c)]) {
       ++summary.CornersSetup;
       continue;
     }
     if (s.Moves.empty()) continue;
+    if (ended[static_cast<std::size_t>(c)]) {
+      s.EndedBySetup = true;
+      ++summary.CornersEndedBySetup;
+    }
     used = true;
     ++summary.Corners;
     corners.push_back(std::move(s));
@@ -124,20 +176,32 @@ void ReadGame(const TSequence* root, int width, int height, std::vector<TGameEnt
   games.push_back(std::move(entry));
 }
 
-void ReadFile(const std::string& file, int width, int height, TFilePart& part) {
-  TSequence first;
+void ReadFile(const std::string& file, int width, int height, bool gameBase, TFilePart& part) {
   TSgfReport report;
-  if (!LoadGamesFromFile(&first, file, 0, nullptr, &report)) ++part.Counts.FilesRejected;
+  part.File = file;
+  // A node with only a comment (or only marks) is a pass, so that it does not cost the game.
+  // The games are taken one by one as the reader finds them, so that no more than one game's
+  // tree is held at a time.
+  const TSgfGameSink sink = [&](TSequence& root, std::size_t number, std::size_t offset) {
+    ReadGame(&root, number, offset, width, height, gameBase, part);
+  };
+  if (!ReadGamesFromFile(file, EmptyNodeAsPass, sink, nullptr, &report))
+    ++part.Counts.FilesRejected;
   part.Counts.GamesRejected += report.Rejected.size();
   for (const std::string& line : report.Lines())
     part.Counts.ReaderNotes.push_back(file + ": " + line);
-  if (first.Data != nullptr)
-    for (const TSequence* r = &first; r != nullptr; r = r->NextSibling)
-      ReadGame(r, width, height, part.Games, part.Seqs, part.Counts);
-  ClearRoot(&first);
 }
 
 }  // namespace
+
+TGame CopyGameInfo(const TGame& game) {
+  TGame copy;
+  InitGame(copy);
+  CopyGame(game, copy);
+  copy.Flags = static_cast<std::uint16_t>(copy.Flags & ~kGameHasMoves);
+  copy.Moves.clear();
+  return copy;
+}
 
 std::uint8_t RankTextToBaseRank(const std::string& raw) {
   std::string t = Lower(Trim(raw));
@@ -227,12 +291,12 @@ std::vector<std::string> CollectInputFiles(const std::vector<std::string>& input
 }
 
 void ReadFilesInOrder(const std::vector<std::string>& files, int width, int height, unsigned jobs,
-                      const std::function<void(TFilePart&)>& take) {
+                      const std::function<void(TFilePart&)>& take, bool gameBase) {
   jobs = std::clamp(jobs, 1u, 256u);
   if (jobs == 1) {
     for (const std::string& file : files) {
       TFilePart part;
-      ReadFile(file, width, height, part);
+      ReadFile(file, width, height, gameBase, part);
       take(part);
     }
     return;
@@ -253,7 +317,7 @@ void ReadFilesInOrder(const std::vector<std::string>& files, int width, int heig
         slotFree.wait(lock, [&] { return i < taken + window; });
       }
       TFilePart part;
-      ReadFile(files[i], width, height, part);
+      ReadFile(files[i], width, height, gameBase, part);
       {
         std::lock_guard lock(mutex);
         slots[i % window] = std::move(part);

@@ -88,6 +88,7 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
       }
     }
     const std::uint32_t e = EdgeOf(w.Position, best);
+    if (recordPasses_) passes_.push_back({e, s, w.Step});
     TMoveEdge& edge = edges_[e];
     if (edge.Count == 0 || s < edge.FirstSeq) {
       edge.FirstSeq = s;

@@ -155,6 +155,11 @@ struct TWalker {
   std::uint32_t Step = 0;
 };
 
+// One step of a corner sequence along an edge: the games behind each net record.
+struct TEdgePass {
+  std::uint32_t Edge = 0, Seq = 0, Step = 0;
+};
+
 class TNetGraph {
  public:
   TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games,
@@ -172,6 +177,10 @@ class TNetGraph {
   TFrames& Frames() { return frames_; }
   std::vector<TPositionNode>& Positions() { return positions_; }
   std::vector<TMoveEdge>& Edges() { return edges_; }
+  const std::vector<TEdgePass>& Passes() const { return passes_; }
+  // Whether every step is kept for the game lists (on by default).
+  void SetRecordPasses(bool record) { recordPasses_ = record; }
+  void ReleasePasses() { std::vector<TEdgePass>().swap(passes_); }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
 
@@ -190,6 +199,8 @@ class TNetGraph {
   std::unordered_map<std::string, std::uint32_t> index_;
   std::vector<TMoveEdge> edges_;
   std::vector<TWalker> walkers_;
+  std::vector<TEdgePass> passes_;
+  bool recordPasses_ = true;
   std::uint32_t root_ = 0;
   StatRecord rootStats_;
 };

@@ -13,6 +13,8 @@
 #include "bases/BuildGames.h"
 #include "bases/BuildNetGraph.h"
 #include "bases/BuildRecords.h"
+#include "bases/GameBase.h"
+#include "platform/DateTime.h"
 
 // The build runs in stages, each in a unit of its own: the games read in file order
 // (BuildGames), the net graph (BuildNetGraph), the records and rings numbered (BuildRecords),
@@ -55,10 +57,21 @@ std::string CheckOptions(const TBuildOptions& options) {
 // summary and a progress report after every file.
 void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& options,
                  std::vector<TGameEntry>& games, std::vector<TCornerSeq>& seqs, TNetGraph& graph,
-                 TBuildSummary& summary, const TStopwatch& clock) {
+                 TGameBaseWriter& gameBase, TGameBaseKeys& baseKeys, TBuildSummary& summary,
+                 const TStopwatch& clock) {
   TBuildProgress progress;
   progress.FilesTotal = files.size();
   auto take = [&](TFilePart& part) {
+    // Every game into the game base, in file order; the used ones learn their numbers.
+    std::vector<std::uint32_t> numbers(part.BaseGames.size(), 0);
+    for (std::size_t i = 0; i < part.BaseGames.size(); ++i) {
+      TGameBaseItem& item = part.BaseGames[i];
+      numbers[i] = gameBase.Add(item.Game, item.Moves, {part.File, item.GameInFile, item.Offset});
+      if (numbers[i] != 0) baseKeys.push_back(std::move(item.SortKeys));
+    }
+    part.BaseGames.clear();
+    for (TGameEntry& g : part.Games)
+      g.BaseNumber = g.BaseNumber < numbers.size() ? numbers[g.BaseNumber] : 0;
     const auto offset = static_cast<std::uint32_t>(games.size());
     for (TCornerSeq& seq : part.Seqs) {
       seq.Game += offset;
@@ -75,13 +88,15 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     summary.GamesNotNineteen += c.GamesNotNineteen;
     summary.Corners += c.Corners;
     summary.CornersSetup += c.CornersSetup;
+    summary.CornersEndedBySetup += c.CornersEndedBySetup;
     graph.AddSequences();
     ++progress.FilesDone;
     progress.Games = summary.Games;
     progress.Seconds = clock.Seconds();
     if (options.Progress) options.Progress(progress);
   };
-  ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take);
+  ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take,
+                   options.GameBase);
   summary.FilesRead = files.size();
   if (files.empty()) graph.AddSequences();  // the empty corner alone
 }
@@ -123,18 +138,28 @@ bool BuildDatabase(const std::vector<std::string>& files, const std::string& hom
   }
   FinishBuildsLocked(home);
 
-  std::vector<TGameEntry> games;
-  std::vector<TCornerSeq> seqs;
-  TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
-  ReadIntoNet(files, options, games, seqs, graph, summary, clock);
-  const TNetLayout layout = LayOutNet(graph, seqs, games);
-
   // Nothing of the folder stays unless its files are complete and listed.
   TBuildFolder folder(home, options.Name);
+  fs::remove_all(folder.Path(), ec);
+  fs::create_directories(folder.Path() + kBuildGameBaseDir, ec);
+  TGameBaseWriter gameBase;
+  if (ec || (options.GameBase && !gameBase.Create(folder.Path() + kBuildGameBase, Now())))
+    return Fail(summary, "cannot write into " + homeIn);
+
+  std::vector<TGameEntry> games;
+  std::vector<TCornerSeq> seqs;
+  TGameBaseKeys baseKeys;
+  TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
+  graph.SetRecordPasses(options.GameBase);
+  ReadIntoNet(files, options, games, seqs, graph, gameBase, baseKeys, summary, clock);
+  summary.GameBaseGames = gameBase.Count();
+  if (options.GameBase && !gameBase.Finish()) return Fail(summary, "cannot write the game base");
+  const TNetLayout layout = LayOutNet(graph, seqs, games);
+
   TWrittenFiles written;
   std::string error;
-  if (!WriteBuildFiles(folder.Path(), homeIn, {options, graph, layout, games, seqs, summary},
-                       written, error) ||
+  if (!WriteBuildFiles(folder.Path(), homeIn,
+                       {options, graph, layout, games, seqs, summary, baseKeys}, written, error) ||
       !MoveIntoPlace(home, homeIn, folder, written.Files, error))
     return Fail(summary, error);
   for (const std::string& f : written.Files)

@@ -42,6 +42,8 @@ struct TBuildOptions {
   // Threads that read the files (1 to 256). With more than one, the net is built on the
   // calling thread while they read ahead, so reading and building overlap.
   unsigned Jobs = 1;
+  // Write the game base with its sub base, sort indexes and the game lists of the net.
+  bool GameBase = true;
   // Called on the calling thread after every file taken into the net.
   std::function<void(const TBuildProgress&)> Progress;
 };
@@ -55,14 +57,16 @@ struct TBuildSummary {
   std::vector<std::string> ReaderNotes;
   std::uint64_t GamesUsed = 0;  // games with at least one corner sequence
   std::uint64_t GamesNotNineteen = 0;
-  std::uint64_t Corners = 0;         // corner sequences with at least one move
-  std::uint64_t CornersSetup = 0;    // corners skipped for setup stones inside the region
-  std::uint64_t NetRecords = 0;      // NodeCount of the net
-  std::uint64_t MoveNodes = 0;       // of which move nodes
-  std::uint64_t Positions = 0;       // expanded positions (with the empty corner)
-  std::uint64_t Transpositions = 0;  // rings joined (positions reached by several moves)
-  std::uint64_t GameReferences = 0;  // leaves with a game reference
-  std::uint64_t Variations = 0;      // games stored in the variations base
+  std::uint64_t Corners = 0;       // corner sequences with at least one move
+  std::uint64_t CornersSetup = 0;  // corners skipped for set-up stones before their first move
+  std::uint64_t CornersEndedBySetup = 0;  // sequences ended by set-up stones after they began
+  std::uint64_t NetRecords = 0;           // NodeCount of the net
+  std::uint64_t MoveNodes = 0;            // of which move nodes
+  std::uint64_t Positions = 0;            // expanded positions (with the empty corner)
+  std::uint64_t Transpositions = 0;       // rings joined (positions reached by several moves)
+  std::uint64_t GameReferences = 0;       // leaves with a game reference
+  std::uint64_t Variations = 0;           // games stored in the variations base
+  std::uint64_t GameBaseGames = 0;        // games stored in the game base (every game read)
   std::vector<std::pair<std::string, std::uint64_t>> Files;  // path inside the home, size
   double Seconds = 0;
   std::string Error;  // empty on success

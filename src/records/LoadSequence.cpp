@@ -916,11 +916,13 @@ std::vector<std::string> TSgfReport::Lines() const {
   return out;
 }
 
-bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
-                        const TSgfLog& log, TSgfReport* report) {
-  if (!First) return false;
-  ClearRoot(First);
-  *First = TSequence();
+namespace {
+
+// Reads every game of the bytes; with a sink each game goes to it as soon as it is read and
+// is released after, else the games are chained from First.
+bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
+                    const TSgfLog& log, TSgfReport* report, const TSgfGameSink* sink) {
+  TSequence scratch;
   try {
     const TSgfScanner scanner(data, size);
     TBlockFinder blocks(scanner);
@@ -940,11 +942,17 @@ bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t 
     while (blocks.Next(from, open, close, cut)) {
       takeBroken(open);
       ++game;
-      TSequence* target = last ? new TSequence : First;
+      TSequence* target = sink ? &scratch : last ? new TSequence : First;
       try {
         parser.Parse(target, open, close, cut);
-        if (last) last->NextSibling = target;
-        last = target;
+        if (sink) {
+          (*sink)(*target, game, open);
+          ClearRoot(target);
+          *target = TSequence();
+        } else {
+          if (last) last->NextSibling = target;
+          last = target;
+        }
         if (report && cut)
           report->Changed.push_back(
               {game, open, "the file ends inside the game; the moves before the end are kept"});
@@ -956,8 +964,8 @@ bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t 
       } catch (const TGameRejected& rejected) {
         if (report) report->Rejected.push_back({game, open, rejected.Reason});
         ClearRoot(target);
-        if (target == First) {
-          *First = TSequence();
+        if (target == First || target == &scratch) {
+          *target = TSequence();
         } else {
           delete target;
         }
@@ -965,6 +973,7 @@ bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t 
     }
     takeBroken(size);
   } catch (const std::exception& e) {
+    ClearRoot(&scratch);
     if (log) {
       log(std::string(), true);
       log(e.what(), false);
@@ -972,6 +981,38 @@ bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t 
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
+                        const TSgfLog& log, TSgfReport* report) {
+  if (!First) return false;
+  ClearRoot(First);
+  *First = TSequence();
+  return ReadGameBlocks(First, data, size, options, log, report, nullptr);
+}
+
+bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options, const TSgfLog& log,
+                        const TSgfGameSink& sink, TSgfReport* report) {
+  return ReadGameBlocks(nullptr, data, size, options, log, report, &sink);
+}
+
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TLoger* log, TSgfReport* report) {
+  LogLine(log, std::string(), true);
+  LogLine(log, "Loading file: " + fileName);
+  TMap map;
+  if (!map.Open(fileName) || map.FileSize() < 4 || !map.View()) {
+    LogLine(log, "File couldn't be opened");
+    return false;
+  }
+  const bool ok = ReadGamesFromBytes(
+      map.View(), map.FileSize(), options,
+      [log](const std::string& text, bool withTime) { LogLine(log, text, withTime); }, sink,
+      report);
+  if (!ok && log) log->Flush();
+  return ok;
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options, TLoger* log,

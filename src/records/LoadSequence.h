@@ -56,6 +56,18 @@ constexpr std::size_t kMaxRootComment = 65535;
 bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
                         const TSgfLog& log, TSgfReport* report = nullptr);
 
+// Receives each game as soon as it is read, with its number among the file's games (as the
+// report numbers them) and the byte offset of its '('; the tree is released when it returns.
+using TSgfGameSink = std::function<void(TSequence& root, std::size_t game, std::size_t offset)>;
+
+// The same reading game by game: memory holds one game's tree at a time, whatever the size
+// of the input. False only when an exception was raised (the games before it were given).
+bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options, const TSgfLog& log,
+                        const TSgfGameSink& sink, TSgfReport* report = nullptr);
+// From a file through a read-only mapping; false also when it cannot be opened.
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TLoger* log, TSgfReport* report = nullptr);
+
 // Reads a file through a read-only mapping, logging to "GameLoad.log" in the user home.
 // False when the file cannot be opened (or is shorter than 4 bytes) or reading raised an
 // exception; true otherwise, even when no game was found (then First has no data).

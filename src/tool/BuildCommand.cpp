@@ -101,11 +101,12 @@ int RunBuild(const ToolIo& io, const TBuildArgs& a) {
       << s.GamesNotNineteen << ", rejected by the reader " << s.GamesRejected << "\n";
   for (const std::string& note : s.ReaderNotes) out << "  " << note << "\n";
   out << "  corner sequences: " << s.Corners << ", corners skipped for setup stones "
-      << s.CornersSetup << "\n";
+      << s.CornersSetup << ", ended by later set-up stones " << s.CornersEndedBySetup << "\n";
   out << "  net records: " << s.NetRecords << " (move nodes " << s.MoveNodes << ", game references "
       << s.GameReferences << ")\n";
   out << "  positions: " << s.Positions << ", transpositions joined " << s.Transpositions << "\n";
-  out << "  games in the variations base: " << s.Variations << "\n";
+  out << "  games in the variations base: " << s.Variations << ", in the game base "
+      << s.GameBaseGames << "\n";
   for (const auto& [file, size] : s.Files) out << "  " << file << ": " << Size(size) << "\n";
   char t[32];
   std::snprintf(t, sizeof t, "%.2f s", s.Seconds);

@@ -1,5 +1,6 @@
-// kessaro-tool games HOME [--index NAME] [--find TEXT] [--json]: loads the user home through
-// the base holder and lists the games of the joseki sub base, in the order of a sort index
+// kessaro-tool games HOME [--joseki] [--index NAME] [--find TEXT] [--json]: loads the user
+// home through the base holder and lists the games of its game base (or, with --joseki or in
+// a home without a game base, the joseki sub base's variations), in the order of a sort index
 // (the first of the sub base unless one is named) or of the sub base itself, optionally only
 // the entries whose key starts with TEXT; one row of the default games list columns per game.
 // A variation has no game record: its row holds only its number and identifier.
@@ -19,6 +20,7 @@
 #include "bases/GamesList.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
+#include "tool/GamesAt.h"
 #include "tool/Tool.h"
 
 namespace kessaro::tool {
@@ -32,42 +34,15 @@ std::string Hex8(std::uint32_t v) {
   return buffer;
 }
 
-// The entry ranges whose keys start with the text: a plain ASCII text in each language of
-// the language table, any other in English; overlapping ranges are merged.
-std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8) {
-  std::vector<TLanguage> languages;
-  if (IsPlainAscii(utf8)) {
-    for (int i = 1; i < kLanguageTableSize; ++i) languages.push_back(LanguageTable()[i].LangID);
-  } else {
-    languages.push_back(kEnglish);
-  }
-  std::vector<TSortRange> ranges;
-  for (TLanguage language : languages) {
-    const std::string text = FromUtf8(language, utf8);
-    const TSortRange r =
-        index.FindRange(TBaseSorting::FormatKey(index.KeyElement(0), text, language));
-    if (!r.Empty()) ranges.push_back(r);
-  }
-  std::sort(ranges.begin(), ranges.end(),
-            [](const TSortRange& a, const TSortRange& b) { return a.First < b.First; });
-  std::vector<TSortRange> merged;
-  for (const TSortRange& r : ranges) {
-    if (!merged.empty() && r.First <= merged.back().Last + 1)
-      merged.back().Last = std::max(merged.back().Last, r.Last);
-    else
-      merged.push_back(r);
-  }
-  return merged;
-}
-
 int RunGames(const ToolIo& io, const std::string& home, const std::string& indexName,
-             const std::string* find, bool asJson) {
+             const std::string* find, bool asJson, bool joseki) {
   TBaseHolder holder;
   holder.SetReadOnly(true);       // looking never writes
   FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
   holder.ApplyStartDirs(DefaultHolderDirs(home));
   TSubNety* net = holder.JosekiNet();
-  TSubBase* subBase = net == nullptr ? nullptr : net->SubBase();
+  TSubBase* subBase = joseki ? nullptr : holder.GameBaseSubBase();
+  if (subBase == nullptr && net != nullptr) subBase = net->SubBase();
   if (subBase == nullptr) {
     io.err << "kessaro-tool games: no joseki sub base found under " << home << "\n";
     return kExitCheckFailed;
@@ -81,7 +56,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     const auto named = std::find_if(indexes.begin(), indexes.end(),
                                     [&](TBaseSorting* s) { return s->Name() == indexName; });
     if (named == indexes.end()) {
-      io.err << "kessaro-tool games: no index " << indexName << " for the joseki sub base;";
+      io.err << "kessaro-tool games: no index " << indexName << " for the listed sub base;";
       for (TBaseSorting* s : indexes) io.err << " " << s->Name();
       if (indexes.empty()) io.err << " it has none";
       io.err << "\n";
@@ -90,7 +65,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     index = *named;
   }
   if (find != nullptr && index == nullptr) {
-    io.err << "kessaro-tool games: --find needs a sort index; the joseki sub base has none\n";
+    io.err << "kessaro-tool games: --find needs a sort index; the listed sub base has none\n";
     return kExitUsage;
   }
 
@@ -103,7 +78,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     }
   } else {
     const std::vector<TSortRange> ranges = find != nullptr
-                                               ? SearchRanges(*index, *find)
+                                               ? GamesSearchRanges(*index, *find)
                                                : std::vector<TSortRange>{index->FindRange("")};
     for (const TSortRange& r : ranges)
       for (std::uint32_t p = r.First; p != 0 && p <= r.Last; ++p) ids.push_back(index->EntryAt(p));
@@ -169,7 +144,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
 }  // namespace
 
 void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
-  auto* cmd = app.add_subcommand("games", "List the games of the joseki sub base of a user home");
+  auto* cmd = app.add_subcommand("games", "List the games of the game base of a user home");
   auto home = std::make_shared<std::string>();
   auto indexName = std::make_shared<std::string>();
   auto find = std::make_shared<std::string>();
@@ -180,10 +155,26 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
   auto* findOption =
       cmd->add_option("--find", *find, "List only the games whose index key starts with TEXT");
   cmd->add_flag("--json", *asJson, "Write the list as JSON");
-  cmd->callback([&ctx, home, indexName, find, asJson, findOption] {
+  auto joseki = std::make_shared<bool>(false);
+  cmd->add_flag("--joseki", *joseki,
+                "List the joseki sub base's variations instead of the game base's games");
+  auto at = std::make_shared<std::vector<std::string>>();
+  auto* atOption = cmd->add_option("--at", *at,
+                                   "List the games that reached the corner position after these "
+                                   "moves (SGF points, any corner and order)");
+  auto limit = std::make_shared<std::size_t>(0);
+  cmd->add_option("--limit", *limit, "With --at: list only the first N games");
+  cmd->callback([&ctx, home, indexName, find, asJson, findOption, joseki, at, atOption, limit] {
     const bool hasFind = findOption->count() > 0;
-    ctx.run = [&ctx, home, indexName, find, asJson, hasFind] {
-      return RunGames(ctx.io, *home, *indexName, hasFind ? find.get() : nullptr, *asJson);
+    if (atOption->count() > 0) {
+      ctx.run = [&ctx, home, indexName, find, asJson, hasFind, at, limit] {
+        return RunGamesAt(
+            ctx.io, {*home, *indexName, *at, hasFind ? find.get() : nullptr, *limit, *asJson});
+      };
+      return;
+    }
+    ctx.run = [&ctx, home, indexName, find, asJson, hasFind, joseki] {
+      return RunGames(ctx.io, *home, *indexName, hasFind ? find.get() : nullptr, *asJson, *joseki);
     };
   });
 }

@@ -167,7 +167,7 @@ TEST_F(BaseHolderTest, WouldChangeAnswersWithoutLoadingAndAccessorsGiveEachKind)
   holder_.ApplyStartDirs(dirs);
   EXPECT_NE(holder_.EmptySubBase(), nullptr);
   EXPECT_NE(holder_.VarsSubBase(), nullptr);
-  EXPECT_EQ(holder_.GameSubBase(), nullptr) << "no game base is ever loaded";
+  EXPECT_EQ(holder_.GameSubBase(), nullptr) << "the home has no game base";
   EXPECT_EQ(holder_.UserSubBase(), nullptr);
   EXPECT_EQ(holder_.AllSubBase(), nullptr);
   const std::size_t vars = SubBaseIndex(home_.VarsSubBaseIdentity);
@@ -177,11 +177,9 @@ TEST_F(BaseHolderTest, WouldChangeAnswersWithoutLoadingAndAccessorsGiveEachKind)
   progress_.clear();
   EXPECT_FALSE(holder_.WouldChange(dirs));
   THolderDirs changed = dirs;
-  changed.GameBaseDir += "x";
-  EXPECT_FALSE(holder_.WouldChange(changed)) << "the game base folder loads nothing";
   for (std::string THolderDirs::*field :
-       {&THolderDirs::PositionDir, &THolderDirs::VarsDir, &THolderDirs::IndexDirs,
-        &THolderDirs::NetDirs, &THolderDirs::SubDirs}) {
+       {&THolderDirs::GameBaseDir, &THolderDirs::PositionDir, &THolderDirs::VarsDir,
+        &THolderDirs::IndexDirs, &THolderDirs::NetDirs, &THolderDirs::SubDirs}) {
     changed = dirs;
     changed.*field += ";";
     EXPECT_TRUE(holder_.WouldChange(changed));

@@ -339,8 +339,28 @@ TEST(BaseSorting, GameSortKeyTakesTheFirstElementsLanguage) {
   game.Info.Event->SetText(kEnglish, "Other");
   game.Date = 36526.5;
   EXPECT_EQ(GameSortKey(game, {GI_BlackPlayer, GI_Event, GI_Date}),
-            std::string("\x11\x04", 2) + "go" + "kisei" + "000036526.0.5000000");
+            std::string("\x11\x04", 2) + "go\x01kisei\x01" + "000036526.0.5000000");
   FreeGame(game);
+}
+
+// A name that extends another sorts after it; a date key (English) still holds an event text
+// stored with no language, as the reader stores every text.
+TEST(BaseSorting, GameSortKeysSeparateTheirElements) {
+  auto key = [](const char* black, double date, const char* event,
+                const std::vector<TGameInfoElement>& elements) {
+    TGame game;
+    InitGame(game);
+    game.Info.BlackPlayer->SetText(0, black);
+    game.Info.Event->SetText(0, event);
+    game.Date = date;
+    return GameSortKey(game, elements);
+  };
+  const std::vector<TGameInfoElement> byBlack = {GI_BlackPlayer, GI_Date};
+  EXPECT_LT(key("Cho", 40000, "", byBlack), key("Cho Chikun", 30000, "", byBlack));
+  EXPECT_LT(key("Go", 40000, "", byBlack), key("Go Seigen", 1, "", byBlack));
+  EXPECT_LT(key("Cho", 30000, "", byBlack), key("Cho", 40000, "", byBlack));
+  const std::string byDate = key("", 36526, "Meijin", {GI_Date, GI_Event});
+  EXPECT_NE(byDate.find("\x01meijin"), std::string::npos) << byDate;
 }
 
 TEST(BaseSorting, AWritableOpenWithoutChangesLeavesTheFileAlone) {

@@ -443,6 +443,38 @@ TEST_F(HandMadeDatabase, SortIndexesListTheVariationsByPlayersDateAndEvent) {
   EXPECT_EQ(firstMove(byDate->EntryAt(n)), "cf");
 }
 
+// Games that once vanished: a comment-only node is a pass, set-up after a corner's moves
+// ends that corner's sequence, and set-up that changes nothing is no set-up.
+TEST(DatabaseBuilder, CommentNodesAndLateSetupKeepTheirGames) {
+  const std::string input = TempPath("builder-setup.sgf");
+  std::ofstream(input, std::ios::binary)
+      << "(;GM[1]SZ[19];B[dd];C[only a comment];W[fc];B[cf])"  // the comment node a pass
+         "(;GM[1]SZ[19];B[dd];W[fc];B[cf];AE[dd];TW[aa])"      // dead stone removed at the end
+         "(;GM[1]SZ[19]AE[cc];B[dd];W[fc])"                    // AE removing nothing
+         "(;GM[1]SZ[19];B[dd];W[fc];AB[ee];B[cf])"             // a diagram stone added late
+         "(;GM[1]SZ[19]AB[cc];B[pd])";                         // a stone before the first move
+  const std::string home = TempPath("builder-setup-home");
+  fs::remove_all(home);
+  TBuildSummary s;
+  ASSERT_TRUE(BuildDatabase({input}, home, {}, s)) << s.Error;
+  EXPECT_EQ(s.Games, 5u);
+  EXPECT_EQ(s.GamesRejected, 0u);
+  EXPECT_EQ(s.GamesUsed, 5u);
+  EXPECT_EQ(s.Corners, 5u);
+  EXPECT_EQ(s.CornersSetup, 1u);         // the last game's upper left
+  EXPECT_EQ(s.CornersEndedBySetup, 2u);  // the AE at the end and the late AB
+  TOpenHome h(home);
+  ASSERT_NE(h.net, nullptr);
+  EXPECT_EQ(Games(h.Data({"B[dd]"})->Stats), 5u);  // the last game's B pd too
+  EXPECT_EQ(Games(h.Data({"B[dd]", "W[fc]"})->Stats), 4u);
+  // The late AB ended its corner before B cf.
+  EXPECT_EQ(Games(h.Data({"B[dd]", "W[fc]", "B[cf]"})->Stats), 2u);
+  // The game ended by its AE shows no tail beyond its last corner move.
+  TSequence* leaf = h.At({"B[dd]", "W[fc]", "B[cf]"});
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_TRUE(TailTexts(leaf).empty());
+}
+
 TEST(DatabaseBuilder, AnInterruptedMoveIntoPlaceIsFinishedLater) {
   const std::string input = TempPath("builder-commit.sgf");
   std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];B[dd];W[fc])(;GM[1]SZ[19];B[dd])";
@@ -530,19 +562,25 @@ std::vector<TCorner> CornersOf(const std::vector<std::string>& files, int w, int
   const std::uint8_t codes[4] = {0, kSymMirrorX, kSymMirrorY, kSymMirrorX | kSymMirrorY};
   for (const std::string& file : files) {
     TSequence first;
-    LoadGamesFromFile(&first, file, 0, nullptr);
+    LoadGamesFromFile(&first, file, EmptyNodeAsPass, nullptr);
     for (const TSequence* r = &first; first.Data != nullptr && r != nullptr; r = r->NextSibling) {
       const TGame* g = r->Data != nullptr ? r->Data->Game() : nullptr;
       if (g == nullptr || g->BoardSize != 19) continue;
       for (std::uint8_t code : codes) {
+        // Set-up that changes a point of the corner skips it before its first move and ends
+        // it after.
         TCorner c;
-        bool setup = false;
+        TMatrix board(361, 0);
+        bool skip = false, ended = false;
         auto check = [&](const APositionModifier& items) {
           for (const auto& item : items) {
             int x = item.Point & 0xFF, y = item.Point >> 8;
             if (x >= 19 || y >= 19 || (item.Value & kModifierMarkBit)) continue;
+            const auto at = static_cast<std::size_t>(x + 19 * y);
+            if (board[at] == (item.Value & 3)) continue;
+            board[at] = static_cast<std::uint8_t>(item.Value & 3);
             TransformXY(x, y, code, 19, 19);
-            if (x < w && y < h) setup = true;
+            if (x < w && y < h) (c.Moves.empty() ? skip : ended) = true;
           }
         };
         check(r->Setup);
@@ -551,10 +589,12 @@ std::vector<TCorner> CornersOf(const std::vector<std::string>& files, int w, int
           if (IsNoMove(n->Point)) continue;
           int x = n->Point & 0x1F, y = (n->Point >> 8) & 0x1F;
           if (x >= 19 || y >= 19) continue;
+          PlaceStone(board, rkWholeBoard, 19, (n->Flags & sfBlack) ? 1 : 2, y, x, 19);
           TransformXY(x, y, code, 19, 19);
-          if (x < w && y < h) c.Moves.push_back(MakeMove(x, y, (n->Flags & sfBlack) == 0));
+          if (x < w && y < h && !skip && !ended)
+            c.Moves.push_back(MakeMove(x, y, (n->Flags & sfBlack) == 0));
         }
-        if (!setup && !c.Moves.empty()) out.push_back(std::move(c));
+        if (!skip && !c.Moves.empty()) out.push_back(std::move(c));
       }
     }
     ClearRoot(&first);

@@ -346,3 +346,40 @@ TEST(SgfFiles, WrittenLineReadsBack) {
 
 }  // namespace
 }  // namespace kessaro
+
+namespace kessaro {
+namespace {
+
+// Read game by game, each game comes with its number among the file's games (a rejected one
+// counted, as the report counts it) and the byte of its '('; the trees are those of a whole
+// read.
+TEST(SgfReader, GameByGameGivesNumbersOffsetsAndTheSameTrees) {
+  const std::string text = "(;GM[1]PB[A];B[dd])\n(;GM[2];B[aa])(;GM[1]PB[C];B[pd];W[dp])";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  struct Seen {
+    std::size_t number, offset;
+    std::string black;
+    std::uint16_t moves;
+  };
+  std::vector<Seen> seen;
+  TSgfReport report;
+  ASSERT_TRUE(ReadGamesFromBytes(
+      bytes, text.size(), 0, {},
+      [&](TSequence& root, std::size_t number, std::size_t offset) {
+        const TGame* g = root.Data->Game();
+        seen.push_back({number, offset, g->Info.BlackPlayer->GetText(0), g->NumberOfMoves});
+      },
+      &report));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].number, 1u);
+  EXPECT_EQ(seen[0].offset, 0u);
+  EXPECT_EQ(seen[0].black, "A");
+  EXPECT_EQ(seen[1].number, 3u);
+  EXPECT_EQ(seen[1].offset, text.find("(;GM[1]PB[C]"));
+  EXPECT_EQ(seen[1].moves, 2);
+  ASSERT_EQ(report.Rejected.size(), 1u);
+  EXPECT_EQ(report.Rejected[0].Game, 2u);
+}
+
+}  // namespace
+}  // namespace kessaro
