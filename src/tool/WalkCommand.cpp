@@ -2,8 +2,8 @@
 // desktop program does, walks the joseki sub-net along the given moves and prints the
 // children of the node reached with their statistics and game continuations. Moves are SGF
 // points in the net's region ("dc"), colours alternating from Black unless written "B[dc]"
-// or "W[dc]". Exit status 1 when the holder found no joseki sub-net, 2 on a move that is not
-// in the net.
+// or "W[dc]". Exit status 1 when the holder found no joseki sub-net or met a damaged file
+// (each told on stderr), 2 on a move that is not in the net.
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "bases/BaseHolder.h"
 #include "bases/DatabaseBuilder.h"
 #include "records/BoardFormFunc.h"
+#include "tool/HomeDamage.h"
 #include "tool/Tool.h"
 
 namespace kessaro::tool {
@@ -92,7 +93,8 @@ std::string StatsText(const StatRecord& r) {
 int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::string>& moves,
             bool asJson) {
   TBaseHolder holder;
-  holder.SetReadOnly(true);       // looking never writes
+  holder.SetReadOnly(true);  // looking never writes
+  WatchHomeDamage(io, "walk", holder);
   FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
   holder.ApplyStartDirs(DefaultHolderDirs(home));
   TSubNety* net = holder.JosekiNet();
@@ -180,7 +182,7 @@ int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::st
   } else if (children.empty()) {
     io.out << "  no children\n";
   }
-  return kExitOk;
+  return HomeDamageStatus(io, "walk", holder, net, kExitOk);
 }
 
 }  // namespace
