@@ -221,9 +221,21 @@ std::string THolderDamage::Text() const {
 void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
   std::erase_if(statistics_, [&](const std::unique_ptr<TStatistic>& stat) {
     TStatistic* s = stat.get();
-    const bool used = std::any_of(loadedSubNets_.begin(), loadedSubNets_.end(),
-                                  [s](const auto& subNet) { return subNet->Stats() == s; });
-    if (used) return false;
+    const auto user = std::find_if(loadedSubNets_.begin(), loadedSubNets_.end(),
+                                   [s](const auto& subNet) { return subNet->Stats() == s; });
+    if (user != loadedSubNets_.end()) {
+      // The root counts every sequence of its sub-net's games: no record may count more.
+      TSubNety& subNet = **user;
+      if (subNet.TotalVariations() <= 0) return false;
+      const TStatCheck check =
+          CheckStatistic(*s, 10, static_cast<std::uint64_t>(subNet.TotalVariations()));
+      if (check.Ok()) return false;
+      subNet.Attach(subNet.SubBase(), subNet.Net(), nullptr);
+      AddDamage({THolderDamage::dkStatistic, s->FileName(), ErrInconsistent, eoFile,
+                 std::to_string(check.badRecords) + " records count more games than its sub-net " +
+                     "has sequences"});
+      return true;
+    }
     const bool owned =
         std::find(subNetIds.begin(), subNetIds.end(), s->OwnerIdentity()) != subNetIds.end();
     // A statistic of a sub-net that did not bind (its net is missing) is no damage of its own.

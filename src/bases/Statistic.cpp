@@ -352,6 +352,8 @@ TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit, std::u
       if (i != 0 && record.Triples[c].Games() > root.Triples[c].Games()) ok = false;
     }
     if (games > rootGames || (maxGames != 0 && games > maxGames)) ok = false;
+    // A position no game reached has no strongest player.
+    if (games == 0 && (record.Strongest[0] != 0 || record.Strongest[1] != 0)) ok = false;
     std::array<std::uint32_t, kStatCategories> cells{};
     if (statistic.ReadCells(i, cells)) {
       for (const std::uint32_t v : cells) {

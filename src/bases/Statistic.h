@@ -131,8 +131,9 @@ class TStatistic {
 // The integrity check of a whole statistic file: the file size against the layout, every
 // overflow reference, and the counts' plausibility, since the format has no record
 // checksums: no record counts more games of a category than the root (record 0) reaches,
-// nor more than `maxGames` (the corner sequences of its sub-net, when known, else 0), and
-// each overflow entry holds a triple too large for a cell and is named by exactly one cell.
+// nor more than `maxGames` (the sequences of its sub-net, when known, else 0), a record of no
+// game names no strongest player, and each overflow entry holds a triple too large for a
+// cell and is named by exactly one cell.
 struct TStatCheck {
   std::uint64_t records = 0;
   std::uint64_t badRecords = 0;  // unreadable, or counts that cannot be

@@ -228,7 +228,11 @@ void ReportStatistic(const std::string& name, TReport& r) {
   const bool ownerOk = subNets.empty() || owner != nullptr;
   // Record 0 is the root; one record per net record follows it.
   const bool countFits = !netFound || std::uint64_t{stat.RecordCount()} <= netRecords + 1ull;
-  const TStatCheck check = CheckStatistic(stat, kReportedBad);
+  // The root counts every sequence of the sub-net's games.
+  const std::uint64_t maxGames = owner != nullptr && owner->TotalVariations() > 0
+                                     ? static_cast<std::uint64_t>(owner->TotalVariations())
+                                     : 0;
+  const TStatCheck check = CheckStatistic(stat, kReportedBad, maxGames);
   r.fields["badRecords"] = check.badRecords;
   r.fields["firstBad"] = check.firstBad;
   r.fields["badOverflow"] = check.badOverflow;

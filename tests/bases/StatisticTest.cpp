@@ -80,11 +80,11 @@ TEST_P(StatAccess, DecodesInlineCellsAndOverflowEntries) {
   s.ReadRecord(2, r);  // index N
   EXPECT_EQ(r, StatRecord{});
   EXPECT_EQ(s.TakeErrors(), 0u);
-  // Every reference reads, but the counts cannot be: record 1 counts more games than the
-  // root, and overflow entries 0-4 are named by no cell.
+  // Every reference reads, but the counts cannot be: record 0 names strongest players of no
+  // game, record 1 counts more games than the root, overflow entries 0-4 are named by no cell.
   const TStatCheck check = CheckStatistic(s);
   EXPECT_TRUE(check.sizeMatches);
-  EXPECT_EQ(check.firstBad, std::vector<std::uint32_t>{1});
+  EXPECT_EQ(check.firstBad, (std::vector<std::uint32_t>{0, 1}));
   EXPECT_EQ(check.badOverflow, 5u);
 }
 
