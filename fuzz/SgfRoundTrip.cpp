@@ -25,9 +25,15 @@ std::vector<std::pair<std::uint16_t, bool>> MainLine(const TSequence* root) {
   return moves;
 }
 
+// The reader drops the line breaks that end a comment value, but keeps one that joins an empty
+// further value ("C[a][]"); such trailing breaks are not compared.
 std::vector<std::string> Comments(const TSequence* root) {
   std::vector<std::string> comments;
-  for (const TSequence* n = root->FirstChild; n; n = n->FirstChild) comments.push_back(n->Comment);
+  for (const TSequence* n = root->FirstChild; n; n = n->FirstChild) {
+    std::string c = n->Comment;
+    while (!c.empty() && (c.back() == '\n' || c.back() == '\r')) c.pop_back();
+    comments.push_back(c);
+  }
   return comments;
 }
 
