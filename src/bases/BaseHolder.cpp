@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 #include "platform/FileSystem.h"
@@ -55,17 +57,28 @@ void SplitMenuPath(const std::string& path, std::vector<std::string>& dirs, std:
   name = path.substr(from);
 }
 
-// Every file of the mask under the folders of the list that `open` opens, in path order.
-template <class T, class Open>
-std::vector<std::unique_ptr<T>> OpenEvery(const std::string& dirList, const char* mask, Open open) {
+// Every file of the mask under the folders of the list that `open` opens, in path order;
+// `failed` is told of each that does not, with its error bits.
+template <class T, class Open, class Failed>
+std::vector<std::unique_ptr<T>> OpenEvery(const std::string& dirList, const char* mask, Open open,
+                                          Failed failed) {
   std::vector<std::string> files;
   FindFiles(dirList, mask, true, files);
   std::vector<std::unique_ptr<T>> opened;
   for (const std::string& file : files) {
     auto item = std::make_unique<T>();
-    if (open(*item, file)) opened.push_back(std::move(item));
+    if (open(*item, file))
+      opened.push_back(std::move(item));
+    else if (const std::uint32_t errors = item->TakeErrors(); errors != 0)
+      failed(file, errors);
   }
   return opened;
+}
+
+std::string Hex8(std::uint32_t v) {
+  char buffer[12];
+  std::snprintf(buffer, sizeof buffer, "%08X", static_cast<unsigned>(v));
+  return buffer;
 }
 
 // Keeps the first item of each key, in order; the others are freed.
@@ -202,6 +215,81 @@ void TBaseHolder::Report(const std::string& text) const {
   if (OnProgress) OnProgress(text);
 }
 
+std::string THolderDamage::Text() const {
+  std::string text = File + ": " + ErrorText(Errors, Owner);
+  if (!Detail.empty()) text += " (" + Detail + ")";
+  return text;
+}
+
+void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
+  std::erase_if(statistics_, [&](const std::unique_ptr<TStatistic>& stat) {
+    TStatistic* s = stat.get();
+    const auto user = std::find_if(loadedSubNets_.begin(), loadedSubNets_.end(),
+                                   [s](const auto& subNet) { return subNet->Stats() == s; });
+    if (user != loadedSubNets_.end()) {
+      // The root counts every sequence of its sub-net's games: no record may count more.
+      TSubNety& subNet = **user;
+      if (subNet.TotalVariations() <= 0) return false;
+      const TStatCheck check =
+          CheckStatistic(*s, 10, static_cast<std::uint64_t>(subNet.TotalVariations()));
+      if (check.Ok()) return false;
+      subNet.Attach(subNet.SubBase(), subNet.Net(), nullptr);
+      AddDamage({THolderDamage::dkStatistic, s->FileName(), ErrInconsistent, eoFile,
+                 std::to_string(check.badRecords) + " records count more games than its sub-net " +
+                     "has sequences"});
+      return true;
+    }
+    const bool owned =
+        std::find(subNetIds.begin(), subNetIds.end(), s->OwnerIdentity()) != subNetIds.end();
+    // A statistic of a sub-net that did not bind (its net is missing) is no damage of its own.
+    const TSubNety* owner = nullptr;
+    for (const auto& subNet : loadedSubNets_)
+      if (subNet->Identity() == s->OwnerIdentity()) owner = subNet.get();
+    if (owned && owner == nullptr) return false;
+    AddDamage({THolderDamage::dkStatistic, s->FileName(), ErrInconsistent, eoFile,
+               owner == nullptr
+                   ? "its owner identity " + Hex8(s->OwnerIdentity()) + " names no sub-net"
+                   : "its " + std::to_string(s->RecordCount()) +
+                         " records do not fit the net of its sub-net"});
+    return true;
+  });
+}
+
+void TBaseHolder::CheckSortIndexes() {
+  for (std::size_t i = 0; i < sortIndexes_.size() && i < subBases_.size(); ++i) {
+    std::erase_if(sortIndexes_[i], [&](const std::unique_ptr<THolderSortIndex>& index) {
+      TBaseSorting* sorting = index->Sorting();
+      if (sorting == nullptr) return false;
+      const TEntryCheck entries = sorting->CheckEntries(subBases_[i]);
+      const TTrieCheck trie = sorting->CheckTrie();
+      if (entries.Ok() && trie.Ok()) return false;
+      std::string detail;
+      if (!entries.Ok())
+        detail = std::to_string(entries.badEntries) + " entries name no game of its sub base";
+      if (!trie.Ok())
+        detail += (detail.empty() ? "" : ", ") + std::to_string(trie.badNodes) +
+                  " bad trie nodes, " + std::to_string(trie.badRanges) + " bad entry ranges";
+      AddDamage({THolderDamage::dkSortIndex, sorting->FileName(),
+                 entries.Ok() ? ErrCorrupt : ErrInconsistent, eoSortIndex, detail});
+      return true;
+    });
+  }
+}
+
+void TBaseHolder::AddDamage(THolderDamage damage) {
+  if (OnDamage)
+    OnDamage(damage);
+  else
+    std::cerr << "kessaro: " << damage.Text() << "\n";
+  damage_.push_back(std::move(damage));
+}
+
+void TBaseHolder::ForgetDamage(std::initializer_list<THolderDamage::TKind> kinds) {
+  std::erase_if(damage_, [&](const THolderDamage& d) {
+    return std::find(kinds.begin(), kinds.end(), d.Kind) != kinds.end();
+  });
+}
+
 void TBaseHolder::ForgetBindings() {
   subNets_.clear();
   subBases_.clear();
@@ -253,6 +341,7 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
   positionDir_ = text;
   if (positionBase_ != nullptr) positionBase_->SetSaveEnabled(true);
   positionBase_.reset();
+  ForgetDamage({THolderDamage::dkPositionBase});
   if (!text.empty()) {
     Report("Loading Position Base");
     auto base = std::make_unique<TPositionBase>();
@@ -261,7 +350,13 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
     if (DiskFullHandler) base->SetDiskFullHandler(DiskFullHandler);
     base->CommentBase().OnAskRestore = AskRestore;
     base->LetterBase().OnAskRestore = AskRestore;
-    if (base->Open(WithSlash(text) + "Data")) positionBase_ = std::move(base);
+    const std::string name = WithSlash(text) + "Data";
+    if (base->Open(name)) {
+      positionBase_ = std::move(base);
+    } else if (const std::uint32_t errors = base->TakeErrors();
+               errors != 0 && FileExists(name + ".pos")) {
+      AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors, eoFile, ""});
+    }
   } else {
     userBase_ = nullptr;
     positionDir_.clear();
@@ -275,11 +370,27 @@ void TBaseHolder::SetVarsDir(const std::string& text) {
   changed_ = true;
   ForgetBindings();
   varsBase_.reset();
+  ForgetDamage({THolderDamage::dkVarsBase});
   if (!text.empty()) {
     auto vars = std::make_unique<TVarsBase>();
     vars->SetReadOnly(true);
     vars->SetMapped(true);
-    if (vars->Open(WithSlash(text) + "Vars")) varsBase_ = std::move(vars);
+    const std::string name = WithSlash(text) + "Vars";
+    if (vars->Open(name)) {
+      // Its sound variations still read; the damage is reported all the same.
+      const TVarsIndexCheck check = CheckVarsIndex(*vars);
+      if (!check.Ok())
+        AddDamage({THolderDamage::dkVarsBase, name + ".vim", ErrInconsistent, eoFile,
+                   std::to_string(check.badRecords) + " bad index records, " +
+                       std::to_string(check.chained) + " of " + std::to_string(check.variations) +
+                       " variations in the chains of .vpb, " + std::to_string(check.dataBytes) +
+                       " of " + std::to_string(check.dataSize) + " bytes of .vdm named"});
+      varsBase_ = std::move(vars);
+    } else if (const std::uint32_t errors = vars->TakeErrors();
+               errors != 0 && (FileExists(name + ".vpb") || FileExists(name + ".vim") ||
+                               FileExists(name + ".vdm"))) {
+      AddDamage({THolderDamage::dkVarsBase, name + ".vpb", errors, eoFile, ""});
+    }
   } else {
     varsDir_.clear();
   }
@@ -291,12 +402,22 @@ void TBaseHolder::SetIndexDirs(const std::string& text) {
   indexDirs_ = text;
   sortIndexes_.clear();
   sortIndexes_.resize(1);
+  ForgetDamage({THolderDamage::dkSortIndex});
   Report("Loading Indexes");
   std::vector<std::string> files;
   FindFiles(text, "*.sbx", true, files);
   if (!SortIndexFactory) return;
-  for (const std::string& file : files)
-    if (auto index = SortIndexFactory(file)) sortIndexes_[0].push_back(std::move(index));
+  for (const std::string& file : files) {
+    if (auto index = SortIndexFactory(file)) {
+      sortIndexes_[0].push_back(std::move(index));
+      continue;
+    }
+    TBaseSorting probe;  // why it did not open
+    probe.SetReadOnly(true);
+    probe.Open(file);
+    if (const std::uint32_t errors = probe.TakeErrors(); errors != 0)
+      AddDamage({THolderDamage::dkSortIndex, file, errors, eoSortIndex, ""});
+  }
 }
 
 void TBaseHolder::SetNetDirs(const std::string& text) {
@@ -304,25 +425,48 @@ void TBaseHolder::SetNetDirs(const std::string& text) {
   changed_ = true;
   ForgetBindings();
   nets_.clear();
+  ForgetDamage({THolderDamage::dkNet});
   Report("Loading Fuseki");
-  nets_ = OpenEvery<TNetyFile>(text, "*.net", [](TNetyFile& net, const std::string& file) {
-    net.SetMapped(true);
-    net.SetReadOnly(true);
-    return net.Open(file) && (net.Header().NetFlags() & netOffered);
-  });
+  nets_ = OpenEvery<TNetyFile>(
+      text, "*.net",
+      [](TNetyFile& net, const std::string& file) {
+        net.SetMapped(true);
+        net.SetReadOnly(true);
+        return net.Open(file) && (net.Header().NetFlags() & netOffered);
+      },
+      [this](const std::string& file, std::uint32_t errors) {
+        AddDamage({THolderDamage::dkNet, file, errors, eoFile, ""});
+      });
   netDirs_ = text;
 }
 
 void TBaseHolder::LoadStatistics() {
   ForgetBindings();
   statistics_.clear();
+  ForgetDamage({THolderDamage::dkStatistic});
   Report("Loading Statistic");
   const std::string dirs = netDirs_.empty() ? subDirs_ : netDirs_ + ";" + subDirs_;
-  statistics_ = OpenEvery<TStatistic>(dirs, "*.stc", [](TStatistic& stat, const std::string& file) {
-    stat.SetReadOnly(true);
-    stat.Open(file);
-    if (!stat.Active()) return false;
-    stat.SetMapped(true);
+  statistics_ = OpenEvery<TStatistic>(
+      dirs, "*.stc",
+      [](TStatistic& stat, const std::string& file) {
+        stat.SetReadOnly(true);
+        stat.Open(file);
+        if (!stat.Active()) return false;
+        stat.SetMapped(true);
+        stat.TakeErrors();  // a failed mapping leaves positioned reads
+        return true;
+      },
+      [this](const std::string& file, std::uint32_t errors) {
+        AddDamage({THolderDamage::dkStatistic, file, errors, eoFile, ""});
+      });
+  // The counts of a file without record checksums: implausible ones refuse the file.
+  std::erase_if(statistics_, [this](const std::unique_ptr<TStatistic>& stat) {
+    const TStatCheck check = CheckStatistic(*stat);
+    if (check.Ok()) return false;
+    AddDamage({THolderDamage::dkStatistic, stat->FileName(), ErrInconsistent, eoFile,
+               std::to_string(check.badRecords) + " records with impossible counts, " +
+                   std::to_string(check.badOverflow) + " bad overflow entries" +
+                   (check.sizeMatches ? "" : ", file size does not match its layout")});
     return true;
   });
 }
@@ -332,16 +476,27 @@ void TBaseHolder::SetSubDirs(const std::string& text) {
   changed_ = true;
   ForgetBindings();
   loadedSubBases_.clear();
+  ForgetDamage({THolderDamage::dkSubBase, THolderDamage::dkSubNet});
   Report("Loading Sub Bases");
-  loadedSubBases_ = OpenEvery<TSubBase>(text, "*.sbs", [](TSubBase& sub, const std::string& file) {
-    sub.SetReadOnly(true);
-    return sub.Open(file) && sub.Active();
-  });
+  loadedSubBases_ = OpenEvery<TSubBase>(
+      text, "*.sbs",
+      [](TSubBase& sub, const std::string& file) {
+        sub.SetReadOnly(true);
+        return sub.Open(file) && sub.Active();
+      },
+      [this](const std::string& file, std::uint32_t errors) {
+        AddDamage({THolderDamage::dkSubBase, file, errors, eoFile, ""});
+      });
   loadedSubNets_.clear();
-  loadedSubNets_ = OpenEvery<TSubNety>(text, "*.sns", [](TSubNety& net, const std::string& file) {
-    net.SetReadOnly(true);
-    return net.Open(file) && net.Active();
-  });
+  loadedSubNets_ = OpenEvery<TSubNety>(
+      text, "*.sns",
+      [](TSubNety& net, const std::string& file) {
+        net.SetReadOnly(true);
+        return net.Open(file) && net.Active();
+      },
+      [this](const std::string& file, std::uint32_t errors) {
+        AddDamage({THolderDamage::dkSubNet, file, errors, eoFile, ""});
+      });
   subDirs_ = text;
 }
 
@@ -427,6 +582,8 @@ void TBaseHolder::Analyze() {
   // 7. Statistics: one per owner.
   KeepFirstOfEach(statistics_, [](const TStatistic& stat) { return stat.OwnerIdentity(); });
   // 8. Loaded sub-nets: without duplicates, each bound to its net, sub base and statistic.
+  std::vector<std::uint32_t> subNetIds;
+  for (const auto& subNet : loadedSubNets_) subNetIds.push_back(subNet->Identity());
   {
     KeepFirstOfEach(loadedSubNets_, [](const TSubNety& subNet) { return subNet.Identity(); });
     std::vector<std::unique_ptr<TSubNety>> kept = std::move(loadedSubNets_);
@@ -441,6 +598,9 @@ void TBaseHolder::Analyze() {
           if (subBaseIds[i] != subNet->SubBaseIdentity()) continue;
           for (auto& stat : statistics_) {
             if (stat->OwnerIdentity() != subNet->Identity()) continue;
+            // A record per net record and one for the root: more cannot belong to this net.
+            if (std::uint64_t{stat->RecordCount()} > std::uint64_t{(*net)->NodeCount()} + 1)
+              continue;
             if ((attached = subNet->Attach(subBases_[i], net->get(), stat.get()))) break;
           }
           if (!attached) attached = subNet->Attach(subBases_[i], net->get(), nullptr);
@@ -451,6 +611,7 @@ void TBaseHolder::Analyze() {
       loadedSubNets_.push_back(std::move(subNet));
     }
   }
+  CheckStatistics(subNetIds);
   // 9.
   builtSubNets_.clear();
   subNets_.clear();
@@ -516,6 +677,7 @@ void TBaseHolder::Analyze() {
     }
     if (sortIndexes_.empty()) sortIndexes_.resize(1);
   }
+  CheckSortIndexes();
 }
 
 std::vector<THolderSortIndex*> TBaseHolder::SortIndexesOf(std::size_t i) const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "bases/SubBase.h"
 #include "bases/SubNety.h"
 #include "bases/VarsBase.h"
+#include "storage/Errors.h"
 
 namespace kessaro {
 
@@ -36,6 +38,19 @@ struct TMenuEntry {
   std::string Caption;
   std::function<void()> Action;
   std::vector<TMenuEntry> Children;
+};
+
+// A file the holder met that failed its checks. It is not used, except the variations base,
+// whose sound variations still read.
+struct THolderDamage {
+  enum TKind { dkPositionBase, dkVarsBase, dkSortIndex, dkNet, dkStatistic, dkSubBase, dkSubNet };
+  TKind Kind = dkNet;
+  std::string File;
+  std::uint32_t Errors = 0;  // the file's error bits
+  TErrorOwner Owner = eoFile;
+  std::string Detail;  // what the check found, when the bits do not say it all
+  // "FILE: error text (detail)".
+  std::string Text() const;
 };
 
 // The folder texts of the holder as the settings hold them.
@@ -113,7 +128,13 @@ class TBaseHolder {
   const std::string& IndexDirs() const { return indexDirs_; }
   const std::string& GameBaseDir() const { return gameBaseDir_; }
 
+  // Every damaged file met by the loads that made the current state, in the order met.
+  const std::vector<THolderDamage>& Damage() const { return damage_; }
+
   TProgress OnProgress;
+  // Told of each damaged file as it is met; without it the holder writes the damage's text
+  // to standard error, so that damage is never only silently skipped.
+  std::function<void(const THolderDamage&)> OnDamage;
   // Opens one sort index file; the real index reader unless a test replaces it.
   TSortIndexFactory SortIndexFactory;
   // Given to the position base: asked when saving finds too little free disk space.
@@ -126,6 +147,12 @@ class TBaseHolder {
 
  private:
   void Report(const std::string& text) const;
+  void AddDamage(THolderDamage damage);
+  void ForgetDamage(std::initializer_list<THolderDamage::TKind> kinds);
+  // Refuses statistics that fail their checks or that no sub-net could own, and sort
+  // indexes whose entries name games their sub base does not have.
+  void CheckStatistics(const std::vector<std::uint32_t>& subNetIds);
+  void CheckSortIndexes();
   // Forgets every list that refers into objects a setter is about to free.
   void ForgetBindings();
   void AddSubNetItems(TMenuEntry& menu, TSubNety* net,
@@ -150,6 +177,7 @@ class TBaseHolder {
   std::vector<std::unique_ptr<TSubNety>> builtSubNets_;
   std::vector<TSubNety*> subNets_;
   TSubNety* fusekiNet_ = nullptr;
+  std::vector<THolderDamage> damage_;
   std::string positionDir_, varsDir_, netDirs_, subDirs_, indexDirs_, gameBaseDir_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bases/SubBase.h"
 #include "board/CheckSum.h"
 #include "board/SealedHeader.h"
 #include "platform/CodePage.h"
@@ -280,6 +281,30 @@ std::uint32_t TBaseSorting::EntryAt(std::uint32_t i) {
   std::uint8_t bytes[4];
   map_.Read(bytes, std::int64_t{EntryTable()} + 4 * std::int64_t{i}, 4);
   return LoadLE32(bytes);
+}
+
+TEntryCheck TBaseSorting::CheckEntries(TSubBase* subBase, std::size_t reportLimit) {
+  TEntryCheck result;
+  if (!Active()) return result;
+  result.entries = EntryCount();
+  // The header check bounds the entry table by the file, so N identifiers fit in memory.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ids;  // identifier, entry number
+  ids.reserve(EntryCount());
+  std::vector<std::uint32_t> bad;
+  for (std::uint32_t i = 1; i <= EntryCount(); ++i) {
+    const std::uint32_t id = EntryAt(i);
+    if (id == 0 || (subBase != nullptr && !subBase->HasGame(id)))
+      bad.push_back(i);
+    else
+      ids.emplace_back(id, i);
+  }
+  std::sort(ids.begin(), ids.end());
+  for (std::size_t k = 1; k < ids.size(); ++k)
+    if (ids[k].first == ids[k - 1].first) bad.push_back(ids[k].second);
+  std::sort(bad.begin(), bad.end());
+  result.badEntries = bad.size();
+  result.firstBad.assign(bad.begin(), bad.begin() + std::min(bad.size(), reportLimit));
+  return result;
 }
 
 bool TBaseSorting::ReadNode(std::uint32_t offset, TTrieNode& node) {

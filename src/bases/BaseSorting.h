@@ -73,6 +73,17 @@ struct TTrieCheck {
   bool Ok() const { return badNodes == 0 && badRanges == 0 && !truncated; }
 };
 
+// The result of checking the entry table: every entry names a game (of the sub base when
+// one is given, else any identifier but 0), and no game is listed twice.
+struct TEntryCheck {
+  std::uint64_t entries = 0;
+  std::uint64_t badEntries = 0;
+  std::vector<std::uint32_t> firstBad;  // entry numbers
+  bool Ok() const { return badEntries == 0; }
+};
+
+class TSubBase;
+
 // The holder keeps every index it loads and attaches it to the sub base whose identity the
 // index records (OpenHolderSortIndex is its factory).
 class TBaseSorting : public THolderSortIndex {
@@ -127,6 +138,8 @@ class TBaseSorting : public THolderSortIndex {
   bool ReadNode(std::uint32_t offset, TTrieNode& node);
   // Walks every node reachable from the root, at most maxNodes of them.
   TTrieCheck CheckTrie(std::uint64_t maxNodes = 1u << 22);
+  // Checks every entry, against the games of `subBase` when given.
+  TEntryCheck CheckEntries(TSubBase* subBase, std::size_t reportLimit = 10);
 
   // Writable side. Entries are numbered in the order they are added, so add them in key
   // order: an item's range covers every entry added under its path.

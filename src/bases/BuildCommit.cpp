@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "bases/DatabaseBuilder.h"
 #include "platform/AtomicWrite.h"
+#include "platform/FileCommit.h"
 
 namespace kessaro {
 
@@ -15,23 +17,70 @@ namespace {
 
 constexpr const char* kBuildLockName = ".build.lock";
 constexpr const char* kBuildFolderPrefix = ".build-";
-constexpr const char* kBuildCommitName = "commit";
+// The list of the files of a complete build, in its folder: the side files the move into
+// place may have made beside their targets.
+constexpr const char* kBuildListName = "sides";
+// The commit record of the move into place, in the home.
+constexpr const char* kBuildRecordName = ".build.commit";
+constexpr const char* kSideSuffix = ".saving";
+// The folders of a home a build writes into.
+constexpr const char* kBuildDirs[] = {"Net", "Sub Base", "Vars Base", "Index"};
 
-// Renames the listed files of a complete build (those still in its folder) into the home and
-// removes the folder. Renaming again after an interruption is harmless: a file already moved
-// is no longer in the folder.
-bool CommitBuild(const std::string& home, const std::string& temp,
-                 const std::vector<std::string>& files) {
-  std::error_code ec;
-  bool ok = true;
-  for (const std::string& f : files) {
-    // Only files: a list naming a folder would move the folder.
-    if (!fs::is_regular_file(fs::symlink_status(temp + f, ec))) continue;
-    fs::create_directories(fs::path(home + f).parent_path(), ec);
-    if (!RenameFile(temp + f, home + f) || !SyncFolderOf(home + f)) ok = false;
+// A path as a build lists it: a plain file name inside one of the build's folders (a
+// subfolder of it is allowed), nothing that climbs out.
+bool BuildPath(const std::string& f) {
+  if (f.empty() || f[0] == '/' || f.find("..") != std::string::npos ||
+      f.find('\0') != std::string::npos || f.back() == '/')
+    return false;
+  for (const char* dir : kBuildDirs) {
+    const std::string prefix = std::string(dir) + "/";
+    if (f.rfind(prefix, 0) == 0 && f.size() > prefix.size()) return true;
   }
-  if (ok) fs::remove_all(temp, ec);
-  return ok;
+  return false;
+}
+
+// The listed files of a build folder; empty when the list is missing or names anything a
+// build does not write.
+std::vector<std::string> ReadBuildList(const std::string& temp) {
+  std::ifstream in(temp + kBuildListName, std::ios::binary);
+  std::vector<std::string> files;
+  for (std::string line; in && std::getline(in, line);) {
+    if (!BuildPath(line)) return {};
+    files.push_back(line);
+  }
+  return files;
+}
+
+// The side files a commit record of this home may rename: only "F.saving" onto "F" for
+// files a build writes. Empty when the record names anything else (it is then torn or
+// planted, and nothing it names is followed).
+std::vector<std::string> RecordSides(const std::string& home) {
+  std::vector<std::string> sides;
+  for (const TCommitEntry& e : ReadCommitRecord(home + kBuildRecordName)) {
+    if (e.Target.rfind(home, 0) != 0 || !BuildPath(e.Target.substr(home.size())) ||
+        e.Side != e.Target + kSideSuffix)
+      return {};
+    sides.push_back(e.Side);
+  }
+  return sides;
+}
+
+// Removes the side files a build folder's list names and the folder itself.
+void DiscardBuild(const std::string& home, const std::string& temp,
+                  const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (FileExists(home + f + kSideSuffix)) RemoveFile(home + f + kSideSuffix);
+  std::error_code ec;
+  fs::remove_all(temp, ec);
+}
+
+std::vector<fs::path> BuildFolders(const std::string& home) {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind(kBuildFolderPrefix, 0) == 0 && it->is_directory(ec))
+      folders.push_back(it->path());
+  return folders;
 }
 
 }  // namespace
@@ -61,38 +110,26 @@ TBuildFolder::~TBuildFolder() {
 }
 
 int FinishBuildsLocked(const std::string& home) {
+  // A complete commit record: the move into place was decided, finish it. Anything else
+  // leaves the old files, and the side files of the interrupted move go.
   int finished = 0;
-  std::error_code ec;
-  std::vector<fs::path> folders;
-  for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().filename().string().rfind(kBuildFolderPrefix, 0) == 0 && it->is_directory(ec))
-      folders.push_back(it->path());
-  for (const fs::path& folder : folders) {
-    const std::string temp = folder.string() + "/";
-    std::ifstream in(temp + kBuildCommitName, std::ios::binary);
-    std::vector<std::string> files;
-    bool valid = static_cast<bool>(in);
-    for (std::string line; valid && std::getline(in, line);) {
-      // Only plain relative paths inside the home, as a build writes them.
-      if (line.empty() || line[0] == '/' || line.find("..") != std::string::npos) valid = false;
-      files.push_back(line);
-    }
-    if (valid && !files.empty()) {
-      if (CommitBuild(home, temp, files)) ++finished;
-    } else {
-      fs::remove_all(folder, ec);
-    }
+  const std::string record = home + kBuildRecordName;
+  if (FileExists(record)) {
+    const TRecoverResult r = RecoverCommit(record, RecordSides(home), true);
+    if (r == TRecoverResult::rrFailed) return 0;  // a mix may remain: leave it to a writer
+    if (r == TRecoverResult::rrRolledForward) ++finished;
   }
+  for (const fs::path& folder : BuildFolders(home)) {
+    const std::string temp = folder.string() + "/";
+    DiscardBuild(home, temp, ReadBuildList(temp));
+  }
+  SyncFolderOf(record);
   return finished;
 }
 
 int FinishInterruptedBuilds(const std::string& homeIn) {
   const std::string home = HomeFolder(homeIn);
-  std::error_code ec;
-  bool any = false;
-  for (fs::directory_iterator it(home, ec), end; !any && !ec && it != end; it.increment(ec))
-    any = it->path().filename().string().rfind(kBuildFolderPrefix, 0) == 0;
-  if (!any) return 0;
+  if (BuildFolders(home).empty() && !FileExists(home + kBuildRecordName)) return 0;
   // A build that is running holds the lock; its folder is its own.
   const THomeLock lock(home);
   if (!lock.Held()) return 0;
@@ -111,24 +148,47 @@ bool MoveIntoPlace(const std::string& home, const std::string& homeText, TBuildF
   }
   // A target that cannot be replaced fails the build before anything is moved.
   for (const std::string& f : files) {
+    if (!BuildPath(f)) {
+      error = "cannot place " + f + ": not a database file of the home";
+      return false;
+    }
     if (fs::is_directory(home + f, ec)) {
       error = "cannot replace " + f + ": it is a folder";
       return false;
     }
   }
+  // The list first, so that side files a kill leaves behind are found and removed.
   std::string list;
   for (const std::string& f : files) list += f + "\n";
-  if (!WriteFileAtomically(folder.Path() + kBuildCommitName, list.data(), list.size())) {
+  if (!WriteFileAtomically(folder.Path() + kBuildListName, list.data(), list.size())) {
     error = "cannot write into " + homeText;
     return false;
   }
-  // From here on the build is complete on disk: a failure of a rename leaves it to be
-  // finished by the next build.
   folder.Keep();
-  if (!CommitBuild(home, folder.Path(), files)) {
+  // Every new file beside its target, then one commit of the set: the files are all old
+  // until the record is written and all new once it is (RecoverCommit finishes the renames).
+  std::vector<TCommitEntry> entries;
+  std::set<std::string> targetFolders;
+  bool ok = true;
+  for (const std::string& f : files) {
+    fs::create_directories(fs::path(home + f).parent_path(), ec);
+    ok = ok && RenameFile(folder.Path() + f, home + f + kSideSuffix);
+    entries.push_back({home + f + kSideSuffix, home + f});
+    targetFolders.insert(fs::path(home + f).parent_path().string());
+  }
+  for (const std::string& dir : targetFolders) ok = ok && SyncFolderOf(dir + "/.");
+  const TCommitResult result =
+      ok ? CommitFiles(home + kBuildRecordName, entries) : TCommitResult::crNotCommitted;
+  if (result == TCommitResult::crNotCommitted) {
+    DiscardBuild(home, folder.Path(), files);
+    error = "cannot move the files into " + homeText + "; it holds the files it held";
+    return false;
+  }
+  if (result == TCommitResult::crPending) {
     error = "cannot move the files into place; the next build finishes it";
     return false;
   }
+  fs::remove_all(folder.Path(), ec);
   return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The database build's last stage and its safeguards: the home's build lock, the temporary
 // build folder that disappears unless the build commits, and the move of a complete build
-// into place from the synced list of its files ("commit"), which FinishInterruptedBuilds
-// completes after an interruption.
+// into place as one commit of its files (FileCommit): every new file is placed beside its
+// target as "F.saving", a commit record (".build.commit" in the home) names the set, and the
+// renames follow. After an interruption FinishInterruptedBuilds finishes a recorded move and
+// otherwise removes the side files (found through the list "sides" of the build folder), so
+// that the home holds the old files or the new ones, never a mix.
 
 #include <string>
 #include <vector>
@@ -52,10 +55,11 @@ class TBuildFolder {
 // their list was written, and removes the folders of those that were not.
 int FinishBuildsLocked(const std::string& home);
 
-// Moves the complete files of `folder` (paths inside it) into the home: the folders they go
-// into first, then a check that no target is a folder, then the synced list, then the
-// renames. False with `error` set on failure; once the list is written the folder is kept
-// for the next build to finish. `homeText` is the home as the user gave it, for messages.
+// Moves the complete files of `folder` (paths inside it, each in one of the home's database
+// folders) into the home as one commit. False with `error` set on failure: before the
+// record the home keeps its old files and nothing of the build stays; after it (renames that
+// failed) the next build or holder finishes the move. `homeText` is the home as the user gave
+// it, for messages.
 bool MoveIntoPlace(const std::string& home, const std::string& homeText, TBuildFolder& folder,
                    const std::vector<std::string>& files, std::string& error);
 

@@ -268,6 +268,25 @@ void TStatistic::ReadRecord(std::uint32_t index, StatRecord& out) {
   }
 }
 
+bool TStatistic::ReadCells(std::uint32_t index, std::array<std::uint32_t, kStatCategories>& cells) {
+  cells.fill(0);
+  if (!active_ || index >= recordCount_) return false;
+  std::uint8_t bytes[kStatCellSize * kStatCategories] = {};
+  const std::uint32_t count = std::min(counterCount_, kStatCategories);
+  if (!ReadBytes(kStatHeaderSize + RecordSize() * index + 2, bytes, kStatCellSize * count))
+    return false;
+  for (std::uint32_t c = 0; c < count; ++c) cells[c] = LoadLE24(&bytes[kStatCellSize * c]);
+  return true;
+}
+
+StatTriple TStatistic::ReadOverflow(std::uint32_t entry) {
+  std::uint8_t e[kStatOverflowSize];
+  if (!active_ || !readOnly_ || entry >= overflowCount_ ||
+      !ReadBytes(RecordsEnd() + std::uint64_t{kStatOverflowSize} * entry, e, sizeof e))
+    return {};
+  return LoadOverflow(e);
+}
+
 bool TStatistic::SetCounterCount(std::uint32_t count) {
   if (!active_ || readOnly_ || recordCount_ != 0 || count > 0xFFFF) return false;
   counterCount_ = count;
@@ -311,18 +330,48 @@ void TStatistic::WriteRecord(std::uint32_t index, const StatRecord& record) {
   recordCount_ = std::max(recordCount_, index + 1);
 }
 
-TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit) {
+TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit, std::uint64_t maxGames) {
   TStatCheck result;
   result.records = statistic.RecordCount();
   result.sizeMatches = statistic.FileSize() == statistic.LayoutSize();
-  StatRecord record;
+  // The overflow table is bounded by the file (a layout larger than it does not open).
+  const std::uint32_t overflow = statistic.ReadOnly() ? statistic.OverflowCount() : 0;
+  std::vector<std::uint8_t> uses(overflow, 0);
+  StatRecord root, record;
+  statistic.TakeErrors();
+  statistic.ReadRecord(0, root);
+  std::uint64_t rootGames = 0;
+  for (const StatTriple& t : root.Triples) rootGames += t.Games();
   for (std::uint32_t i = 0; i < statistic.RecordCount(); ++i) {
     statistic.TakeErrors();
     statistic.ReadRecord(i, record);
-    if (statistic.TakeErrors() == 0) continue;
+    bool ok = statistic.TakeErrors() == 0;
+    std::uint64_t games = 0;
+    for (std::size_t c = 0; c < kStatCategories; ++c) {
+      games += record.Triples[c].Games();
+      if (i != 0 && record.Triples[c].Games() > root.Triples[c].Games()) ok = false;
+    }
+    if (games > rootGames || (maxGames != 0 && games > maxGames)) ok = false;
+    // A position no game reached has no strongest player.
+    if (games == 0 && (record.Strongest[0] != 0 || record.Strongest[1] != 0)) ok = false;
+    std::array<std::uint32_t, kStatCategories> cells{};
+    if (statistic.ReadCells(i, cells)) {
+      for (const std::uint32_t v : cells) {
+        const std::uint32_t entry = v & (kStatOverflowBit - 1);
+        if ((v & kStatOverflowBit) && entry < overflow && uses[entry] < 2) ++uses[entry];
+      }
+    }
+    if (ok) continue;
     ++result.badRecords;
     if (result.firstBad.size() < reportLimit) result.firstBad.push_back(i);
   }
+  // An entry exists only for a triple that a cell cannot hold, and for one cell.
+  for (std::uint32_t e = 0; e < overflow; ++e) {
+    const StatTriple t = statistic.ReadOverflow(e);
+    const bool fits = t.MoverWins <= 0x3FF && t.OpponentWins <= 0x3FF && t.Unknown <= 7;
+    if (uses[e] != 1 || fits) ++result.badOverflow;
+  }
+  statistic.TakeErrors();
   return result;
 }
 

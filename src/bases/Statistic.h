@@ -78,6 +78,10 @@ class TStatistic {
 
   // All zero for an index outside 0..N-1 or when not active.
   void ReadRecord(std::uint32_t index, StatRecord& out);
+  // The stored 24-bit cells of record `index` (zero beyond K); false when it cannot be read.
+  bool ReadCells(std::uint32_t index, std::array<std::uint32_t, kStatCategories>& cells);
+  // Overflow entry `entry` of a read-only file; zero when it cannot be read.
+  StatTriple ReadOverflow(std::uint32_t entry);
 
   // Writable side. The counter count can only change while the file holds no record.
   void SetOwnerIdentity(std::uint32_t identity) { ownerIdentity_ = identity; }
@@ -124,15 +128,21 @@ class TStatistic {
   std::string fileName_;
 };
 
-// The integrity check of a whole statistic file: the file size against the layout and
-// every overflow reference.
+// The integrity check of a whole statistic file: the file size against the layout, every
+// overflow reference, and the counts' plausibility, since the format has no record
+// checksums: no record counts more games of a category than the root (record 0) reaches,
+// nor more than `maxGames` (the sequences of its sub-net, when known, else 0), a record of no
+// game names no strongest player, and each overflow entry holds a triple too large for a
+// cell and is named by exactly one cell.
 struct TStatCheck {
   std::uint64_t records = 0;
-  std::uint64_t badRecords = 0;
+  std::uint64_t badRecords = 0;  // unreadable, or counts that cannot be
   std::vector<std::uint32_t> firstBad;
+  std::uint64_t badOverflow = 0;  // overflow entries unused, shared or small enough for a cell
   bool sizeMatches = true;
-  bool Ok() const { return badRecords == 0 && sizeMatches; }
+  bool Ok() const { return badRecords == 0 && badOverflow == 0 && sizeMatches; }
 };
-TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit = 10);
+TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit = 10,
+                          std::uint64_t maxGames = 0);
 
 }  // namespace kessaro

@@ -201,6 +201,16 @@ bool TSubBase::Selected(TSubBasePart part, std::uint32_t number) {
   return number < field->Count() && ((field->Bits()[number / 8] >> (number % 8)) & 1) != 0;
 }
 
+bool TSubBase::HasGame(std::uint32_t id) const {
+  const auto within = [this](TSubBasePart part, std::uint32_t number) {
+    return (SourceFlags() & kPartFlag[part]) && number != 0 && number <= PartCount(part);
+  };
+  if (id >= kUserGameIds) return within(spUser, ~id);
+  if (id >= kVarGameIdFirst && id <= kVarGameIdLast && (SourceFlags() & sbVarsBase))
+    return within(spVars, id - kVarGameIdFirst);
+  return within(spGame, id);
+}
+
 void TSubBase::SelectGame(TSubBasePart part, std::uint32_t number, bool selected) {
   if (fields_[part] != nullptr) fields_[part]->SetBit(number, selected);
 }

@@ -53,6 +53,9 @@ constexpr std::uint8_t sbRecorded = 0x08;
 
 // Identifiers of user base games are complemented numbers.
 constexpr std::uint32_t kUserGameIds = 0xF0000000;
+// Variation identifiers of net game references and sort index entries: 0xD0000000 + number.
+constexpr std::uint32_t kVarGameIdFirst = 0xD0000000;
+constexpr std::uint32_t kVarGameIdLast = 0xDFFFFFFF;
 
 enum TSubBasePart : int { spGame = 0, spUser = 1, spVars = 2 };
 
@@ -106,6 +109,11 @@ class TSubBase : public TMap {
   void LoadGame(TGame& game);
   // Whether game `number` of a part belongs to the sub base.
   bool Selected(TSubBasePart part, std::uint32_t number);
+  // Whether a game identifier as lists and indexes hold it names a game of the sources the
+  // sub base draws from: a user game (complemented number), a variation (0xD0000000 +
+  // number, when it draws from the variations base) or a game base game, within the
+  // source's count. The selection is not consulted.
+  bool HasGame(std::uint32_t id) const;
 
   // Writable side: selects game `number` of a part (the part needs a bit field).
   void SelectGame(TSubBasePart part, std::uint32_t number, bool selected = true);

@@ -144,6 +144,7 @@ std::uint32_t TSubNety::TakeErrors() {
   std::uint32_t e = TMap::TakeErrors();
   if (subBase_ != nullptr) e |= subBase_->TakeErrors();
   if (net_ != nullptr) e |= net_->TakeErrors();
+  if (stats_ != nullptr) e |= stats_->TakeErrors();
   return e;
 }
 

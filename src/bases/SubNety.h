@@ -53,10 +53,6 @@ constexpr std::uint32_t kSnHeaderCrc = 1608;  // 2
 constexpr std::uint32_t kSubNetHeaderSize = kSnHeaderCrc + 2;
 static_assert(kSubNetHeaderSize == 1610);
 
-// Variation identifiers of net game references.
-constexpr std::uint32_t kVarGameIdFirst = 0xD0000000;
-constexpr std::uint32_t kVarGameIdLast = 0xDFFFFFFF;
-
 class TSubNety : public TMap {
  public:
   TSubNety();

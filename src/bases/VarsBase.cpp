@@ -227,6 +227,66 @@ std::uint32_t TVarsBase::AppendVariation(const TMatrix& start, TRegionWord regio
   return n;
 }
 
+TVarsIndexCheck CheckVarsIndex(TVarsBase& vars, std::size_t reportLimit) {
+  TVarsIndexCheck result;
+  if (!vars.Active()) return result;
+  const std::uint32_t count = vars.VariationCount();
+  result.variations = count;
+  result.dataSize = vars.MoveData().LogicalDataSize();
+  // The position record each variation names, checked below against the chains.
+  std::vector<std::uint32_t> positionOf(std::size_t{count} + 1, 0);
+  const auto bad = [&](std::uint32_t n) {
+    ++result.badRecords;
+    if (result.firstBad.size() < reportLimit) result.firstBad.push_back(n);
+  };
+  for (std::uint32_t n = 1; n <= count; ++n) {
+    TVarIndex index;
+    if (!vars.ReadIndex(n, index) || index.DataWord == 0 || index.Next > count) {
+      bad(n);
+      continue;
+    }
+    const std::uint64_t at = (std::uint64_t{index.DataWord} - 1) * 4;
+    std::uint8_t head[kVarDataHeadSize];
+    if (at + kVarDataHeadSize > result.dataSize) {
+      bad(n);
+      continue;
+    }
+    vars.MoveData().Read(head, static_cast<std::int64_t>(at), kVarDataHeadSize);
+    const std::uint64_t size = kVarDataHeadSize + std::uint64_t{LoadLE16(head + 8)} * kVarMoveSize;
+    if (at + size > result.dataSize) {
+      bad(n);
+      continue;
+    }
+    result.dataBytes += (size + 3) / 4 * 4;  // records are padded to whole words
+    positionOf[n] = index.PositionWord;
+  }
+  // Every variation is in the chain of the position it names, and in no other.
+  std::vector<bool> seen(std::size_t{count} + 1, false);
+  ForEachPosition(vars.Positions(), [&](const TPosTable&, const TPosRecord& record) {
+    if (record.Data.size() != kVarPosDataSize) {
+      ++result.badChains;
+      return;
+    }
+    std::uint32_t n = LoadLE32(record.Data.data());
+    for (std::uint32_t steps = 0; n != 0; ++steps) {
+      TVarIndex index;
+      if (n > count || seen[n] || steps > count || positionOf[n] != record.Index ||
+          !vars.ReadIndex(n, index)) {
+        ++result.badChains;
+        return;
+      }
+      seen[n] = true;
+      ++result.chained;
+      n = index.Next;
+    }
+  });
+  // The last record of ".vdm" may end inside its final padding word.
+  if (result.dataBytes > result.dataSize && result.dataBytes - result.dataSize < 4)
+    result.dataSize = result.dataBytes;
+  vars.TakeErrors();
+  return result;
+}
+
 void TransformVar(TVar& v, TSymmetry code) {
   const int w = RegionWidth(v.Region), h = RegionHeight(v.Region);
   for (TVarMove& item : v.Moves) {

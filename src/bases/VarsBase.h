@@ -115,6 +115,25 @@ class TVarsBase : public TVarsSource {
   bool saveEnabled_ = true;
 };
 
+// The index checked against the other two files: every index record whole, its move data
+// record inside ".vdm" and its start position a record of ".vpb" whose chain holds it; the
+// chains of ".vpb" together hold each variation once (a short ".vim" leaves chains that lead
+// past its end), and the move data records fill ".vdm" exactly (a short ".vim" leaves data
+// that no record names).
+struct TVarsIndexCheck {
+  std::uint64_t variations = 0;
+  std::uint64_t badRecords = 0;  // index records that fail their checks
+  std::vector<std::uint32_t> firstBad;
+  std::uint64_t chained = 0;    // variations the position chains reach
+  std::uint64_t badChains = 0;  // chains that lead outside the index or miss their position
+  std::uint64_t dataBytes = 0;  // ".vdm" bytes the index records name
+  std::uint64_t dataSize = 0;   // ".vdm" logical data size
+  bool Ok() const {
+    return badRecords == 0 && badChains == 0 && chained == variations && dataBytes == dataSize;
+  }
+};
+TVarsIndexCheck CheckVarsIndex(TVarsBase& vars, std::size_t reportLimit = 10);
+
 // Brings a variation into another orientation: bits 0-2 turn the moves inside the region and
 // the start position, bit 3 swaps colours.
 void TransformVar(TVar& v, TSymmetry code);

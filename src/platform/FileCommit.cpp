@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "platform/FileSystem.h"
@@ -33,15 +34,20 @@ std::uint64_t Fnv64(const std::string& text) {
   return h;
 }
 
-// A path as the record stores it: a bare name inside the record's folder.
+// A path as the record stores it: relative to the record's folder when it lies inside it
+// (so that a moved folder keeps its record valid), else absolute.
 std::string Stored(const std::string& path, const std::string& folder) {
-  if (FolderOf(path) == folder && path.find('/') != std::string::npos)
-    return path.substr(path.find_last_of('/') + 1);
-  return path;
+  if (folder == "." && !path.empty() && path[0] != '/') return path;
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  if (path.rfind(prefix, 0) == 0 && path.size() > prefix.size()) return path.substr(prefix.size());
+  if (!path.empty() && path[0] == '/') return path;
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return ec ? path : absolute;
 }
 
 std::string Restored(const std::string& stored, const std::string& folder) {
-  if (stored.find('/') != std::string::npos) return stored;
+  if (!stored.empty() && stored[0] == '/') return stored;
   return folder == "." ? stored : folder + "/" + stored;
 }
 

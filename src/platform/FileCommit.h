@@ -8,8 +8,8 @@
 //
 // Record: the line "kessaro commit 1", one line per entry ("R side<TAB>target" to rename,
 // "D target" to remove), and "E " with the FNV-1a 64 of every byte before it in 16 hex
-// digits. Paths inside the record's folder are stored as bare names, so that a moved folder
-// keeps its record valid.
+// digits. Paths inside the record's folder are stored relative to it, so that a moved folder
+// keeps its record valid; others are stored absolute.
 //
 // Commits and recoveries of one folder exclude each other through a lock on the folder
 // (TFolderLock), held from the first side file to the removal of the record.

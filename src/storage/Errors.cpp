@@ -25,6 +25,7 @@ constexpr struct {
     {ErrNoObject, kEvery, "no object"},
     {ErrBitsRange, kEvery, "bit index out of range"},
     {ErrLayout, kEvery, "stored section offsets disagree with the header"},
+    {ErrInconsistent, kEvery, "records contradict the files they refer to or their counts"},
     {ErrCountMismatch, kStrings,
      "the tag file counts a different number of strings than the header"},
     {ErrBrokenLink, kFile, "a record link leads nowhere"},

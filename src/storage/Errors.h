@@ -19,6 +19,9 @@ constexpr std::uint32_t ErrNoObject = 0x04000000;
 constexpr std::uint32_t ErrBitsRange = 0x02000000;  // a bit field asked for a bit past its end
 constexpr std::uint32_t ErrLayout = 0x01000000;
 constexpr std::uint32_t ErrBrokenLink = 0x00000001;  // nets and what walks them
+// Records that pass their own checks but contradict the files they refer to, or counts that
+// cannot be (a format without record checksums is checked this way).
+constexpr std::uint32_t ErrInconsistent = 0x00000010;
 
 // A sort index: the stored layout offsets disagree with the name length and the entry count.
 constexpr std::uint32_t ErrSortLayout = 0x10000000;

@@ -18,6 +18,7 @@
 #include "bases/PositionGames.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
+#include "tool/HomeDamage.h"
 
 namespace kessaro::tool {
 namespace {
@@ -88,6 +89,7 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
 
   TBaseHolder holder;
   holder.SetReadOnly(true);
+  WatchHomeDamage(io, "games", holder);
   FinishInterruptedBuilds(a.Home);
   holder.ApplyStartDirs(DefaultHolderDirs(a.Home));
   TSubNety* net = holder.JosekiNet();
@@ -222,7 +224,7 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
     io.err << "kessaro-tool games: some games or lists could not be read whole\n";
     return kExitCheckFailed;
   }
-  return kExitOk;
+  return HomeDamageStatus(io, "games", holder, net, kExitOk);
 }
 
 }  // namespace kessaro::tool

@@ -4,6 +4,7 @@
 // (the first of the sub base unless one is named) or of the sub base itself, optionally only
 // the entries whose key starts with TEXT; one row of the default games list columns per game.
 // A variation has no game record: its row holds only its number and identifier.
+// Exit status 1 when a file of the home failed its checks (each told on stderr).
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "tool/GamesAt.h"
+#include "tool/HomeDamage.h"
 #include "tool/Tool.h"
 
 namespace kessaro::tool {
@@ -37,7 +39,8 @@ std::string Hex8(std::uint32_t v) {
 int RunGames(const ToolIo& io, const std::string& home, const std::string& indexName,
              const std::string* find, bool asJson, bool joseki) {
   TBaseHolder holder;
-  holder.SetReadOnly(true);       // looking never writes
+  holder.SetReadOnly(true);  // looking never writes
+  WatchHomeDamage(io, "games", holder);
   FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
   holder.ApplyStartDirs(DefaultHolderDirs(home));
   TSubNety* net = holder.JosekiNet();
@@ -138,7 +141,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
                          {"games", games}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
   }
-  return kExitOk;
+  return HomeDamageStatus(io, "games", holder, net, kExitOk);
 }
 
 }  // namespace

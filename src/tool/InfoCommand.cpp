@@ -11,12 +11,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "bases/BaseHolder.h"
 #include "bases/BaseSorting.h"
 #include "bases/Nety.h"
 #include "bases/PositionBase.h"
@@ -92,6 +94,18 @@ std::string Summary(std::uint64_t bad, const std::vector<std::uint32_t>& first, 
   }
   if (!sizeOk) s += ", file size does not match its layout";
   return s;
+}
+
+// The user home a database file lies in: the folder above its own when its own is one of
+// the home's database folders ("Net", "Sub Base", "Vars Base", "Index"); empty otherwise.
+// The files a file refers to are looked for there.
+std::string HomeOf(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
+  const std::string name = folder.filename().string();
+  for (const char* known : {"Net", "Sub Base", "Vars Base", "Index"})
+    if (name == known) return folder.parent_path().string() + "/";
+  return "";
 }
 
 // One file's report, in both forms.
@@ -179,13 +193,65 @@ void ReportStatistic(const std::string& name, TReport& r) {
   Field(r, "recordCount", stat.RecordCount(), "records", std::to_string(stat.RecordCount()));
   Field(r, "overflowCount", stat.OverflowCount(), "overflow entries",
         std::to_string(stat.OverflowCount()));
-  const TStatCheck check = CheckStatistic(stat, kReportedBad);
+  // The owner among the sub-nets of the home the file lies in, and the owner's net.
+  const std::string home = HomeOf(name);
+  std::vector<std::string> subNets;
+  if (!home.empty()) FindFiles(home + "Sub Base;" + home + "Net", "*.sns", true, subNets);
+  std::unique_ptr<TSubNety> owner;
+  for (const std::string& file : subNets) {
+    auto sub = std::make_unique<TSubNety>();
+    sub->SetReadOnly(true);
+    if (sub->Open(file) && sub->Identity() == stat.OwnerIdentity()) {
+      owner = std::move(sub);
+      break;
+    }
+  }
+  std::uint32_t netRecords = 0;
+  bool netFound = false;
+  if (owner != nullptr) {
+    std::vector<std::string> nets;
+    FindFiles(home + "Net", "*.net", true, nets);
+    for (const std::string& file : nets) {
+      TNetyFile net;
+      net.SetReadOnly(true);
+      if (net.Open(file) && net.Identity() == owner->NetIdentity()) {
+        netRecords = net.NodeCount();
+        netFound = true;
+        break;
+      }
+    }
+  }
+  std::string ownerText = subNets.empty()    ? "not checked (no sub-net beside it)"
+                          : owner == nullptr ? "matches no sub-net beside it"
+                                             : "belongs to " + owner->FileName();
+  Field(r, "owner", ownerText, "owner", ownerText);
+  const bool ownerOk = subNets.empty() || owner != nullptr;
+  // Record 0 is the root; one record per net record follows it.
+  const bool countFits = !netFound || std::uint64_t{stat.RecordCount()} <= netRecords + 1ull;
+  // The root counts every sequence of the sub-net's games.
+  const std::uint64_t maxGames = owner != nullptr && owner->TotalVariations() > 0
+                                     ? static_cast<std::uint64_t>(owner->TotalVariations())
+                                     : 0;
+  const TStatCheck check = CheckStatistic(stat, kReportedBad, maxGames);
   r.fields["badRecords"] = check.badRecords;
   r.fields["firstBad"] = check.firstBad;
+  r.fields["badOverflow"] = check.badOverflow;
   r.fields["sizeMatches"] = check.sizeMatches;
-  r.intact = check.Ok();
+  r.fields["ownerOk"] = ownerOk;
+  r.fields["recordCountFits"] = countFits;
+  r.intact = check.Ok() && ownerOk && countFits;
   r.fields["status"] = r.intact ? "ok" : "corrupt";
-  r.lines.push_back("  " + Summary(check.badRecords, check.firstBad, check.sizeMatches));
+  std::string summary = Summary(check.badRecords, check.firstBad, check.sizeMatches);
+  if (check.badOverflow != 0)
+    summary = (check.badRecords == 0 && check.sizeMatches ? "corrupt: " : summary + ", ") +
+              std::to_string(check.badOverflow) + " overflow entries unused, shared or too small";
+  if (!ownerOk)
+    summary = (summary == "ok" ? std::string("corrupt: ") : summary + ", ") +
+              "its owner identity names no sub-net of the home";
+  if (!countFits)
+    summary = (summary == "ok" ? std::string("corrupt: ") : summary + ", ") + "more records (" +
+              std::to_string(stat.RecordCount()) + ") than its net has nodes";
+  r.lines.push_back("  " + summary);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,13 +389,28 @@ void ReportVarsBase(const std::string& name, TReport& r) {
     if (firstBad.size() < kReportedBad) firstBad.push_back(n);
   }
   vars.TakeErrors();
+  const TVarsIndexCheck index = CheckVarsIndex(vars, kReportedBad);
   r.fields["badVariations"] = bad;
   r.fields["firstBad"] = firstBad;
   r.fields["positionStore"] = CheckText(positions.Ok());
-  r.intact = bad == 0 && positions.Ok();
+  r.fields["index"] = {{"badRecords", index.badRecords}, {"chained", index.chained},
+                       {"badChains", index.badChains},   {"dataBytes", index.dataBytes},
+                       {"dataSize", index.dataSize},     {"status", CheckText(index.Ok())}};
+  r.intact = bad == 0 && positions.Ok() && index.Ok();
   r.fields["status"] = r.intact ? "ok" : "corrupt";
   std::string summary = Summary(bad, firstBad, true);
   if (!positions.Ok()) summary = "corrupt: position store does not verify; " + summary;
+  if (!index.Ok()) {
+    std::string text =
+        "corrupt: the index does not match the other files: " + std::to_string(index.badRecords) +
+        " bad index records, " + std::to_string(index.chained) + " of " +
+        std::to_string(index.variations) + " variations in the chains of .vpb";
+    if (index.badChains != 0) text += ", " + std::to_string(index.badChains) + " broken chains";
+    if (index.dataBytes != index.dataSize)
+      text += ", " + std::to_string(index.dataBytes) + " of " + std::to_string(index.dataSize) +
+              " bytes of .vdm named (a short .vim?)";
+    summary = summary == "ok" ? text : text + "; " + summary;
+  }
   r.lines.push_back("  " + summary);
 }
 
@@ -370,16 +451,51 @@ void ReportSortIndex(const std::string& name, TReport& r) {
   r.fields["trieNodes"] = check.nodes;
   r.fields["badNodes"] = check.badNodes;
   r.fields["badRanges"] = check.badRanges;
-  r.intact = check.Ok();
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
   r.lines.push_back("  trie nodes: " + std::to_string(check.nodes));
+
+  // The entries against the sub base they belong to when the home holds it (bound to its
+  // variations base), else against the identifiers any sub base can have.
+  const std::string home = HomeOf(name);
+  std::vector<std::string> subBases;
+  if (!home.empty()) FindFiles(home + "Sub Base", "*.sbs", true, subBases);
+  TVarsBase vars;
+  vars.SetReadOnly(true);
+  if (!home.empty()) vars.Open(home + "Vars Base/Vars");
+  std::unique_ptr<TSubBase> subBase;
+  for (const std::string& file : subBases) {
+    auto sub = std::make_unique<TSubBase>();
+    sub->SetReadOnly(true);
+    if (sub->Open(file) && sub->Identity() == index.SubBaseIdentity() &&
+        sub->Bind(nullptr, nullptr, vars.Active() ? &vars : nullptr)) {
+      subBase = std::move(sub);
+      break;
+    }
+  }
+  const TEntryCheck entries = index.CheckEntries(subBase.get(), kReportedBad);
+  const std::string against =
+      subBase != nullptr ? "the games of " + subBase->FileName() : "the identifier ranges";
+  Field(r, "entriesCheckedAgainst", against, "entries checked against", against);
+  r.fields["badEntries"] = entries.badEntries;
+  r.fields["firstBadEntries"] = entries.firstBad;
+  r.intact = check.Ok() && entries.Ok();
+  r.fields["status"] = r.intact ? "ok" : "corrupt";
   if (r.intact) {
     r.lines.push_back("  ok");
-  } else {
-    r.lines.push_back("  corrupt: " + std::to_string(check.badNodes) + " bad trie nodes, " +
-                      std::to_string(check.badRanges) + " bad entry ranges" +
-                      (check.truncated ? ", walk stopped at its node limit" : ""));
+    return;
   }
+  std::string summary = "  corrupt: ";
+  if (!check.Ok())
+    summary += std::to_string(check.badNodes) + " bad trie nodes, " +
+               std::to_string(check.badRanges) + " bad entry ranges" +
+               (check.truncated ? ", walk stopped at its node limit" : "");
+  if (!entries.Ok()) {
+    summary += std::string(check.Ok() ? "" : ", ") + std::to_string(entries.badEntries) +
+               " entries that name no game or a game twice (first:";
+    for (std::size_t i = 0; i < entries.firstBad.size(); ++i)
+      summary += (i ? ", " : " ") + std::to_string(entries.firstBad[i]);
+    summary += ")";
+  }
+  r.lines.push_back(summary);
 }
 
 // Texts from a file go to a terminal: control characters and backslashes are escaped.

@@ -6,7 +6,8 @@
 // orientation (moves are points as the window shows them, a tenuki played where a colour
 // repeats) and prints what the window shows: each letter with its point, rank, colour index
 // and statistics, the transposition marks and the user's own moves with their letters.
-// Exit status 1 when the holder found no joseki sub-net, 2 on a move that is not in the net.
+// Exit status 1 when the holder found no joseki sub-net or met a damaged file (each told on
+// stderr), 2 on a move that is not in the net.
 
 #include <CLI/CLI.hpp>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "bases/DatabaseBuilder.h"
 #include "display/NullGraphics.h"
 #include "records/BoardFormFunc.h"
+#include "tool/HomeDamage.h"
 #include "tool/Tool.h"
 #include "workspace/NetyForm.h"
 
@@ -190,7 +192,8 @@ int RunWalkLetters(const ToolIo& io, TBaseHolder& holder, TSubNety* net,
 int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::string>& moves,
             bool asJson, bool letters) {
   TBaseHolder holder;
-  holder.SetReadOnly(true);       // looking never writes
+  holder.SetReadOnly(true);  // looking never writes
+  WatchHomeDamage(io, "walk", holder);
   FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
   holder.ApplyStartDirs(DefaultHolderDirs(home));
   TSubNety* net = holder.JosekiNet();
@@ -198,7 +201,10 @@ int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::st
     io.err << "kessaro-tool walk: no joseki sub-net found under " << home << "\n";
     return kExitCheckFailed;
   }
-  if (letters) return RunWalkLetters(io, holder, net, moves, asJson);
+  if (letters) {
+    const int status = RunWalkLetters(io, holder, net, moves, asJson);
+    return status == kExitOk ? HomeDamageStatus(io, "walk", holder, net, status) : status;
+  }
   TSequence* root = NewNodeUnder(nullptr);
   const auto release = std::unique_ptr<TSequence, void (*)(TSequence*)>(root, ReleaseTree);
   net->ExpandRoot(root);
@@ -279,7 +285,7 @@ int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::st
   } else if (children.empty()) {
     io.out << "  no children\n";
   }
-  return kExitOk;
+  return HomeDamageStatus(io, "walk", holder, net, kExitOk);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class BaseHolderTest : public ::testing::Test {
     WriteIndex(home_.Home + "/Index/orphan.sbx", 12345, 0);
     holder_.SortIndexFactory = OpenFakeIndex;
     holder_.OnProgress = [this](const std::string& text) { progress_.push_back(text); };
+    holder_.OnDamage = [this](const THolderDamage& d) { told_.push_back(d.Text()); };
   }
 
   TSubBase* SubBaseWithIdentity(std::uint32_t id) {
@@ -62,6 +63,7 @@ class BaseHolderTest : public ::testing::Test {
   test::THolderHome home_;
   TBaseHolder holder_;
   std::vector<std::string> progress_;
+  std::vector<std::string> told_;  // damage the holder told
 };
 
 TEST_F(BaseHolderTest, LoadsBindsAndDropsWhatDoesNotBelong) {
@@ -70,8 +72,13 @@ TEST_F(BaseHolderTest, LoadsBindsAndDropsWhatDoesNotBelong) {
             (std::vector<std::string>{"Loading Position Base", "Loading Vars Base",
                                       "Loading Indexes", "Loading Fuseki", "Loading Sub Bases",
                                       "Analyzing Base", "Loading Statistic"}));
-  // Duplicate, hidden and broken nets are dropped; the duplicate statistic too.
+  // Duplicate, hidden and broken nets are dropped; the duplicate statistic too. Only the
+  // broken net is damage, and it is told.
   EXPECT_EQ(holder_.Nets().size(), 2u);
+  ASSERT_EQ(holder_.Damage().size(), 1u);
+  EXPECT_EQ(holder_.Damage()[0].File, home_.Home + "/Net/broken.net");
+  EXPECT_EQ(holder_.Damage()[0].Errors & ErrFormat, ErrFormat);
+  EXPECT_EQ(told_, std::vector<std::string>{holder_.Damage()[0].Text()});
   EXPECT_EQ(holder_.Statistics().size(), 1u);
   // The sub base of another variations base does not bind.
   EXPECT_EQ(holder_.LoadedSubBases().size(), 1u);

@@ -483,9 +483,10 @@ TEST(DatabaseBuilder, AnInterruptedMoveIntoPlaceIsFinishedLater) {
   TBuildSummary s;
   ASSERT_TRUE(BuildDatabase({input}, home, {}, s)) << s.Error;
   std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];B[cc])(;GM[1]SZ[19];B[cc])";
-  // The third rename into place fails: the files are complete, some old ones are replaced.
+  // The third rename onto the old files fails: the move is committed, some old files are
+  // replaced.
   int renames = 0;
-  const std::string commit = home + "/.build-Joseki/commit";
+  const std::string commit = home + "/.build.commit";
   SetFaultHook([&](TFileOp op) {
     return op == TFileOp::foRename && fs::exists(commit) && ++renames == 3 ? EIO : 0;
   });
@@ -508,11 +509,19 @@ TEST(DatabaseBuilder, AnInterruptedMoveIntoPlaceIsFinishedLater) {
   ASSERT_NE(h.net, nullptr);
   EXPECT_EQ(ChildTexts(h.root), std::vector<std::string>{"B[cc]"});
   EXPECT_EQ(h.net->TakeErrors(), 0u);
-  // A build folder without its list of complete files is an unfinished build: removed.
+  // A build folder without its list of complete files is an unfinished build: removed; one
+  // with its list but without a commit record takes the side files it made with it.
   fs::create_directories(home + "/.build-Other/Net");
   std::ofstream(home + "/.build-Other/Net/Other.net") << "partial";
   EXPECT_EQ(FinishInterruptedBuilds(home), 0);
   EXPECT_FALSE(fs::exists(home + "/.build-Other"));
+  EXPECT_FALSE(fs::exists(home + "/Net/Other.net"));
+  fs::create_directories(home + "/.build-Other");
+  std::ofstream(home + "/.build-Other/sides") << "Net/Other.net\n";
+  std::ofstream(home + "/Net/Other.net.saving") << "complete";
+  EXPECT_EQ(FinishInterruptedBuilds(home), 0);
+  EXPECT_FALSE(fs::exists(home + "/.build-Other"));
+  EXPECT_FALSE(fs::exists(home + "/Net/Other.net.saving"));
   EXPECT_FALSE(fs::exists(home + "/Net/Other.net"));
 }
 

@@ -146,7 +146,7 @@ inline std::uint32_t WriteSubNet(const std::string& path, TNetyFile& net, TSubBa
     sub.SetOrderKey(shape.OrderKey);
     sub.SetMenuPath(shape.MenuPath);
     sub.SetNetName(shape.Name);
-    sub.SetTotals(10, 4, 55);
+    sub.SetTotals(24, 4, 55);  // at least the sequences the test statistics count
     sub.Close();
   }
   TSubNety sub;

@@ -5,7 +5,7 @@
 //   Net/hidden.net         a net not offered
 //   Net/fuseki.net         a whole-board net
 //   Net/broken.net         bytes that are no net
-//   Vars Base/Vars.*       one variation that continues node 8 of the ring net
+//   Vars Base/Vars.*       three variations; the first continues node 8 of the ring net
 //   Sub Base/vars.sbs      a sub base over the variations base
 //   Sub Base/other.sbs     a sub base made for another variations base
 //   Sub Base/joseki.sns    the joseki sub-net, with its statistic joseki.stc (and a copy)
@@ -69,6 +69,9 @@ inline THolderHome BuildHolderHome(const std::string& name) {
                           {MakeMove(4, 3), 4},
                           {MakeMove(15, 15, true), 0},
                           {MakeMove(5, 4, true), 0}});
+    // Two more games from the same start, for the sort indexes of the tool tests.
+    vars.AppendVariation(TMatrix(361, 0), MakeRegion(rkWholeBoard, 19, 19), {{MakeMove(3, 3), 0}});
+    vars.AppendVariation(TMatrix(361, 0), MakeRegion(rkWholeBoard, 19, 19), {{MakeMove(2, 3), 0}});
   }
   TVarsBase vars;
   vars.Open(home + "Vars Base/Vars");
@@ -99,7 +102,7 @@ inline THolderHome BuildHolderHome(const std::string& name) {
   h.JosekiIdentity = WriteSubNet(home + "Sub Base/joseki.sns", ringNet, varsSub, joseki);
   fs::copy_file(home + "Sub Base/joseki.sns", home + "Sub Base/copy.sns");
   WriteStats(home + "Sub Base/joseki.stc", h.JosekiIdentity,
-             {{0, Stat(20)},
+             {{0, Stat(20, 1)},  // the root counts every game
               {1, Stat(7)},
               {2, Stat(3)},
               {3, Stat(2, 1)},

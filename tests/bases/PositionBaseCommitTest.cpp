@@ -14,6 +14,7 @@
 #include "bases/PositionBase.h"
 #include "platform/FileCommit.h"
 #include "support/ByteFixtures.h"
+#include "support/KillLoop.h"
 #include "support/TestSupport.h"
 
 namespace kessaro {
@@ -131,32 +132,22 @@ TState CheckedState(const std::string& name, const TImages& oldImages, const std
 
 TEST(PositionBaseCommit, KillAtEveryFileOperationOfTheSave) {
   int olds = 0, news = 0;
-  bool completed = false;
-  for (int n = 1; n < 600 && !completed; ++n) {
-    const std::string base = FreshBase("Killed");
-    const TImages oldImages = MakeOldBase(base);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int count = 0;
-      SaveNewState(base, [&](TFileOp) {
-        if (++count == n) kill(getpid(), SIGKILL);
-        return 0;
+  std::string base;
+  TImages oldImages;
+  test::KillAtEveryFileOperation(
+      [&] {
+        base = FreshBase("Killed");
+        oldImages = MakeOldBase(base);
+      },
+      [&](const TFaultHook& hook) { SaveNewState(base, hook); },
+      [&](int n, bool finished) {
+        const std::string where = "killed at operation " + std::to_string(n);
+        const TState s = CheckedState(base, oldImages, where);
+        (s == TState::kOld ? olds : news)++;
+        if (finished) {
+          EXPECT_EQ(s, TState::kNew) << where;
+        }
       });
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    completed = WIFEXITED(status);
-    const std::string where = "killed at operation " + std::to_string(n);
-    const TState s = CheckedState(base, oldImages, where);
-    (s == TState::kOld ? olds : news)++;
-    if (completed) {
-      EXPECT_EQ(s, TState::kNew) << where;
-    }
-    if (testing::Test::HasFailure()) break;
-  }
-  EXPECT_TRUE(completed);
   EXPECT_GT(olds, 20);  // the kills really fell inside the save
   EXPECT_GT(news, 1);   // and after the commit record
 }
@@ -193,35 +184,30 @@ TEST(PositionBaseCommit, FailEachOperationOnceAndForGood) {
   for (const TFileOp op : {TFileOp::foWrite, TFileOp::foSync, TFileOp::foRename,
                            TFileOp::foTruncate, TFileOp::foOpen}) {
     for (const bool forGood : {false, true}) {
-      bool fired = true;
-      for (int n = 1; fired; ++n) {
-        ASSERT_LT(n, 300);
-        const std::string name = FreshBase("Faults");
-        const TImages oldImages = MakeOldBase(name);
-        int count = 0;
-        fired = false;
-        const std::uint32_t errors = SaveNewState(name, [&](TFileOp o) {
-          if (o != op) return 0;
-          ++count;
-          if (count == n || (forGood && count > n)) {
-            fired = true;
-            return EIO;
-          }
-          return 0;
-        });
-        const std::string where = "op " + std::to_string(static_cast<int>(op)) + " n " +
-                                  std::to_string(n) + (forGood ? " for good" : " once");
-        if (fired) {
-          EXPECT_TRUE(errors & ErrIO) << where;
-        } else {
-          EXPECT_EQ(errors, 0u) << where;
-        }
-        const TState s = CheckedState(name, oldImages, where);
-        if (!fired) {
-          EXPECT_EQ(s, TState::kNew) << where;
-        }
-        if (testing::Test::HasFailure()) return;
-      }
+      std::string name;
+      TImages oldImages;
+      std::uint32_t errors = 0;
+      test::FailEachFileOperation(
+          op, forGood,
+          [&] {
+            name = FreshBase("Faults");
+            oldImages = MakeOldBase(name);
+          },
+          [&](const TFaultHook& hook) { errors = SaveNewState(name, hook); },
+          [&](int n, bool fired) {
+            const std::string where = "op " + std::to_string(static_cast<int>(op)) + " n " +
+                                      std::to_string(n) + (forGood ? " for good" : " once");
+            if (fired) {
+              EXPECT_TRUE(errors & ErrIO) << where;
+            } else {
+              EXPECT_EQ(errors, 0u) << where;
+            }
+            const TState s = CheckedState(name, oldImages, where);
+            if (!fired) {
+              EXPECT_EQ(s, TState::kNew) << where;
+            }
+          });
+      if (testing::Test::HasFailure()) return;
     }
   }
 }

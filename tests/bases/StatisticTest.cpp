@@ -80,7 +80,12 @@ TEST_P(StatAccess, DecodesInlineCellsAndOverflowEntries) {
   s.ReadRecord(2, r);  // index N
   EXPECT_EQ(r, StatRecord{});
   EXPECT_EQ(s.TakeErrors(), 0u);
-  EXPECT_TRUE(CheckStatistic(s).Ok());
+  // Every reference reads, but the counts cannot be: record 0 names strongest players of no
+  // game, record 1 counts more games than the root, overflow entries 0-4 are named by no cell.
+  const TStatCheck check = CheckStatistic(s);
+  EXPECT_TRUE(check.sizeMatches);
+  EXPECT_EQ(check.firstBad, (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(check.badOverflow, 5u);
 }
 
 TEST_P(StatAccess, HostileCountsAndReferences) {
@@ -195,7 +200,10 @@ TEST_P(StatAccess, WriterRoundTripWithOverflow) {
   EXPECT_EQ(r, small);
   s.ReadRecord(1, r);
   EXPECT_EQ(r, StatRecord{});
-  EXPECT_TRUE(CheckStatistic(s).Ok());
+  // The writer's overflow entries are each named once; record 3 counts more than the root.
+  const TStatCheck check = CheckStatistic(s);
+  EXPECT_EQ(check.badOverflow, 0u);
+  EXPECT_EQ(check.firstBad, std::vector<std::uint32_t>{3});
   EXPECT_EQ(s.TakeErrors(), 0u);
 }
 

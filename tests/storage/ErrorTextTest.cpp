@@ -40,8 +40,8 @@ TEST(ErrorText, NamesTheBitsOfEachOwner) {
       {0xFFFFFFFF, eoFile,
        "input/output error; not a valid file of its kind (wrong signature or truncated); "
        "checksum mismatch; cannot map the file; no object; bit index out of range; stored "
-       "section offsets disagree with the header; a record link leads nowhere; unknown error "
-       "bits 10FFFFFE"},
+       "section offsets disagree with the header; records contradict the files they refer to "
+       "or their counts; a record link leads nowhere; unknown error bits 10FFFFEE"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ErrorText(c.bits, c.owner), c.text) << std::hex << c.bits << " owner " << +c.owner;

@@ -21,7 +21,12 @@ namespace {
 
 class WalkCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override { home_ = test::BuildHolderHome("walkhome"); }
+  // The holder's test home holds a broken net, which the tool reports (a test of its own);
+  // the walks here start from a sound home.
+  void SetUp() override {
+    home_ = test::BuildHolderHome("walkhome");
+    std::filesystem::remove(home_.Home + "/Net/broken.net");
+  }
   test::THolderHome home_;
 };
 
@@ -109,7 +114,7 @@ TEST_F(WalkCommandTest, InfoReportsSubNetsSubBasesAndTheVariationsBase) {
   EXPECT_EQ(j[1]["kind"], "sub base");
   EXPECT_EQ(j[1]["varsBase"]["count"], 0);
   EXPECT_EQ(j[2]["kind"], "variations base");
-  EXPECT_EQ(j[2]["variationCount"], 1);
+  EXPECT_EQ(j[2]["variationCount"], 3);
   EXPECT_EQ(j[2]["status"], "ok");
 
   test::FlipByte(home_.Home + "/Sub Base/a-fuseki.sns", 4 + 1610, 0x01);

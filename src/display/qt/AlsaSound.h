@@ -3,24 +3,13 @@
 // another is playing; where there is no sound device the player stays silent.
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "display/BoardProperties.h"
+#include "display/Wave.h"
 
 namespace kessaro {
-
-// The PCM part of a RIFF wave: 8- or 16-bit samples.
-struct TWaveData {
-  int Channels = 0;
-  int SampleRate = 0;
-  int BitsPerSample = 0;
-  std::vector<std::uint8_t> Samples;
-};
-
-// Parses a wave held in memory; nullopt for anything but uncompressed 8/16-bit PCM.
-std::optional<TWaveData> ParseWave(const std::vector<std::uint8_t>& bytes);
 
 class TAlsaSoundPlayer : public TSoundPlayer {
  public:

@@ -1,0 +1,100 @@
+// Damage in a database built from the sample games is reported, never shown as data: info
+// fails the damaged file, and walk and games say which file failed and exit 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "storage/ByteOrder.h"
+#include "support/ByteFixtures.h"
+#include "support/TestSupport.h"
+#include "tool/ToolRun.h"
+
+namespace kessaro::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DamageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    built_ = test::TempPath("damage-built");
+    fs::remove_all(built_);
+    const ToolRun b = RunCli({"build", "--out", built_, test::SourceDir() + "/data/sample"});
+    ASSERT_EQ(b.status, kExitOk) << b.err;
+  }
+  // A fresh copy of the built home.
+  std::string Home(const std::string& name) {
+    const std::string home = test::TempPath(name);
+    fs::remove_all(home);
+    fs::copy(built_, home, fs::copy_options::recursive);
+    return home;
+  }
+  static std::string built_;
+};
+std::string DamageTest::built_;
+
+TEST_F(DamageTest, TheBuiltHomeIsSound) {
+  const std::string home = Home("sound");
+  EXPECT_EQ(RunCli({"walk", home}).status, kExitOk);
+  EXPECT_EQ(RunCli({"games", home}).status, kExitOk);
+  for (const char* file : {"/Index/Joseki by Black.sbx", "/Vars Base/Vars.vpb",
+                           "/Sub Base/Joseki.stc", "/Sub Base/Joseki.sns"}) {
+    const ToolRun r = RunInfo({home + file});
+    EXPECT_EQ(r.status, kExitOk) << file << "\n" << r.out;
+  }
+}
+
+// One damage per format: what info says, and the file that walk and games name.
+TEST_F(DamageTest, EachDamagedFormatIsReported) {
+  struct Case {
+    const char* what;
+    const char* file;  // the damaged file
+    const char* info;  // the file info is given
+    std::function<void(test::TBytes&)> damage;
+    const char* infoSays;
+    const char* toolSays;
+  };
+  const Case cases[] = {
+      // A flipped byte in the sort index's entry table turns a variation into a game of
+      // a source the sub base does not draw from (D0000002 becomes 55000002).
+      {"sort index entry", "/Index/Joseki by Black.sbx", "/Index/Joseki by Black.sbx",
+       [](test::TBytes& b) { b[4 + LoadLE32(&b[4 + 36]) + 4 * 2 + 3] = 0x55; },
+       "entries that name no game or a game twice (first: 2)",
+       "Joseki by Black.sbx: records contradict"},
+      // ".vim" cut at a record boundary: one variation fewer, its data left unnamed.
+      {"short .vim", "/Vars Base/Vars.vim", "/Vars Base/Vars.vpb",
+       [](test::TBytes& b) { b.resize(b.size() - 14); }, "the index does not match the other files",
+       "Vars.vim: records contradict"},
+      // The statistic's owner identity no longer names its sub-net.
+      {"statistic owner", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[0] ^= 0x01; }, "its owner identity names no sub-net",
+       "Joseki.stc: records contradict the files they refer to or their counts (its owner "
+       "identity"},
+      // A count of record 1 raised above the root's: the format has no record checksum.
+      {"statistic count", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[16 + 20 + 2 + 1] |= 0x03; }, "corrupt: 1 bad records (first: 1)",
+       "Joseki.stc: records contradict the files they refer to or their counts (1 records"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = Home("damaged");
+    test::TBytes bytes = test::ReadFileBytes(home + c.file);
+    c.damage(bytes);
+    test::WriteFileBytes(home + c.file, bytes);
+    const ToolRun info = RunInfo({home + c.info});
+    EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
+    EXPECT_NE(info.out.find(c.infoSays), std::string::npos) << info.out;
+    for (const char* command : {"walk", "games"}) {
+      const ToolRun r = RunCli({command, home});
+      EXPECT_EQ(r.status, kExitCheckFailed) << command << "\n" << r.out << r.err;
+      EXPECT_NE(r.err.find(std::string("kessaro-tool ") + command + ": damaged: "),
+                std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << command << "\n" << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kessaro::tool
