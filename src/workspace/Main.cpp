@@ -321,9 +321,7 @@ const std::vector<TToolbarDef>& Toolbars() {
   return bars;
 }
 
-void FillBoardState(const TBoardForm& constForm, TPanelSnapshot& s) {
-  // The accessors of the form are not all const; reading changes nothing.
-  TBoardForm& form = const_cast<TBoardForm&>(constForm);
+void FillBoardState(const TBoardForm& form, TPanelSnapshot& s) {
   s.Active = TPanelSnapshot::TWindowKind::Board;
   s.Locked = form.Locked;
   s.RootHasChild = form.Root().FirstChild != nullptr;

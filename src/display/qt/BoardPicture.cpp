@@ -100,11 +100,22 @@ class TPictureCanvas : public TCanvas {
   }
   void CopyRect(TPoint dest, const TImage& image, const TRect& source, TCopyMode mode) override {
     raster_.CopyRect(dest, image, source, mode);
+    if (mode == cmSrcCopy && !drawn_ && dest == TPoint{} && source.Width() == raster_.Width() &&
+        source.Height() == raster_.Height()) {
+      // The picture's background: kept aside, written compressed as a photograph.
+      if (const QImage* pixels = QtImageOf(image))
+        background_ = pixels->copy(source.Left, source.Top, source.Width(), source.Height());
+      drawn_ = true;
+      return;
+    }
     if (mode == cmSrcCopy)
       Vector([&] { DrawPart(dest, image, source); });
     else
       Touched({dest.x, dest.y, dest.x + source.Width(), dest.y + source.Height()});
   }
+
+  // A background that covers the whole picture and comes first, or a null image.
+  const QImage& Background() const { return background_; }
 
   // Hands the cells that raster operations changed to the vector side.
   void Flush() {
@@ -131,6 +142,7 @@ class TPictureCanvas : public TCanvas {
   template <class F>
   void Vector(F draw) {
     Flush();
+    drawn_ = true;
     draw();
   }
   template <class F>
@@ -159,6 +171,7 @@ class TPictureCanvas : public TCanvas {
             r.Bottom + penWidth_ + 1};
   }
   void Touched(const TRect& r) {
+    drawn_ = true;
     const QRect rect = QRect(r.Left, r.Top, r.Width(), r.Height())
                            .intersected(QRect(0, 0, raster_.Width(), raster_.Height()));
     if (rect.isEmpty()) return;
@@ -171,6 +184,8 @@ class TPictureCanvas : public TCanvas {
   QPainter& vector_;
   std::unique_ptr<TCanvas> text_;
   std::vector<QRect> touched_;
+  QImage background_;
+  bool drawn_ = false;
   TColor penColor_ = kColorBlack;
   int penWidth_ = 1;
   TPenMode penMode_ = pmCopy;
@@ -216,6 +231,25 @@ QByteArray PixelSized(QByteArray svg, int width, int height) {
   return svg.replace(start, end - start, tag);
 }
 
+// Puts the background under everything the generator wrote. The vector engine embeds images as
+// PNG, which is slow to make and large for a wood texture; JPEG suits it.
+QByteArray WithBackground(QByteArray svg, const QImage& background) {
+  if (background.isNull()) return svg;
+  const qsizetype top = svg.indexOf("<svg");
+  const qsizetype first = top < 0 ? -1 : svg.indexOf("<g", top);
+  if (first < 0) return svg;
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  background.save(&buffer, "JPEG", 90);
+  const QByteArray element =
+      "<image x=\"0\" y=\"0\" width=\"" + QByteArray::number(background.width()) + "\" height=\"" +
+      QByteArray::number(background.height()) +
+      "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/jpeg;base64," + jpeg.toBase64() +
+      "\"/>\n";
+  return svg.insert(first, element);
+}
+
 }  // namespace
 
 TBoardPictures DrawBoardPictures(TBoard& board, TBoardProperties& appearance) {
@@ -230,14 +264,17 @@ TBoardPictures DrawBoardPictures(TBoard& board, TBoardProperties& appearance) {
   generator.setOutputDevice(&buffer);
   generator.setSize(QSize(width, height));
   generator.setViewBox(QRect(0, 0, width, height));
+  QImage background;
   {
     QPainter painter(&generator);
     TPictureCanvas canvas(*raster, painter);
     const TPictureState state(board, appearance);
     board.DrawTo(canvas, {0, 0, width, height});
     canvas.Flush();
+    background = canvas.Background();
   }
-  return {PixelSized(buffer.data(), width, height), QtImageOf(*raster)->copy()};
+  return {WithBackground(PixelSized(buffer.data(), width, height), background),
+          QtImageOf(*raster)->copy()};
 }
 
 void CopyBoardToClipboard(TBoard& board, TBoardProperties& appearance) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -327,6 +328,8 @@ TEST_F(Panel, CopyPutsAnSvgAndAPngOfTheBoardsSizeOnTheClipboard) {
       }
   EXPECT_LT(differing, size.width() * size.height() / 9 / 50) << "under 2% of the samples";
   png.save(QString::fromStdString((ShotDir() / "copy.png").string()));
+  QFile file(QString::fromStdString((ShotDir() / "copy.svg").string()));
+  if (file.open(QIODevice::WriteOnly)) file.write(data->data(kSvgMimeType));
   rendered.save(QString::fromStdString((ShotDir() / "copy-svg.png").string()));
 }
 
