@@ -164,23 +164,11 @@ int NavigationKeyOf(TAction a) {
   }
 }
 
-TControlID ToolbarOfItem(TAction a) {
-  switch (a) {
-    case A::actStandardItem:
-      return tbStandard;
-    case A::actNavigationItem:
-      return tbNavigation;
-    case A::actSymmetryItem:
-      return tbSymmetry;
-    case A::actEditItem:
-      return tbEdit;
-    case A::actBoardOptionsItem:
-      return tbBoardOptions;
-    case A::actWindowItem:
-      return tbWindow;
-    default:
-      return kControlIDCount;
-  }
+// The toolbar a View > Toolbars item shows or hides, if the action is one.
+const TToolbarDef* ToolbarOfItem(TAction a) {
+  for (const TToolbarDef& bar : Toolbars())
+    if (bar.ShowItem == a) return &bar;
+  return nullptr;
 }
 
 }  // namespace
@@ -276,7 +264,7 @@ const TMenuDef* MenuOf(TAction submenu) {
 
 const std::vector<TToolbarDef>& Toolbars() {
   static const std::vector<TToolbarDef> bars = {
-      {tbMenu, "Menu", 0, true, A::actFile, {}},
+      {tbMenu, "Menu", 0, true, std::nullopt, {}},
       {tbStandard,
        "Standard",
        1,
@@ -351,7 +339,6 @@ TActionStates ComputeActionStates(const TPanelSnapshot& s) {
   enable(A::actJoseki, s.HasJosekiNet);
   enable(A::actSwitchWindow, false);
   at(A::actSound).Image = s.SoundOn ? 36 : 35;
-  at(A::actSaveBase).Image = 6;
   for (TAction a : kStoneActions) check(a, false);
   // Images that no state changes.
   for (const TActionRow& row : kTable)
@@ -433,8 +420,8 @@ void TControlPanel::UpdateActions() {
   states_ = ComputeActionStates(snapshot);
   states_[static_cast<std::size_t>(A::actAlwaysOnTop)].Checked = alwaysOnTop_;
   for (const TToolbarDef& bar : Toolbars())
-    if (bar.ShowItem != A::actFile)
-      states_[static_cast<std::size_t>(bar.ShowItem)].Checked = host_.ToolbarVisible(bar.Name);
+    if (bar.ShowItem)
+      states_[static_cast<std::size_t>(*bar.ShowItem)].Checked = host_.ToolbarVisible(bar.Name);
   states_[static_cast<std::size_t>(A::actStatusBarItem)].Checked = host_.Heights().StatusBarVisible;
   host_.ShowActionStates(states_);
 }
@@ -446,15 +433,11 @@ void TControlPanel::SetAlwaysOnTop(bool on) {
   host_.ShowActionStates(states_);
 }
 
-void TControlPanel::Refresh() {
-  UpdateActions();
-}
-
 void TControlPanel::SetEditMode(TBoardForm& form, std::uint8_t mode) {
   if (!form.Editable) return;
   form.EditMode = mode;
   form.Board().ShadowBoard = false;
-  Refresh();
+  UpdateActions();
 }
 
 void TControlPanel::AutoShow(TBoardForm& form) {
@@ -464,7 +447,7 @@ void TControlPanel::AutoShow(TBoardForm& form) {
     form.SetAutoShowInterval(*interval);
     form.SetAutoShow(true);
   }
-  Refresh();
+  UpdateActions();
 }
 
 void TControlPanel::GoToMoveNumber(TBoardForm& form) {
@@ -479,7 +462,7 @@ void TControlPanel::GoToMoveNumber(TBoardForm& form) {
   else
     form.Forward(*chosen - m);
   form.Refresh();
-  Refresh();
+  UpdateActions();
 }
 
 void TControlPanel::ToggleToolbar(TControlID toolbar) {
@@ -501,7 +484,7 @@ void TControlPanel::ToggleStatusBar() {
 void TControlPanel::Execute(TAction a) {
   const TActionRow& row = ActionRow(a);
   if (!row.Built) return;
-  if (const TControlID bar = ToolbarOfItem(a); bar != kControlIDCount) return ToggleToolbar(bar);
+  if (const TToolbarDef* bar = ToolbarOfItem(a)) return ToggleToolbar(bar->Name);
   switch (a) {
     case A::actExit:
       return host_.CloseProgram();
@@ -529,7 +512,7 @@ void TControlPanel::Execute(TAction a) {
       return target_->SaveBase();
     case A::actSound:
       target_->SetSoundOn(!target_->Snapshot().SoundOn);
-      return Refresh();
+      return UpdateActions();
     case A::actJoseki:
       return target_->OpenJoseki();
     case A::actDuplicateBoard:
@@ -554,7 +537,7 @@ void TControlPanel::Execute(TAction a) {
     if (s.Active != TPanelSnapshot::TWindowKind::GameList) return;
     if (a == A::actLockWindow) {
       target_->SetGameListLocked(!s.Locked);
-      Refresh();
+      UpdateActions();
     } else if (a == A::actCopy) {
       host_.CopyText(target_->SelectedGamesText());
     }
@@ -564,7 +547,7 @@ void TControlPanel::Execute(TAction a) {
   if (const int code = SymmetryCodeOf(a); code != 0) return form->ApplySymmetryCode(code);
   if (const int key = NavigationKeyOf(a); key != 0) {
     form->KeyNavigate(key);
-    return Refresh();
+    return UpdateActions();
   }
   for (std::uint8_t mode = 1; mode <= 5; ++mode)
     if (a == kStoneActions[mode - 1]) return SetEditMode(*form, mode);
@@ -577,48 +560,48 @@ void TControlPanel::Execute(TAction a) {
       target_->ShowNode(*form);
       form->Board().RedrawAll();
       form->Refresh();
-      return Refresh();
+      return UpdateActions();
     }
     case A::actCopy:
       return host_.CopyBoardPicture(*form, target_->ClipboardProperties());
     case A::actShadowBoard:
       if (form->ShadowAllowed) {
         form->Board().ShadowBoard = !form->Board().ShadowBoard;
-        Refresh();
+        UpdateActions();
       }
       return;
     case A::actClearModifiers:
       if (form->Editable) {
         form->ClearModifiers();
         form->Board().ShadowBoard = false;
-        Refresh();
+        UpdateActions();
       }
       return;
     case A::actInvert:
       form->InvertColours();
-      return Refresh();
+      return UpdateActions();
     case A::actGoToMoveNumber:
       return GoToMoveNumber(*form);
     case A::actTenuki:
       form->KeyLetter(' ');
-      return Refresh();
+      return UpdateActions();
     case A::actAutoShow:
       return AutoShow(*form);
     case A::actLockWindow:
       form->Locked = !form->Locked;
-      return Refresh();
+      return UpdateActions();
     case A::actShowLettersOnBoard:
       form->Board().ShowLetters = !form->Board().ShowLetters;
       form->Board().RedrawAll();
       form->Refresh();
-      return Refresh();
+      return UpdateActions();
     case A::actShowSymmetricLetters:
       form->SetSymmetricLetters(!form->SymmetricLetters());
-      return Refresh();
+      return UpdateActions();
     case A::actDoMovesColoring:
       if (target_->Snapshot().NetWindow) {
         target_->SetMovesColouring(!target_->Snapshot().MovesColouring);
-        Refresh();
+        UpdateActions();
       }
       return;
     default:
@@ -630,7 +613,7 @@ void TControlPanel::KeyPress(char key) {
   if (target_ == nullptr) return;
   if (TBoardForm* form = target_->ActiveBoard()) {
     form->KeyLetter(key);
-    Refresh();
+    UpdateActions();
   }
 }
 

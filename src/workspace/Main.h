@@ -113,8 +113,8 @@ struct TToolbarDef {
   TControlID Name;  // tbMenu ... tbWindow: object name and caption identifier
   const char* Caption;
   int Row;
-  bool Fixed;        // full width, cannot float or move (the menu bar)
-  TAction ShowItem;  // the View > Toolbars action that shows or hides it (tbMenu has none)
+  bool Fixed;                       // full width, cannot float or move (the menu bar)
+  std::optional<TAction> ShowItem;  // the View > Toolbars item that shows or hides it
   std::vector<TMenuEntry> Entries;
 };
 const std::vector<TToolbarDef>& Toolbars();
@@ -281,7 +281,6 @@ class TControlPanel {
   bool Relayouting() const { return relayouting_; }
 
  private:
-  void Refresh();
   void SetEditMode(TBoardForm& form, std::uint8_t mode);
   void AutoShow(TBoardForm& form);
   void GoToMoveNumber(TBoardForm& form);
