@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,29 @@ TEST_F(Panel, BoardWindowsAnswerArrowsSpaceTabAndEscAndTakeCommandKeys) {
   QTest::keyClick(one.get(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_EQ(target.calls.back(), "DuplicateBoard");
 
+  // Every navigation key of the table, from move 12 of a line of 25 moves.
+  std::string line = "(;SZ[19]";
+  for (int i = 0; i < 25; ++i)
+    line += std::string(i % 2 ? ";W[" : ";B[") + char('a' + i % 19) +
+            char('a' + i / 19 * 2 + i % 2) + "]";
+  auto three = Board(line + ")");
+  Activate(*three);
+  const std::map<TAction, int> expected = {
+      {A::actBegin, 0}, {A::actBack10Moves, 2}, {A::actPriorNode, 0},    {A::actBack, 11},
+      {A::actNext, 13}, {A::actNextNode, 25},   {A::actNext10Moves, 22}, {A::actEnd, 25}};
+  for (const auto& [action, number] : expected) {
+    three->Form().Back(0);
+    three->Form().Forward(12);
+    QTest::keySequence(three.get(), panel->Action(action)->shortcut());
+    EXPECT_EQ(three->Form().MoveNumber(), number) << ActionName(action);
+  }
+  // Space passes where the pass panel allows it.
+  auto four = Board("(;SZ[9];B[aa](;W[bb])(;B[cc]))");
+  Activate(*four);
+  four->Form().Forward(1);
+  QTest::keySequence(four.get(), panel->Action(A::actTenuki)->shortcut());
+  EXPECT_EQ(four->Form().MoveNumber(), 2);
+
   // In the panel itself, the plain keys step nothing.
   Activate(*panel);
   for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Right, Qt::Key_Space})
@@ -236,14 +260,14 @@ TEST_F(Panel, BoardWindowsAnswerArrowsSpaceTabAndEscAndTakeCommandKeys) {
   QStringList titles;
   for (QAction* a : windows->actions())
     if (a->text().startsWith("Board")) titles << a->text();
-  EXPECT_EQ(titles, (QStringList{"Board 1", "Board 2"}));
+  EXPECT_EQ(titles, (QStringList{"Board 1", "Board 2", "Board 3", "Board 4"}));
   emit windows->aboutToShow();  // filled again, not twice
   int count = 0;
   for (QAction* a : windows->actions())
     if (a->text().startsWith("Board")) {
       if (++count == 2) a->trigger();
     }
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 4);
   EXPECT_EQ(target.activated, two.get());
 }
 
