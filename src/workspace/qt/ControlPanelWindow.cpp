@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -363,10 +361,10 @@ void TControlPanelWindow::LoadInterfaceLanguage() {
   ApplyLanguageToAllWindows();
 }
 
-void TControlPanelWindow::LoadSettings(const TRegistryKey& key) {
+void TControlPanelWindow::LoadSettings(TRegistryKey& key) {
   panel_.RestUsed = true;
   panel_.RestHeight = static_cast<int>(ReadInteger(key, "Client Height Rest", 400));
-  if (auto sub = OpenKeyForRead(const_cast<TRegistryKey&>(key), kToolbarKey)) {
+  if (auto sub = OpenKeyForRead(key, kToolbarKey)) {
     std::string state = ReadString(*sub, kToolbarState, "");
     if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
   }
@@ -376,7 +374,7 @@ void TControlPanelWindow::LoadSettings(const TRegistryKey& key) {
 }
 
 void TControlPanelWindow::SaveSettings(TRegistryKey& key) const {
-  WriteBool(key, "Always On Top", const_cast<TControlPanelWindow*>(this)->panel_.AlwaysOnTop());
+  WriteBool(key, "Always On Top", panel_.AlwaysOnTop());
   WriteBool(key, "Is Rest Client Used", true);
   WriteInteger(key, "Client Height Rest", static_cast<std::uint32_t>(panel_.RestHeight));
   if (auto sub = OpenKeyForWrite(key, kToolbarKey))

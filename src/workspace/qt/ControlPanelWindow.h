@@ -43,7 +43,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
 
   // "Toolbar" (positions and visibility), "Always On Top", "Is Rest Client Used" and "Client
   // Height Rest" under the program's key.
-  void LoadSettings(const TRegistryKey& key);
+  void LoadSettings(TRegistryKey& key);
   void SaveSettings(TRegistryKey& key) const;
 
   // The host.
