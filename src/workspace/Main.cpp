@@ -107,10 +107,10 @@ constexpr bool TableInOrder() {
 }
 static_assert(TableInOrder(), "one row per action, in enumeration order");
 
-TMenuEntry I(TAction a) {
-  return {TMenuEntry::Item, a};
+TActionEntry I(TAction a) {
+  return {TActionEntry::Item, a};
 }
-const TMenuEntry kSep{TMenuEntry::Separator, A::actFile};
+const TActionEntry kSep{TActionEntry::Separator, A::actFile};
 
 constexpr TAction kRotations[] = {A::act90Degrees, A::act180Degrees, A::act270Degrees};
 constexpr TAction kMirrors[] = {A::actHorizontal, A::actVertical, A::actDiagonal1, A::actDiagonal7};
@@ -246,7 +246,7 @@ const std::vector<TMenuDef>& Menus() {
         I(A::actCreateTestBoard),
         I(A::actCreateGameBoard),
         kSep,
-        {TMenuEntry::WindowGroup, A::actWindow},
+        {TActionEntry::WindowGroup, A::actWindow},
         kSep,
         I(A::actSwitchWindow),
         I(A::actClose),

@@ -94,13 +94,13 @@ std::string ShortHint(std::string_view hint);
 std::string LongHint(std::string_view hint);
 
 // Menus and toolbars.
-struct TMenuEntry {
+struct TActionEntry {
   enum TKind : std::uint8_t { Item, Separator, WindowGroup } Kind = Item;
   TAction Action = TAction::actFile;  // an Item; a submenu action opens that submenu
 };
 struct TMenuDef {
   TAction Submenu;
-  std::vector<TMenuEntry> Entries;
+  std::vector<TActionEntry> Entries;
 };
 // The main menu's submenus in bar order; nested submenus are entries whose action has a menu
 // of its own in Menus().
@@ -115,7 +115,7 @@ struct TToolbarDef {
   int Row;
   bool Fixed;                       // full width, cannot float or move (the menu bar)
   std::optional<TAction> ShowItem;  // the View > Toolbars item that shows or hides it
-  std::vector<TMenuEntry> Entries;
+  std::vector<TActionEntry> Entries;
 };
 const std::vector<TToolbarDef>& Toolbars();
 

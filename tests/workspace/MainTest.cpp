@@ -36,8 +36,8 @@ TEST(ActionTable, RowsCarryTheirOwnIdentifiersAndEveryPlacementIsARow) {
   // Every submenu entry that opens a menu has one, and the language actions are in none.
   std::set<TAction> placed;
   for (const TMenuDef& menu : Menus())
-    for (const TMenuEntry& e : menu.Entries)
-      if (e.Kind == TMenuEntry::Item) {
+    for (const TActionEntry& e : menu.Entries)
+      if (e.Kind == TActionEntry::Item) {
         placed.insert(e.Action);
         if (ActionRow(e.Action).Kind == TActionKind::Submenu) {
           EXPECT_NE(MenuOf(e.Action), nullptr) << ActionName(e.Action);

@@ -135,10 +135,10 @@ QToolBar* TControlPanelWindow::Toolbar(TControlID name) const {
 }
 
 void TControlPanelWindow::FillMenu(QMenu* menu, const TMenuDef& def) {
-  for (const TMenuEntry& entry : def.Entries) {
-    if (entry.Kind == TMenuEntry::Separator) {
+  for (const TActionEntry& entry : def.Entries) {
+    if (entry.Kind == TActionEntry::Separator) {
       menu->addSeparator();
-    } else if (entry.Kind == TMenuEntry::WindowGroup) {
+    } else if (entry.Kind == TActionEntry::WindowGroup) {
       windowGroupEnd_ = menu->addSeparator();
       windowGroupEnd_->setVisible(false);  // marks where the window items go
     } else if (const TMenuDef* sub = MenuOf(entry.Action)) {
@@ -191,8 +191,8 @@ void TControlPanelWindow::BuildToolbars() {
       bar->addWidget(menuBar_);
       bar->toggleViewAction()->setEnabled(false);
     }
-    for (const TMenuEntry& entry : def.Entries) {
-      if (entry.Kind == TMenuEntry::Separator)
+    for (const TActionEntry& entry : def.Entries) {
+      if (entry.Kind == TActionEntry::Separator)
         bar->addSeparator();
       else
         bar->addAction(Action(entry.Action));
