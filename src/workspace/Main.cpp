@@ -331,8 +331,11 @@ TActionStates ComputeActionStates(const TPanelSnapshot& s) {
   auto enable = [&](TAction a, bool on) { at(a).Enabled = on; };
   auto check = [&](TAction a, bool on) { at(a).Checked = on; };
 
-  // Actions whose state no rule changes are enabled.
-  for (const TActionRow& row : kTable) at(row.Action).Enabled = true;
+  // Actions whose state no rule changes are enabled and show their own image.
+  for (const TActionRow& row : kTable) {
+    at(row.Action).Enabled = true;
+    at(row.Action).Image = row.Image;
+  }
 
   enable(A::actSaveBase, s.HasPositionBase);
   enable(A::actImportJoseki, s.HasPositionBase);
@@ -340,9 +343,6 @@ TActionStates ComputeActionStates(const TPanelSnapshot& s) {
   enable(A::actSwitchWindow, false);
   at(A::actSound).Image = s.SoundOn ? 36 : 35;
   for (TAction a : kStoneActions) check(a, false);
-  // Images that no state changes.
-  for (const TActionRow& row : kTable)
-    if (at(row.Action).Image == kNoImage) at(row.Action).Image = row.Image;
 
   const bool anyWindow = s.WindowCount > 0;
   at(A::actLockWindow).Image = anyWindow && s.Locked ? 38 : 37;

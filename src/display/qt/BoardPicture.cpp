@@ -238,15 +238,21 @@ QByteArray WithBackground(QByteArray svg, const QImage& background) {
   const qsizetype top = svg.indexOf("<svg");
   const qsizetype first = top < 0 ? -1 : svg.indexOf("<g", top);
   if (first < 0) return svg;
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  background.save(&buffer, "JPEG", 90);
-  const QByteArray element =
-      "<image x=\"0\" y=\"0\" width=\"" + QByteArray::number(background.width()) + "\" height=\"" +
-      QByteArray::number(background.height()) +
-      "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/jpeg;base64," + jpeg.toBase64() +
-      "\"/>\n";
+  QByteArray type = "jpeg";
+  if (!background.save(&buffer, "JPEG", 90)) {  // no JPEG writer installed
+    encoded.clear();
+    buffer.seek(0);
+    background.save(&buffer, "PNG");
+    type = "png";
+  }
+  const QByteArray element = "<image x=\"0\" y=\"0\" width=\"" +
+                             QByteArray::number(background.width()) + "\" height=\"" +
+                             QByteArray::number(background.height()) +
+                             "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/" + type +
+                             ";base64," + encoded.toBase64() + "\"/>\n";
   return svg.insert(first, element);
 }
 
