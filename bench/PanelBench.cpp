@@ -19,19 +19,6 @@
 namespace kessaro {
 namespace {
 
-class TSilentHost : public TBoardFormHost {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetPanelText(TStatusPanel, const std::string&) override {}
-  void Repaint() override {}
-  std::unique_ptr<TTimer> StartTimer(unsigned, std::function<void()>) override { return nullptr; }
-  TClientSize ClientSize() const override { return {24 * 19 + 2, 24 * 19 + 2 + kStatusBarHeight}; }
-  void SetClientSize(TClientSize) override {}
-  void RequestClose() override {}
-  void SetMenuItemState(TBoardMenuItem, bool, bool) override {}
-  void PlayClick() override {}
-};
-
 // A 19 x 19 game of 200 moves on a board of 24-pixel cells.
 std::string LongGame() {
   std::string sgf = "(;SZ[19]";
@@ -49,7 +36,7 @@ std::string LongGame() {
 }
 
 struct Workspace : TControlPanelTarget, TControlPanelHost {
-  TSilentHost host;
+  TNullBoardFormHost host;
   TQtGraphics graphics;
   TBoardProperties clipboard{graphics};
   std::vector<std::unique_ptr<TGameForm>> forms;
