@@ -62,7 +62,9 @@ namespace kessaro {
   X(rbtnBitmapFile2)                                                                            \
   /* actions of the main window that had no identifier */                                       \
   X(actImportJoseki) X(actSaveBase) X(actJoseki) X(actReadOnly)                                 \
-  X(actSaveInterfaceLanguageStrings) X(actLoadInterfaceLanguageStrings)
+  X(actSaveInterfaceLanguageStrings) X(actLoadInterfaceLanguageStrings)                        \
+  /* the help menu's contents item */                                                           \
+  X(actContents)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

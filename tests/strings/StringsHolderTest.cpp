@@ -101,7 +101,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   } sections[] = {
       {"btn", 19, btnOK, btnPrinterSetup},
       {"frm", 8, frmAutoShow, frmOptions},
-      {"act", 86 + 6, actGamesList, actLoadInterfaceLanguageStrings},
+      {"act", 86 + 7, actGamesList, actContents},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43, lbSelectTimeDelayForAutoShow, lbFontName},
