@@ -24,7 +24,7 @@ constexpr std::array<TActionRow, kActionCount> kTable = {{
   {A::actPrintSilent, actPrintSilent, "Print", "Print|Print", "", 43, K::Command, false, false},
   {A::actSound, actSound, "Sound", "Sound|Switch sound (on, off).", "", 35, K::Command, false, true},
   {A::actOptions, actOptions, "Options...", "", "", kNoImage, K::Command, false, false},
-  {A::actExit, actExit, "Exit", "Exit", "", kNoImage, K::Command, false, true},
+  {A::actExit, actExit, "Exit", "Exit", "Ctrl+Q", kNoImage, K::Command, false, true},
   {A::actJoseki, actJoseki, "Joseki", "", "Ctrl+J", kNoImage, K::Command, false, true},
   {A::actReadOnly, actReadOnly, "Read Only", "", "", kNoImage, K::Check, false, true},
   {A::actCopy, actCopy, "Copy", "", "Ctrl+C", kNoImage, K::Command, false, true},

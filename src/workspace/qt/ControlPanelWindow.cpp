@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -68,7 +69,7 @@ QIcon ActionIcon(int index) {
 
 TControlPanelWindow::TControlPanelWindow(QWidget* parent) : QMainWindow(parent), panel_(*this) {
   setObjectName("ControlPanel");
-  setWindowTitle(tr("Control Panel"));
+  setWindowTitle(QString::fromUtf8(kControlPanelCaption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
@@ -230,6 +231,21 @@ QMenu* TControlPanelWindow::createPopupMenu() {
 
 void TControlPanelWindow::AttachBoardWindow(QWidget* window) {
   window->installEventFilter(this);
+}
+
+void TControlPanelWindow::Raise() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TControlPanelWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    if (OnClosing) OnClosing();
+  }
+  QMainWindow::closeEvent(event);
 }
 
 bool TControlPanelWindow::eventFilter(QObject* watched, QEvent* event) {

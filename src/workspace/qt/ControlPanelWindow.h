@@ -5,6 +5,7 @@
 // from the action table, one QAction per action; the rules live in TControlPanel.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <map>
 
 #include "workspace/Main.h"
@@ -23,6 +24,9 @@ class TRegistryKey;
 QIcon ActionIcon(int index);
 constexpr int kToolbarIconSize = 16;
 
+// The caption by which the desktop and a second start know the running program.
+constexpr const char* kControlPanelCaption = "Kessaro Full Edition - Control Panel";
+
 class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   Q_OBJECT
  public:
@@ -40,6 +44,10 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   // closes the active one through the panel's actions (arrows, Space and letters it handles
   // itself), and the panel's command shortcuts reach it too.
   void AttachBoardWindow(QWidget* window);
+  // Brings the panel to the front (a second start of the program asks for it).
+  void Raise();
+  // The panel is closing (Exit, Ctrl+Q or the close box): the program ends after it.
+  std::function<void()> OnClosing;
 
   // "Toolbar" (positions and visibility), "Always On Top", "Is Rest Client Used" and "Client
   // Height Rest" under the program's key.
@@ -65,6 +73,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   void LoadInterfaceLanguage() override;
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +95,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   std::vector<QAction*> windowItems_;
   QWidget* panes_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
+  bool closing_ = false;
 };
 
 }  // namespace kessaro

@@ -200,6 +200,7 @@ TEST_F(Panel, EveryCommandShortcutTriggersItsAction) {
     QSignalSpy spy(action, &QAction::triggered);
     QTest::keySequence(panel.get(), action->shortcut());
     EXPECT_EQ(spy.count(), 1) << ActionName(row.Action) << " " << row.Shortcut;
+    if (!panel->isVisible()) Activate(*panel);  // Exit closed the panel
   }
 }
 
