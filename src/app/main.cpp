@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@
 #include "display/qt/QtCanvas.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
-#include "workspace/qt/PanelShell.h"
+#include "workspace/PanelTarget.h"
+#include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/WorkspaceHost.h"
 #include "workspace/wspMain.h"
 
@@ -58,22 +60,27 @@ int main(int argc, char** argv) {
 
   TQtGraphics graphics;
   TAlsaSoundPlayer player;
-  TPanelShell panel;
+  TControlPanelWindow panel;
   instance.OnRaise = [&panel] { panel.Raise(); };
 
   auto* joseki = new TQtJosekiCommentPane;
   auto* gameComment = new TQtGameCommentPane;
   auto* subNetyInfo = new TQtSubNetyInfoPane;
   auto* netyComment = new TNetyCommentPlaceholder;
+  // The panes share the panes area; the workspace shows at most one of them at a time.
+  auto* panesLayout = new QVBoxLayout(panel.PanesArea());
+  panesLayout->setContentsMargins(2, 2, 2, 2);
   for (QWidget* pane : {static_cast<QWidget*>(netyComment), static_cast<QWidget*>(gameComment),
                         static_cast<QWidget*>(subNetyInfo), static_cast<QWidget*>(joseki)})
-    panel.AddPane(pane);
+    panesLayout->addWidget(pane, 1);
   TWorkspacePanes panes{netyComment, gameComment, subNetyInfo, joseki};
 
   TQtWorkspaceHost host(graphics, &panel);
   TMainWorkSpace workspace(host, graphics, &player, std::make_unique<TQtRegistry>(), panes,
                            CounterTicks, kCounterFrequency);
   host.SetProperties(&workspace.WindowProperties());
+  host.OnWindowMade = [&panel](QWidget* view) { panel.AttachBoardWindow(view); };
+  TWorkspacePanelTarget target(workspace);
   const bool timing = std::getenv("KESSARO_TIMING") != nullptr;
   workspace.OnProgress = [&](const std::string& text) {
     loading.SetLoadingText(text);
@@ -86,13 +93,14 @@ int main(int argc, char** argv) {
   splash.Run([&workspace] { workspace.LoadSettings(); });
   workspace.OnProgress = nullptr;
 
+  if (TRegistryKey* key = workspace.RegKey()) panel.LoadSettings(*key);
   host.ApplyPanelPlace();
-  workspace.OnUpdateActions = [&] {
-    panel.SetJosekiEnabled(workspace.Holder().JosekiNet() != nullptr);
-  };
+  panel.Panel().SetTarget(&target);
+  workspace.OnUpdateActions = [&panel] { panel.Panel().UpdateActions(); };
   workspace.UpdateActions();
-  panel.OnJoseki = [&workspace] { workspace.OpenJoseki(); };
-  panel.OnClosing = [&workspace] {
+  panel.OnClosing = [&] {
+    // The panel's values go first: the workspace flushes the key after writing its own.
+    if (TRegistryKey* key = workspace.RegKey()) panel.SaveSettings(*key);
     workspace.SaveSettings();
     QCoreApplication::quit();
   };
@@ -107,6 +115,8 @@ int main(int argc, char** argv) {
     });
   }
   const int result = QApplication::exec();
+  // The panel no longer asks the workspace, which closes its windows as it goes.
+  panel.Panel().SetTarget(nullptr);
   // The workspace goes first: it closes every window, writes the comment sources and saves
   // the position base while the panes still exist.
   return result;

@@ -67,7 +67,9 @@ namespace kessaro {
   X(lbAnnotationPosition) X(lbAnnotationMove) X(cmbAnnotationPosition) X(cmbAnnotationMove)     \
   X(cbShichoDepends) X(cbPossibleTenuki) X(lbDatabaseInfo) X(frmEditComment) X(lbLanguage)      \
   X(lbSource) X(lbPage) X(btnAddSource) X(btnEditSource) X(btnMoveRight) X(btnMoveAllRight)     \
-  X(btnMoveLeft) X(btnMoveAllLeft) X(btnMoveUp) X(btnMoveDown)
+  X(btnMoveLeft) X(btnMoveAllLeft) X(btnMoveUp) X(btnMoveDown)                                  \
+  /* the help menu's contents item */                                                           \
+  X(actContents)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

@@ -209,7 +209,9 @@ class TBoardForm {
   virtual void SaveNode(TSequence*) {}
 
   TBoard& Board() { return board_; }
+  const TBoard& Board() const { return board_; }
   TSequence& Root() { return root_; }
+  const TSequence& Root() const { return root_; }
   TSequence* Current() const { return current_; }
   int MoveNumber() const { return moveNumber_; }
   int LastError() const { return lastError_; }

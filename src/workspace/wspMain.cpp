@@ -154,6 +154,8 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
 }
 
 TMainWorkSpace::~TMainWorkSpace() {
+  // The control panel is not told: its view of the workspace ends here.
+  OnUpdateActions = nullptr;
   CloseAllWindows();
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(holder_->PositionBase());
   holder_.reset();
@@ -317,6 +319,7 @@ void TMainWorkSpace::RemoveActiveWindow(bool free) {
 
 void TMainWorkSpace::CloseAllWindows() {
   while (!windows_.empty()) RemoveActiveWindow(true);
+  UpdateActions();
 }
 
 void TMainWorkSpace::CloseActiveWindow() {

@@ -101,7 +101,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
       {"frm", 8 + 1, frmAutoShow, frmEditComment},
-      {"act", 86 + 6, actGamesList, actLoadInterfaceLanguageStrings},
+      {"act", 86 + 7, actGamesList, actContents},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43 + 6, lbSelectTimeDelayForAutoShow, lbPage},
@@ -129,6 +129,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(actImportJoseki, rbtnBitmapFile2 + 1);
   EXPECT_EQ(lbAnnotationPosition, actLoadInterfaceLanguageStrings + 1);
   EXPECT_EQ(outEditComment, outInch + 1);
+  EXPECT_EQ(actContents, btnMoveDown + 1);
 }
 
 TEST(StringsHolder, StartState) {

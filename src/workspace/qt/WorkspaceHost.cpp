@@ -121,7 +121,11 @@ std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardPrope
 
 std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateNetWindow(TSubNety* net,
                                                                     TPositionBase* positionBase) {
-  return MakeNetWindow(graphics_, properties_, net, positionBase);
+  std::unique_ptr<TWorkspaceWindow> window =
+      MakeNetWindow(graphics_, properties_, net, positionBase);
+  if (window != nullptr && OnWindowMade)
+    OnWindowMade(&static_cast<TQtWorkspaceWindow&>(*window).View());
+  return window;
 }
 
 std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateGameWindow() {
@@ -129,7 +133,9 @@ std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateGameWindow() {
       graphics_,
       [](TBoardFormHost& host, TGraphics& g) { return std::make_unique<TGameForm>(host, g); },
       properties_);
-  return std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkGame, view);
+  auto window = std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkGame, view);
+  if (OnWindowMade) OnWindowMade(view);
+  return window;
 }
 
 void TQtWorkspaceHost::DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) {

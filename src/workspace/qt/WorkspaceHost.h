@@ -54,6 +54,8 @@ class TQtWorkspaceHost : public TWorkspaceHost {
 
   // Board windows paint with these appearances (the workspace's window appearance).
   void SetProperties(TBoardProperties* properties) { properties_ = properties; }
+  // Called with each board window's view as it is made (the control panel attaches it).
+  std::function<void(QWidget* view)> OnWindowMade;
 
   std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
                                                     TPositionBase* positionBase) override;

@@ -1,18 +1,22 @@
 // The workspace over real windows: a board window closed by the user leaves the list and is
-// freed, a locked one stays; the panes follow the active window; the control panel shell's
-// menu and close reach the program.
+// freed, a locked one stays; the panes follow the active window; the control panel's actions,
+// menus and close reach the program, and board windows made later answer the panel's keys.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
 #include "platform/Registry.h"
+#include "workspace/PanelTarget.h"
 #include "workspace/qt/BoardWindow.h"
-#include "workspace/qt/PanelShell.h"
+#include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/WorkspaceHost.h"
 
 namespace kessaro::test {
@@ -24,31 +28,38 @@ struct TQtWorkspace {
     game = new TQtGameCommentPane;
     info = new TQtSubNetyInfoPane;
     nety = new TNetyCommentPlaceholder;
+    auto* layout = new QVBoxLayout(panel.PanesArea());
     for (QWidget* pane : std::initializer_list<QWidget*>{nety, game, info, joseki})
-      panel.AddPane(pane);
+      layout->addWidget(pane);
     workspace = std::make_unique<TMainWorkSpace>(
         host, graphics, nullptr, std::make_unique<TMemoryRegistry>(),
         TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
     host.SetProperties(&workspace->WindowProperties());
+    host.OnWindowMade = [this](QWidget* view) { panel.AttachBoardWindow(view); };
+    target = std::make_unique<TWorkspacePanelTarget>(*workspace);
+    panel.Panel().SetTarget(target.get());
+    workspace->OnUpdateActions = [this] { panel.Panel().UpdateActions(); };
   }
+  ~TQtWorkspace() { panel.Panel().SetTarget(nullptr); }
 
   TQtGraphics graphics;
-  TPanelShell panel;
+  TControlPanelWindow panel;
   TQtJosekiCommentPane* joseki;
   TQtGameCommentPane* game;
   TQtSubNetyInfoPane* info;
   TNetyCommentPlaceholder* nety;
   TQtWorkspaceHost host;
   std::unique_ptr<TMainWorkSpace> workspace;
+  std::unique_ptr<TWorkspacePanelTarget> target;
 };
 
-TGame Players() {
+TGame Players(const char* white = "Go Seigen") {
   TGame game;
   game.BoardSize = 19;
   game.Flags = kGameHasMoves;
   game.Moves.resize(1);
   game.Info.WhitePlayer = std::make_unique<TStringSet>();
-  game.Info.WhitePlayer->SetText(kEnglish, "Go Seigen");
+  game.Info.WhitePlayer->SetText(kEnglish, white);
   return game;
 }
 
@@ -74,18 +85,46 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   EXPECT_TRUE(view.isNull()) << "the closed window is freed";
 }
 
-TEST(WorkspaceHost, ShellMenuAndCloseReachTheProgram) {
+TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
   TQtWorkspace w;
-  int josekis = 0, closings = 0;
-  w.panel.OnJoseki = [&] { ++josekis; };
-  w.panel.OnClosing = [&] { ++closings; };
   EXPECT_EQ(w.panel.windowTitle().toStdString(), "Kessaro Full Edition - Control Panel");
-  EXPECT_FALSE(w.panel.JosekiAction()->isEnabled()) << "no joseki net loaded";
-  w.panel.SetJosekiEnabled(true);
-  w.panel.JosekiAction()->trigger();
-  EXPECT_EQ(josekis, 1);
+  EXPECT_FALSE(w.panel.Action(TAction::actJoseki)->isEnabled()) << "no joseki net loaded";
+  EXPECT_FALSE(w.panel.Action(TAction::actClose)->isEnabled()) << "no window";
+
+  auto* first =
+      static_cast<TQtWorkspaceWindow*>(w.workspace->OpenGameWindow(Players("Alpha"), 0, 0));
+  auto* second =
+      static_cast<TQtWorkspaceWindow*>(w.workspace->OpenGameWindow(Players("Bravo"), 0, 0));
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(w.panel.Action(TAction::actClose)->isEnabled());
+  EXPECT_TRUE(w.panel.Action(TAction::actSwitchWindow)->isEnabled());
+
+  // The Window menu lists the windows, the active one first.
+  QMenu* menu = w.panel.Menu(TAction::actWindow);
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  QStringList captions;
+  for (QAction* item : menu->actions())
+    if (item->text().startsWith("Alpha") || item->text().startsWith("Bravo"))
+      captions << item->text().left(5);
+  EXPECT_EQ(captions, QStringList({"Bravo", "Alpha"}));
+
+  // A board window made after the panel answers the panel's keys: Tab switches, Esc closes.
+  QTest::keyClick(&second->View(), Qt::Key_Tab);
+  EXPECT_EQ(w.workspace->ActiveWindow(), first);
+  QTest::keyClick(&first->View(), Qt::Key_Escape);
+  EXPECT_EQ(w.workspace->WindowCount(), 1u);
+  EXPECT_EQ(w.workspace->ActiveWindow(), second);
+
+  w.panel.Action(TAction::actCloseAll)->trigger();
+  EXPECT_EQ(w.workspace->WindowCount(), 0u);
+  EXPECT_FALSE(w.panel.Action(TAction::actClose)->isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  int closings = 0;
+  w.panel.OnClosing = [&] { ++closings; };
   w.panel.show();
-  w.panel.ExitAction()->trigger();
+  w.panel.Action(TAction::actExit)->trigger();
   EXPECT_EQ(closings, 1);
   EXPECT_FALSE(w.panel.isVisible());
 

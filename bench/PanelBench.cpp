@@ -1,0 +1,150 @@
+// The control panel: the action states recomputed for a board window (a baseline of the pure
+// rule beside the whole update with its snapshot of the window), and the board copied to the
+// clipboard as SVG and PNG: a full 19 x 19 game at 24-pixel cells with the default pictures,
+// beside the plain raster drawing of the same board as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "display/Board.h"
+#include "display/BoardProperties.h"
+#include "display/NullGraphics.h"
+#include "display/qt/BoardPicture.h"
+#include "display/qt/QtCanvas.h"
+#include "platform/Registry.h"
+#include "workspace/GameForm.h"
+#include "workspace/Main.h"
+
+namespace kessaro {
+namespace {
+
+// A 19 x 19 game of 200 moves on a board of 24-pixel cells.
+std::string LongGame() {
+  std::string sgf = "(;SZ[19]";
+  int n = 0;
+  for (int y = 0; y < 19 && n < 200; ++y)
+    for (int x = 0; x < 19 && n < 200; ++x)
+      if ((x * 7 + y * 3) % 5 != 0) {
+        sgf += n % 2 ? ";W[" : ";B[";
+        sgf += static_cast<char>('a' + x);
+        sgf += static_cast<char>('a' + y);
+        sgf += ']';
+        ++n;
+      }
+  return sgf + ")";
+}
+
+struct Workspace : TControlPanelTarget, TControlPanelHost {
+  TNullBoardFormHost host;
+  TQtGraphics graphics;
+  TBoardProperties clipboard{graphics};
+  std::vector<std::unique_ptr<TGameForm>> forms;
+
+  Workspace() {
+    TMemoryRegistry registry;
+    clipboard.LoadFromRegistry(registry, "Clipboard Board Properties");
+    clipboard.Update();
+    for (int i = 0; i < 3; ++i) {
+      forms.push_back(std::make_unique<TGameForm>(host, graphics));
+      forms.back()->LoadText(LongGame());
+      forms.back()->Initialize();
+      forms.back()->Board().Properties = &clipboard;
+      forms.back()->Board().SetSize(24 * 19 + 2, 24 * 19 + 2);
+      forms.back()->Forward(0);
+    }
+  }
+  TPanelSnapshot Snapshot() override {
+    TPanelSnapshot s;
+    s.HasPositionBase = s.HasJosekiNet = true;
+    s.WindowCount = static_cast<int>(forms.size());
+    FillBoardState(*forms.front(), s);
+    return s;
+  }
+  TBoardForm* ActiveBoard() override { return forms.front().get(); }
+  std::vector<TBoardForm*> BoardWindows() override {
+    return {forms[0].get(), forms[1].get(), forms[2].get()};
+  }
+  TBoardProperties& ClipboardProperties() override { return clipboard; }
+  void OpenJoseki() override {}
+  void ImportJoseki() override {}
+  void SaveBase() override {}
+  void SetSoundOn(bool) override {}
+  void DuplicateBoard() override {}
+  void CreateTestBoard(bool) override {}
+  void SwitchWindow() override {}
+  void CloseActiveWindow() override {}
+  void CloseAllWindows() override {}
+  void ShowNode(TBoardForm&) override {}
+  void SetMovesColouring(bool) override {}
+  void SetGameListLocked(bool) override {}
+  std::string SelectedGamesText() override { return {}; }
+  std::vector<TWindowItem> WindowList() override { return {}; }
+  void ActivateWindow(const void*) override {}
+
+  void ShowActionStates(const TActionStates& states) override {
+    benchmark::DoNotOptimize(states.data());
+  }
+  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return {}; }
+  std::optional<int> AskMoveNumber(int, int) override { return {}; }
+  void ShowAbout() override {}
+  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
+  void CopyText(const std::string&) override {}
+  void CloseProgram() override {}
+  void SetAlwaysOnTop(bool) override {}
+  bool ToolbarVisible(TControlID) const override { return true; }
+  void SetToolbarVisible(TControlID, bool) override {}
+  void SetStatusBarVisible(bool) override {}
+  TPanelHeights Heights() const override { return {80, 20, true}; }
+  int ClientHeight() const override { return 500; }
+  void SetClientHeight(int) override {}
+  void SaveInterfaceLanguage() override {}
+  void LoadInterfaceLanguage() override {}
+};
+
+void BM_ComputeActionStates(benchmark::State& state) {
+  Workspace ws;
+  const TPanelSnapshot snapshot = ws.Snapshot();
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeActionStates(snapshot));
+}
+BENCHMARK(BM_ComputeActionStates)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateActions(benchmark::State& state) {
+  Workspace ws;
+  TControlPanel panel(ws);
+  panel.SetTarget(&ws);
+  for (auto _ : state) panel.UpdateActions();
+}
+BENCHMARK(BM_UpdateActions)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawBoardRaster(benchmark::State& state) {
+  Workspace ws;
+  TBoard& board = ws.forms.front()->Board();
+  if (!ws.clipboard.BlackStone.UseBitmap())
+    state.SkipWithError("default pictures not found beside the program");
+  auto image = ws.graphics.CreateImage(board.Width(), board.Height());
+  board.ShowNumbers = true;
+  for (auto _ : state) board.DrawTo(*image, {0, 0, board.Width(), board.Height()});
+}
+BENCHMARK(BM_DrawBoardRaster)->Unit(benchmark::kMillisecond);
+
+void BM_CopyBoard19(benchmark::State& state) {
+  Workspace ws;
+  TBoard& board = ws.forms.front()->Board();
+  if (!ws.clipboard.BlackStone.UseBitmap())
+    state.SkipWithError("default pictures not found beside the program");
+  for (auto _ : state) CopyBoardToClipboard(board, ws.clipboard);
+}
+BENCHMARK(BM_CopyBoard19)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kessaro
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

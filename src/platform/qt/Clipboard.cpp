@@ -1,0 +1,21 @@
+#include "platform/qt/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace kessaro {
+
+void PutPictureOnClipboard(const QByteArray& svg, const QImage& image) {
+  auto* data = new QMimeData;
+  data->setData(kSvgMimeType, svg);
+  data->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(data);  // takes ownership
+}
+
+void PutTextOnClipboard(const std::string& text) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace kessaro
