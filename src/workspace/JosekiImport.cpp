@@ -38,20 +38,24 @@ bool HasGame(const TSequence* root) {
 }
 
 // The set-up check: duplicates removed; a variation that sets up stones, or removes one that
-// stands inside the region, is not merged.
-bool SetupAllowed(std::vector<TSequence*>& path, TRegionWord region) {
-  const int w = RegionWidth(region), h = RegionHeight(region);
+// stands inside the region once the variation is turned by s, is not merged. The removal is
+// judged on the whole board of the file and then turned: a variation played in another corner
+// is checked against the region it will land in.
+bool SetupAllowed(std::vector<TSequence*>& path, TSymmetry s, TRegionWord region) {
+  const TRegionWord board = MakeRegion(rkWholeBoard, kBoardLines, kBoardLines);
   for (TSequence* node : path) {
     RemoveDuplicateModifiers(node->Setup);
     RemoveDuplicateModifiers(node->SetupAlt);
     if (node->Setup.empty()) continue;
     for (const TPositionModifierItem& item : node->Setup)
       if (item.Value != 0) return false;
-    const TMatrix position = PositionAt(node->ParentNode, region);
+    const TMatrix position = PositionAt(node->ParentNode, board);
     for (const TPositionModifierItem& item : node->Setup) {
       const int x = MoveX(item.Point), y = MoveY(item.Point);
-      if (x >= w || y >= h) continue;
-      if (position[static_cast<std::size_t>(y * w + x)] != kCellEmpty) return false;
+      if (x >= kBoardLines || y >= kBoardLines) continue;
+      if (position[static_cast<std::size_t>(y * kBoardLines + x)] == kCellEmpty) continue;
+      const std::uint16_t p = TransformBytePoint(item.Point & kPointMask, s, kBoardLines);
+      if (MoveX(p) < RegionWidth(region) && MoveY(p) < RegionHeight(region)) return false;
     }
   }
   return true;
@@ -237,7 +241,7 @@ void TJosekiImport::ImportVariation(TNetyForm& form, TSequence* last, std::uint1
 
   const TRegionWord region = form.Board().Region();
   const std::optional<TSymmetry> s = CornerOrientation(path.front());
-  if (!SetupAllowed(path, region) || !s || !InsideRegion(path, *s, region)) {
+  if (!s || !SetupAllowed(path, *s, region) || !InsideRegion(path, *s, region)) {
     ++counters_.VarsSkipped;
     return;
   }
