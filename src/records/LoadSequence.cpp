@@ -619,7 +619,8 @@ class TGameParser {
         LogUnknown(lastId, value);
         continue;
       }
-      if (options_ & IgnoreGameInfo) continue;
+      // The charset is kept even without the game information: the texts are in it.
+      if ((options_ & IgnoreGameInfo) && code != rpCharset) continue;
       if ((options_ & IgnoreComments) && code == rpComment) continue;
       ApplyRootProperty(root, code, value);
     }

@@ -17,7 +17,7 @@ namespace kessaro {
 class TLoger;
 
 // Reader options (a set).
-constexpr int IgnoreGameInfo = 1;   // root properties are recognised and skipped
+constexpr int IgnoreGameInfo = 1;   // root properties are recognised and skipped, CA kept
 constexpr int IgnoreComments = 4;   // C is skipped in the root and the nodes
 constexpr int EmptyNodeAsPass = 8;  // a moveless node becomes a pass instead of failing the game
 

@@ -16,6 +16,7 @@ int RunTool(int argc, const char* const* argv, ToolIo io) {
   AddWalkCommand(app, ctx);
   AddGamesCommand(app, ctx);
   AddBuildCommand(app, ctx);
+  AddImportCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,53 @@
+#include "lists/ImportVars.h"
+
+namespace kessaro {
+
+void TImportVarsProgress::Begin() {
+  TakeOK();
+  okEnabled_ = false;
+  host_.SetOKEnabled(false);
+  ShowCounters({});
+  host_.SetVisible(true);
+  host_.ProcessMessages();
+}
+
+void TImportVarsProgress::Finish(const TImportCounters& counters) {
+  ShowCounters(counters);
+  okEnabled_ = true;
+  host_.SetOKEnabled(true);
+  while (!TakeOK()) host_.WaitForOK();
+  host_.SetVisible(false);
+}
+
+void TImportVarsProgress::Cancel() {
+  okEnabled_ = true;
+  host_.SetOKEnabled(true);
+  host_.SetVisible(false);
+}
+
+void TImportVarsProgress::ShowCounters(const TImportCounters& counters) {
+  SetVarsLoaded(counters.VarsLoaded);
+  SetVarsAdded(counters.VarsAdded);
+  SetMovesAdded(counters.MovesAdded);
+  SetCommentsAdded(counters.CommentsAdded);
+  SetVarsSkipped(counters.VarsSkipped);
+}
+
+void TImportVarsProgress::SetVarsSkipped(std::size_t n) {
+  SetRow(ivVarsSkipped, n);
+  host_.SetRowVisible(ivVarsSkipped, n != 0);
+}
+
+void TImportVarsProgress::btnOKClick() {
+  if (!okEnabled_) return;
+  OKPressed = true;
+  host_.QuitWait();
+}
+
+bool TImportVarsProgress::TakeOK() {
+  const bool pressed = OKPressed;
+  OKPressed = false;
+  return pressed;
+}
+
+}  // namespace kessaro

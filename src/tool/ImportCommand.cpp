@@ -1,0 +1,109 @@
+// kessaro-tool import HOME FILE.sgf... [--json]: merges the variations of SGF files into the
+// joseki sub-net of a user home as the user's own moves, annotations and comments, as the
+// desktop program's "Import Joseki" does, and prints the counters of each file. The position
+// base under "User Game Base" is created when missing and saved at the end.
+// Exit status 1 when the home has no joseki sub-net or position base, 2 when a file could not
+// be read (the other files are still imported).
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bases/BaseHolder.h"
+#include "bases/DatabaseBuilder.h"
+#include "tool/Tool.h"
+#include "workspace/JosekiImport.h"
+
+namespace kessaro::tool {
+namespace {
+
+using nlohmann::json;
+
+const char* OutcomeText(TImportOutcome outcome) {
+  switch (outcome) {
+    case TImportOutcome::Imported:
+      return "imported";
+    case TImportOutcome::Unreadable:
+      return "unreadable";
+    case TImportOutcome::NoGame:
+      return "no game";
+    case TImportOutcome::NoNet:
+      return "no net";
+  }
+  return "";
+}
+
+json CountersJson(const TImportCounters& c) {
+  return {{"varsLoaded", c.VarsLoaded},
+          {"varsAdded", c.VarsAdded},
+          {"movesAdded", c.MovesAdded},
+          {"commentsAdded", c.CommentsAdded},
+          {"varsSkipped", c.VarsSkipped}};
+}
+
+std::string CountersText(const TImportCounters& c) {
+  std::string s = "  Vars Loaded: " + std::to_string(c.VarsLoaded) +
+                  "\n  Vars Added: " + std::to_string(c.VarsAdded) +
+                  "\n  Moves Added: " + std::to_string(c.MovesAdded) +
+                  "\n  Comments Added: " + std::to_string(c.CommentsAdded) + "\n";
+  if (c.VarsSkipped != 0) s += "  Vars Skipped: " + std::to_string(c.VarsSkipped) + "\n";
+  return s;
+}
+
+int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::string>& files,
+              bool asJson) {
+  FinishInterruptedBuilds(home);
+  const THolderDirs dirs = DefaultHolderDirs(home);
+  std::error_code ec;
+  std::filesystem::create_directories(home + "/User Game Base", ec);
+  TBaseHolder holder;
+  holder.ApplyStartDirs(dirs);
+  TSubNety* net = holder.JosekiNet();
+  if (net == nullptr || holder.PositionBase() == nullptr) {
+    io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";
+    return kExitCheckFailed;
+  }
+  TJosekiImport import(net, holder.PositionBase());
+  json report = json::array();
+  int status = kExitOk;
+  for (const std::string& file : files) {
+    const TImportResult r = import.ImportFile(file);
+    if (r.Outcome == TImportOutcome::Unreadable) {
+      io.err << "kessaro-tool import: cannot read " << file << "\n";
+      status = kExitUsage;
+    }
+    if (asJson) {
+      json entry = CountersJson(r.Counters);
+      entry["file"] = file;
+      entry["outcome"] = OutcomeText(r.Outcome);
+      report.push_back(std::move(entry));
+    } else {
+      io.out << file << ": " << OutcomeText(r.Outcome) << "\n" << CountersText(r.Counters);
+    }
+  }
+  if (asJson) io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  return status;
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, ToolContext& ctx) {
+  auto* cmd = app.add_subcommand(
+      "import", "Merge the variations of SGF files into the joseki sub-net as the user's moves");
+  auto home = std::make_shared<std::string>();
+  auto files = std::make_shared<std::vector<std::string>>();
+  auto asJson = std::make_shared<bool>(false);
+  cmd->add_option("HOME", *home, "User home with the folders Net, Sub Base, User Game Base")
+      ->required();
+  cmd->add_option("FILE", *files, "SGF files of joseki variations")->required();
+  cmd->add_flag("--json", *asJson, "Write the counters as JSON");
+  cmd->callback([&ctx, home, files, asJson] {
+    ctx.run = [&ctx, home, files, asJson] { return RunImport(ctx.io, *home, *files, *asJson); };
+  });
+}
+
+}  // namespace kessaro::tool
