@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "bases/BaseHolder.h"
 #include "bases/DatabaseBuilder.h"
@@ -41,6 +42,13 @@ class BuildCommit : public ::testing::Test {
     TBuildSummary s;
     ASSERT_TRUE(BuildDatabase({oldInput_}, oldHome_, {}, s)) << s.Error;
     old_ = Files(oldHome_);
+    // Files the two builds write alike (a string base with the same texts) tell old from new
+    // nothing; the rest must all be old or all be new.
+    const std::string newHome = test::TempPath("commit-new-home");
+    fs::remove_all(newHome);
+    ASSERT_TRUE(BuildDatabase({newInput_}, newHome, {}, s)) << s.Error;
+    for (const auto& [name, bytes] : Files(newHome))
+      if (old_.count(name) != 0 && old_[name] == bytes) alike_.insert(name);
     home_ = test::TempPath("commit-home");
   }
   void Prepare() {
@@ -69,11 +77,12 @@ class BuildCommit : public ::testing::Test {
     for (const auto& [name, bytes] : now) {
       EXPECT_EQ(name.find(".saving"), std::string::npos) << where << ": " << name;
       EXPECT_EQ(name.rfind(".build", 0), std::string::npos) << where << ": " << name;
+      if (alike_.count(name) != 0) continue;
       ++files;
       const auto it = old_.find(name);
       same += it != old_.end() && it->second == bytes ? 1 : 0;
     }
-    EXPECT_EQ(files, static_cast<int>(old_.size())) << where;
+    EXPECT_EQ(files + alike_.size(), old_.size()) << where;
     EXPECT_TRUE(same == 0 || same == files) << where << ": " << same << " of " << files << " old";
     TSubNety* net = holder.JosekiNet();
     EXPECT_NE(net, nullptr) << where;
@@ -88,6 +97,7 @@ class BuildCommit : public ::testing::Test {
 
   std::string oldInput_, newInput_, oldHome_, home_;
   TTree old_;
+  std::set<std::string> alike_;
 };
 
 TEST_F(BuildCommit, KillAtEveryFileOperationOfTheMove) {

@@ -133,6 +133,7 @@ namespace {
 // letter with a window opened in the test on the same home.
 TEST(WalkLetters, ReportsWhatTheNetWindowShows) {
   const test::THolderHome home = test::BuildHolderHome("walkletters");
+  std::filesystem::remove(home.Home + "/Net/broken.net");  // reported by the tool
   {
     TPositionBase b;
     b.SetReadOnly(false);
