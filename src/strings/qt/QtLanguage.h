@@ -23,6 +23,14 @@ void ApplyLanguageToAllWindows(TStringsHolder& strings = Strings());
 // Names a widget after its identifier, so that a language file finds it, and labels it from the
 // tables as ApplyLanguage would (a combo box takes the caption's lines as its items).
 void LabelControl(QWidget* widget, TControlID id, const TStringsHolder& strings = Strings());
+
+// A new widget of type W under `parent`, named and labelled as control `id`.
+template <class W>
+W* Control(TControlID id, QWidget* parent) {
+  auto* widget = new W(parent);
+  LabelControl(widget, id);
+  return widget;
+}
 // A caption or an output of the tables for Qt.
 QString CaptionText(TControlID id, const TStringsHolder& strings = Strings());
 QString OutputText(TOutputID id, const TStringsHolder& strings = Strings());

@@ -22,13 +22,6 @@ namespace {
 constexpr std::uint32_t kNameColumn = 0;
 constexpr std::uint32_t kTextColumn = 1;
 
-template <class W>
-W* Control(TControlID id, QWidget* parent) {
-  auto* widget = new W(parent);
-  LabelControl(widget, id);
-  return widget;
-}
-
 }  // namespace
 
 TGameCommentView::TGameCommentView(TGameComment& logic, QWidget* parent)

@@ -21,13 +21,6 @@ QRect Rect(const TLayoutRect& r) {
   return {r.Left, r.Top, r.Width, r.Height};
 }
 
-template <class W>
-W* Control(TControlID id, QWidget* parent) {
-  auto* widget = new W(parent);
-  LabelControl(widget, id);
-  return widget;
-}
-
 }  // namespace
 
 TAnnotationView::TAnnotationView(TAnnotation& logic, QWidget* parent)
