@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "bases/BaseSorting.h"
 #include "bases/GamesList.h"
 #include "records/GameFunc.h"
@@ -107,9 +108,7 @@ struct TIndexFixture {
   std::string path;
   std::vector<std::string> prefixes;
   TIndexFixture() {
-    std::string folder = (std::filesystem::temp_directory_path() / "kessaro-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) std::abort();
-    path = folder + "/players.sbx";
+    path = BenchFolder() + "/players.sbx";
     std::mt19937 random(7);
     std::vector<std::string> keys;
     for (int i = 0; i < 100000; ++i)
@@ -126,7 +125,6 @@ struct TIndexFixture {
       prefixes.push_back(k.substr(0, 2 + 1 + random() % (k.size() - 2)));
     }
   }
-  ~TIndexFixture() { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
 };
 
 TIndexFixture& Index() {

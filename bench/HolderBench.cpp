@@ -20,29 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "bases/BaseHolder.h"
 #include "records/BoardFormFunc.h"
 
 using namespace kessaro;
 
 namespace {
-
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-holder-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
-struct TFolderCleanup {
-  ~TFolderCleanup() {
-    std::error_code ec;
-    std::filesystem::remove_all(BenchFolder(), ec);
-  }
-} gCleanup;
 
 // A net of `records` records in which every node has 30 children (heap order), the first
 // level being record 1 alone.

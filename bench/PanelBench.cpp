@@ -35,7 +35,7 @@ std::string LongGame() {
   return sgf + ")";
 }
 
-struct Workspace : TControlPanelTarget, TControlPanelHost {
+struct Workspace : TControlPanelTarget, TNullControlPanelHost {
   TNullBoardFormHost host;
   TQtGraphics graphics;
   TBoardProperties clipboard{graphics};
@@ -85,21 +85,6 @@ struct Workspace : TControlPanelTarget, TControlPanelHost {
   void ShowActionStates(const TActionStates& states) override {
     benchmark::DoNotOptimize(states.data());
   }
-  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return {}; }
-  std::optional<int> AskMoveNumber(int, int) override { return {}; }
-  void ShowAbout() override {}
-  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
-  void CopyText(const std::string&) override {}
-  void CloseProgram() override {}
-  void SetAlwaysOnTop(bool) override {}
-  bool ToolbarVisible(TControlID) const override { return true; }
-  void SetToolbarVisible(TControlID, bool) override {}
-  void SetStatusBarVisible(bool) override {}
-  TPanelHeights Heights() const override { return {80, 20, true}; }
-  int ClientHeight() const override { return 500; }
-  void SetClientHeight(int) override {}
-  void SaveInterfaceLanguage() override {}
-  void LoadInterfaceLanguage() override {}
 };
 
 void BM_ComputeActionStates(benchmark::State& state) {

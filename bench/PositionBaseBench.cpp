@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "bases/PositionBase.h"
 #include "board/HashFunc.h"
 #include "board/PositionFunc.h"
@@ -29,16 +30,6 @@ using namespace kessaro;
 namespace {
 
 constexpr std::size_t kPositions = 100000;
-
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-posbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
 
 TRegionWord RegionOf(std::int64_t arg) {
   return arg == 0 ? MakeRegion(rkWholeBoard, 19, 19) : MakeRegion(rkCorner, 10, 10);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "bases/Nety.h"
 #include "board/CheckSum.h"
 #include "platform/FileSystem.h"
@@ -21,16 +22,6 @@
 using namespace kessaro;
 
 namespace {
-
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
 
 // A net of about `records` records: a tree of three children per node in heap order, with
 // every 20th inner node joined into a transposition ring through a junction.
@@ -183,7 +174,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(BenchFolder(), ec);
   return 0;
 }

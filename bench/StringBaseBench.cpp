@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "board/CheckSum.h"
 #include "strings/StringBase.h"
 
@@ -23,20 +24,6 @@ using namespace kessaro;
 namespace {
 
 constexpr std::uint32_t kIds = 20000;
-
-std::string BenchStem(const std::string& name) {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
-    return pattern;
-  }();
-  return folder + "/" + name;
-}
 
 std::vector<TStringSet> Texts() {
   std::vector<TStringSet> texts;
@@ -53,7 +40,7 @@ struct Base {
   TStringBase base;
   std::vector<TStringSet> texts = Texts();
   explicit Base(const std::string& name) {
-    if (!base.CreateNew(BenchStem(name))) std::abort();
+    if (!base.CreateNew(BenchFolder() + "/" + name)) std::abort();
     for (std::uint32_t id = 1; id <= kIds; ++id) base.Write(id, &texts[id % texts.size()]);
   }
   ~Base() { base.SetSaveEnabled(false); }
@@ -101,7 +88,8 @@ struct Maps {
   explicit Maps(const std::string& name) {
     holder.SetReadOnly(false);
     tags.SetReadOnly(false);
-    if (!holder.CreateNew(BenchStem(name + ".str")) || !tags.CreateNew(BenchStem(name + ".sid")))
+    if (!holder.CreateNew(BenchFolder() + "/" + name + ".str") ||
+        !tags.CreateNew(BenchFolder() + "/" + name + ".sid"))
       std::abort();
     const std::vector<std::uint8_t> record(recordBytes, 7);
     for (std::uint32_t id = 1; id <= kIds; ++id) {

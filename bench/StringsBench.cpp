@@ -25,26 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "strings/StringsHolder.h"
 #include "strings/qt/QtLanguage.h"
 
 using namespace kessaro;
 
 namespace {
-
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
-    return pattern;
-  }();
-  return folder;
-}
 
 // A holder whose every text is in force, as after a translator's full file.
 TStringsHolder FullHolder() {

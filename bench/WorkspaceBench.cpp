@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "BenchFolder.h"
 #include "bases/PositionBase.h"
 #include "display/NullGraphics.h"
 #include "platform/Registry.h"
@@ -75,9 +76,7 @@ std::unique_ptr<TMainWorkSpace> Open(TBenchHost& host, TNullGraphics& graphics,
 // A base of 1,000 saved positions, copied afresh before each exit.
 const std::string& Pristine() {
   static const std::string folder = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kessaro-wsbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::string pattern = BenchFolder() + "/workspace";
     TBenchHost host;
     TNullGraphics graphics;
     std::filesystem::create_directories(pattern + "/base");

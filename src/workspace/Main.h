@@ -243,6 +243,31 @@ class TControlPanelHost {
   virtual void LoadInterfaceLanguage() = 0;
 };
 
+// A panel view that shows nothing and answers every dialog with Cancel: for the
+// benchmarks and tests that only look at the action states.
+class TNullControlPanelHost : public TControlPanelHost {
+ public:
+  void ShowActionStates(const TActionStates&) override {}
+  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return std::nullopt; }
+  std::optional<int> AskMoveNumber(int, int) override { return std::nullopt; }
+  void ShowAbout() override {}
+  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
+  void CopyText(const std::string&) override {}
+  void CloseProgram() override {}
+  void SetAlwaysOnTop(bool) override {}
+  bool ToolbarVisible(TControlID) const override { return true; }
+  void SetToolbarVisible(TControlID, bool) override {}
+  void SetStatusBarVisible(bool) override {}
+  TPanelHeights Heights() const override { return {60, 20, true}; }
+  int ClientHeight() const override { return clientHeight_; }
+  void SetClientHeight(int height) override { clientHeight_ = height; }
+  void SaveInterfaceLanguage() override {}
+  void LoadInterfaceLanguage() override {}
+
+ private:
+  int clientHeight_ = 480;
+};
+
 class TControlPanel {
  public:
   explicit TControlPanel(TControlPanelHost& host) : host_(host) {}

@@ -12,23 +12,8 @@ namespace kessaro::test {
 namespace {
 
 // What the panel showed: only the action states matter here.
-struct StatesHost : TControlPanelHost {
+struct StatesHost : TNullControlPanelHost {
   void ShowActionStates(const TActionStates& st) override { states = st; }
-  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return std::nullopt; }
-  std::optional<int> AskMoveNumber(int, int) override { return std::nullopt; }
-  void ShowAbout() override {}
-  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
-  void CopyText(const std::string&) override {}
-  void CloseProgram() override {}
-  void SetAlwaysOnTop(bool) override {}
-  bool ToolbarVisible(TControlID) const override { return true; }
-  void SetToolbarVisible(TControlID, bool) override {}
-  void SetStatusBarVisible(bool) override {}
-  TPanelHeights Heights() const override { return {60, 20, true}; }
-  int ClientHeight() const override { return 480; }
-  void SetClientHeight(int) override {}
-  void SaveInterfaceLanguage() override {}
-  void LoadInterfaceLanguage() override {}
 
   const TActionState& State(TAction a) const { return states[static_cast<std::size_t>(a)]; }
   TActionStates states{};
