@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/qt/SingleInstance.h"
@@ -23,8 +24,16 @@ TEST(SingleInstanceChild, DISABLED_Claim) {
   if (named == nullptr) GTEST_SKIP() << "runs only as the child of SingleInstance";
   const std::string text = named;
   const auto bar = text.find('|');
-  TSingleInstance instance(text.substr(0, bar), text.substr(bar + 1));
-  std::_Exit(instance.Claim() ? 1 : 0);
+  int code = 0;
+  {
+    // Ended before the exit, so a claimed instance's socket goes with it.
+    TSingleInstance instance(text.substr(0, bar), text.substr(bar + 1));
+    code = instance.Claim() ? 1 : 0;
+  }
+  // The exit below skips the test main's removal of the child's own home.
+  std::error_code ec;
+  std::filesystem::remove_all(std::getenv("KESSARO_HOME"), ec);
+  std::_Exit(code);
 }
 
 int RunChild(const std::string& name, const std::string& folder, qint64& elapsedMs) {
