@@ -7,6 +7,7 @@
 #include "bases/PositionBase.h"
 #include "storage/Errors.h"
 #include "support/ByteFixtures.h"
+#include "workspace/NetWindowFixture.h"
 
 namespace kessaro {
 namespace {
@@ -208,6 +209,35 @@ TEST_F(PaneFixture, TooLongEditIsRefusedWithAMessage) {
   EXPECT_EQ(node.Flags & sfModified, 0);
 }
 
+// Each text fits, but the node's English texts together would not: the edit is refused whole,
+// so that no flush can fail on it later and drop it.
+TEST_F(PaneFixture, EditsOverflowingTheNodesCommentSetAreRefused) {
+  TSComments list;
+  list.push_back(Comment({{kEnglish, "short"}}, 0, 0));
+  list.push_back(Comment({{kEnglish, "other"}}, 0, 0));
+  SetComments(node, std::move(list));
+  pane.SetNode(&node);
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText(std::string(40000, 'x'));
+    return true;
+  };
+  pane.EditComment(0);
+  ASSERT_TRUE(host.messages.empty());
+  pane.AddComment();
+  EXPECT_EQ(host.messages.size(), 1u);
+  pane.EditComment(1);
+  EXPECT_EQ(host.messages.size(), 2u);
+  ASSERT_EQ(pane.LineCount(), 2);
+  EXPECT_EQ(pane.Lines[1].Text, "other\r\nSource: Unknown");
+  ASSERT_TRUE(pane.Flush());
+  TSComments back;
+  ParseComments(node.CommentSet.get(), back);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].Texts->GetText(kEnglish).size(), 40000u);
+  EXPECT_EQ(back[1].Texts->GetText(kEnglish), "other");
+  FreeComments(back);
+}
+
 class WritableBase : public TPositionBase {
  public:
   WritableBase() { SetReadOnly(false); }
@@ -314,20 +344,28 @@ TEST(JosekiCommentBase, OnlyAddedAndChangedSourcesAreWritten) {
   EXPECT_EQ(read.GetText(kEnglish), "Third");
 }
 
-// What the net window does when it saves a node: the comment set goes into the comment base
-// under a number that the position's move refers to, the source names into the letter base.
-TEST(JosekiCommentBase, ThreeScriptsAndAnAddedSourceComeBackAfterReopening) {
-  const std::string name = FreshBase("Round");
+// A comment in three scripts with a new source, added in the pane on a net window's node and
+// saved by the window as it steps away; with the position base closed and opened again, a new
+// window's node shows it whole.
+TEST(JosekiCommentWindow, ThreeScriptsAndANewSourceSavedByTheNetWindowComeBack) {
+  test::TNetWindowFixture files;
+  ASSERT_TRUE(files.Build("joseki-comment-window", test::TranspositionNet(), {}));
+  const TBoardPoint dc = MakeBoardPoint(3, 2);
   RecordingHost host;
-  TSequence node;
-  node.Kind = skNetNode;
   {
-    WritableBase base;
-    ASSERT_TRUE(base.Open(name));
+    test::TRecordingBoardHost boardHost;
+    auto form = files.Open(boardHost);
     TJosekiComment pane(&host);
-    pane.LoadSources(&base);
+    pane.LoadSources(&files.Base);
     pane.SetEditable(true);
-    pane.SetNode(&node);
+    // What the workspace does before the window saves a node whose comments changed.
+    form->OnCommentChanged = [&pane](TBoardForm&, TSequence* node) {
+      if (pane.Node() == node) {
+        EXPECT_TRUE(pane.Flush());
+      }
+    };
+    ASSERT_EQ(form->PlayMove(dc), 1);
+    pane.SetNode(form->Current());
     host.editor = [](TEditComment& e) {
       e.RunEditor = [](TStringSetLangEdit& s) {
         s.SetMemoText("Kido 1975");
@@ -344,27 +382,31 @@ TEST(JosekiCommentBase, ThreeScriptsAndAnAddedSourceComeBackAfterReopening) {
       return true;
     };
     pane.AddComment();
-    ASSERT_TRUE(pane.Flush());
-    ASSERT_NE(node.CommentSet, nullptr);
-    base.CommentBase().Write(1, node.CommentSet.get());
-    pane.SaveSources(&base);
-    pane.SetNode(nullptr);
+    ASSERT_EQ(pane.LineCount(), 1);
+    form->Back(1);
+    pane.SetNode(form->Current());
+    pane.SaveSources(&files.Base);
   }
-  WritableBase base;
-  ASSERT_TRUE(base.Open(name + ".pos"));
-  TSequence reread;
-  reread.Kind = skNetNode;
-  base.CommentBase().Read(1, reread.CommentSet);
+  files.Base.Close();
+  ASSERT_TRUE(files.Base.Open(files.Folder + "/Data"));
+
+  test::TRecordingBoardHost boardHost;
+  auto form = files.Open(boardHost);
+  ASSERT_EQ(form->PlayMove(dc), 1);
   TJosekiComment pane(&host);
-  pane.LoadSources(&base);
-  pane.SetNode(&reread);
+  pane.LoadSources(&files.Base);
+  pane.SetNode(form->Current());
   ASSERT_EQ(pane.Comments.size(), 1u);
   const TSComment& c = pane.Comments[0];
+  ASSERT_NE(c.Texts, nullptr);
+  EXPECT_EQ(c.Texts->GetLanguages(), (TIDs{kJapanese, kRussian, kEnglish}));
   EXPECT_EQ(c.Texts->GetText(kJapanese), kJaText);
   EXPECT_EQ(c.Texts->GetText(kRussian), kRuText);
   EXPECT_EQ(c.Texts->GetText(kEnglish), "Joseki");
   EXPECT_EQ(c.Source, 1);
   EXPECT_EQ(c.Page, 12);
+  ASSERT_EQ(pane.Sources.size(), 2u);
+  EXPECT_EQ(pane.Sources[1].GetText(kEnglish), "Kido 1975");
   ASSERT_EQ(pane.LineCount(), 1);
   EXPECT_EQ(pane.Lines[0].Text, "Joseki\r\nSource: Kido 1975, 12");
   pane.SetNode(nullptr);

@@ -85,6 +85,17 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   EXPECT_TRUE(view.isNull()) << "the closed window is freed";
 }
 
+// A language file finds a pane's controls by the view's name: no container may share it.
+TEST(WorkspaceHost, PaneViewsAloneCarryTheirNames) {
+  TQtWorkspace w;
+  for (const char* name : {"JosekiComment", "GameComment", "SubNetyInformation"}) {
+    const QList<QWidget*> found = w.panel.findChildren<QWidget*>(name);
+    ASSERT_EQ(found.size(), 1) << name;
+    EXPECT_EQ(dynamic_cast<TPane*>(found[0]), nullptr) << name << " names a pane container";
+    EXPECT_NE(dynamic_cast<TPane*>(found[0]->parentWidget()), nullptr) << name;
+  }
+}
+
 TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
   TQtWorkspace w;
   EXPECT_EQ(w.panel.windowTitle().toStdString(), "Kessaro Full Edition - Control Panel");
