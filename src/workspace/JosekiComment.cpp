@@ -124,8 +124,9 @@ bool TJosekiComment::Flush() {
 }
 
 void TJosekiComment::Reload() {
-  TSequence* node = node_;
-  SetNode(nullptr);
+  // An edit that cannot go into the node stays shown rather than being replaced.
+  if (node_ == nullptr || !Flush()) return;
+  TSequence* node = std::exchange(node_, nullptr);
   SetNode(node);
 }
 

@@ -65,7 +65,7 @@ class TJosekiComment {
   // comment set is freed. False (node untouched) when the comments do not fit the node's set.
   bool Flush();
   // Shows the node's comments again after they changed elsewhere; a pending edit is flushed
-  // first, so it is part of what is shown.
+  // first, so it is part of what is shown. When it cannot be flushed, the pane keeps it.
   void Reload();
 
   // Sources 1 and up from the position base's letter base, by identifier: a missing or empty

@@ -238,6 +238,60 @@ TEST_F(PaneFixture, EditsOverflowingTheNodesCommentSetAreRefused) {
   FreeComments(back);
 }
 
+// A stored comment written without quotes fills its language's whole entry; quoted again it
+// would not fit. The pane shows it, refuses to add to it, and an annotation edit it cannot
+// flush stays in the pane through a reload instead of being replaced by the node's state.
+TEST_F(PaneFixture, EditTheNodeCannotTakeStaysInThePane) {
+  node.CommentSet = std::make_unique<TStringSet>();
+  node.CommentSet->SetText(kEnglish, "#1@" + std::string(TStringSet::kMaxTextLength - 3, 'x'));
+  const TStringSet stored = *node.CommentSet;
+  pane.SetNode(&node);
+  ASSERT_EQ(pane.LineCount(), 1);
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText("more");
+    return true;
+  };
+  pane.AddComment();
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(pane.LineCount(), 1);
+
+  const TAnnotationControls edited{false, true, 2, 0};
+  ASSERT_TRUE(pane.Annotation.ControlsChanged(edited));
+  EXPECT_FALSE(pane.Flush());
+  pane.Reload();
+  EXPECT_EQ(pane.Annotation.Controls, edited);
+  EXPECT_EQ(pane.LineCount(), 1);
+  EXPECT_EQ(*node.CommentSet, stored) << "nothing damaged is written back";
+  node.Flags = 0;
+}
+
+// Comments changed elsewhere are shown by a reload, together with the pane's pending edit.
+TEST_F(PaneFixture, ReloadShowsTheNodeWithThePendingEdit) {
+  TSComments list;
+  list.push_back(Comment({{kEnglish, "before"}}, 0, 0));
+  SetComments(node, std::move(list));
+  pane.SetNode(&node);
+  TSComments elsewhere;
+  elsewhere.push_back(Comment({{kEnglish, "changed elsewhere"}}, 1, 0));
+  SetComments(node, std::move(elsewhere));
+  pane.Reload();
+  ASSERT_EQ(pane.LineCount(), 1);
+  EXPECT_EQ(pane.Lines[0].Text, "changed elsewhere\r\nSource: Kido");
+
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText("mine");
+    return true;
+  };
+  pane.AddComment();
+  pane.Reload();
+  ASSERT_EQ(pane.LineCount(), 2);
+  EXPECT_EQ(pane.Lines[1].Text, "mine\r\nSource: Unknown");
+  TSComments back;
+  ParseComments(node.CommentSet.get(), back);
+  EXPECT_EQ(back.size(), 2u);
+  FreeComments(back);
+}
+
 class WritableBase : public TPositionBase {
  public:
   WritableBase() { SetReadOnly(false); }
