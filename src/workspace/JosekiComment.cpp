@@ -123,6 +123,13 @@ bool TJosekiComment::Flush() {
   return true;
 }
 
+void TJosekiComment::Reload() {
+  // An edit that cannot go into the node stays shown rather than being replaced.
+  if (node_ == nullptr || !Flush()) return;
+  TSequence* node = std::exchange(node_, nullptr);
+  SetNode(node);
+}
+
 void TJosekiComment::LoadSources(TPositionBase* base) {
   Sources.resize(1);
   loadedSources_ = Sources;
@@ -177,6 +184,13 @@ bool TJosekiComment::TakeBack(TEditComment& editor, TSComment& comment) {
   return true;
 }
 
+bool TJosekiComment::CommentsFit() {
+  PStringSet scratch;
+  if (BuildComments(Comments, scratch)) return true;
+  if (host_ != nullptr) host_->ShowMessage(Strings().Output(outCommentTooLong));
+  return false;
+}
+
 void TJosekiComment::EditComment(int line) {
   if (!EditEnabled(line) || host_ == nullptr) return;
   auto index = static_cast<std::size_t>(ListMap[static_cast<std::size_t>(line)]);
@@ -186,7 +200,13 @@ void TJosekiComment::EditComment(int line) {
   TSComment edited;
   if (!TakeBack(editor, edited)) return;
   if (edited.Texts || edited.Source != 0) {
-    Comments[index] = std::move(edited);
+    // An edit that makes the node's comments too long is refused whole, so that Flush never
+    // fails on it and the edit is never half stored.
+    std::swap(Comments[index], edited);
+    if (!CommentsFit()) {
+      std::swap(Comments[index], edited);
+      return;
+    }
   } else {
     Comments.erase(Comments.begin() + static_cast<std::ptrdiff_t>(index));
   }
@@ -203,6 +223,10 @@ void TJosekiComment::AddComment() {
   if (!TakeBack(editor, added)) return;
   if (!added.Texts && added.Source == 0) return;
   Comments.push_back(std::move(added));
+  if (!CommentsFit()) {
+    Comments.pop_back();
+    return;
+  }
   RebuildLines();
   MarkModified();
   NotifyChanged();

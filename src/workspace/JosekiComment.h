@@ -64,6 +64,9 @@ class TJosekiComment {
   // Writes the annotations and comments into the node when it is marked modified; an empty
   // comment set is freed. False (node untouched) when the comments do not fit the node's set.
   bool Flush();
+  // Shows the node's comments again after they changed elsewhere; a pending edit is flushed
+  // first, so it is part of what is shown. When it cannot be flushed, the pane keeps it.
+  void Reload();
 
   // Sources 1 and up from the position base's letter base, by identifier: a missing or empty
   // one stays as an empty item so that every comment keeps naming its own source.
@@ -99,6 +102,9 @@ class TJosekiComment {
   TEditComment MakeEditor(const TSComment* comment, TLanguage language);
   // Takes the editor's result back into the comment; false when it was refused.
   bool TakeBack(TEditComment& editor, TSComment& comment);
+  // Whether the comments still fit the node's comment set (each language's texts together);
+  // when not, the refusal is shown.
+  bool CommentsFit();
   void NotifyChanged();
 
   TJosekiCommentHost* host_;

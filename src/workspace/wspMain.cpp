@@ -616,8 +616,10 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
 
 void TMainWorkSpace::JosekiCommentChanged(TBoardForm*, TSequence* node) {
   TJosekiCommentPane* joseki = panes_.JosekiComment;
-  if (joseki != nullptr && joseki->Visible() && node != nullptr && joseki->Node() == node)
-    joseki->Reload();
+  if (joseki == nullptr || node == nullptr || joseki->Node() != node) return;
+  // The window saves the node when this returns: the pane's pending edit goes in first, hidden
+  // or not. A reload after a failed flush would drop the edit, so the pane keeps it instead.
+  if (joseki->Flush() && joseki->Visible()) joseki->Reload();
 }
 
 void TMainWorkSpace::RecordGame(const TGame& game, int m, int s) {

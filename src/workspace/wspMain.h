@@ -117,7 +117,10 @@ class TJosekiCommentPane : public TPane {
   // The node whose annotations and comments are shown; null empties the pane.
   virtual void SetNode(TSequence* node) = 0;
   virtual TSequence* Node() const = 0;
-  // The node's comments changed elsewhere: show them again.
+  // Writes the pane's pending edit into its node; false (edit kept in the pane) when it does
+  // not fit the node's comment set.
+  virtual bool Flush() = 0;
+  // The node's comments changed elsewhere: show them again (a pending edit is flushed first).
   virtual void Reload() = 0;
   virtual void LoadSources(TPositionBase* base) = 0;
   virtual void SaveSources(TPositionBase* base) = 0;

@@ -7,6 +7,7 @@
 #include "bases/PositionBase.h"
 #include "storage/Errors.h"
 #include "support/ByteFixtures.h"
+#include "workspace/NetWindowFixture.h"
 
 namespace kessaro {
 namespace {
@@ -208,6 +209,89 @@ TEST_F(PaneFixture, TooLongEditIsRefusedWithAMessage) {
   EXPECT_EQ(node.Flags & sfModified, 0);
 }
 
+// Each text fits, but the node's English texts together would not: the edit is refused whole,
+// so that no flush can fail on it later and drop it.
+TEST_F(PaneFixture, EditsOverflowingTheNodesCommentSetAreRefused) {
+  TSComments list;
+  list.push_back(Comment({{kEnglish, "short"}}, 0, 0));
+  list.push_back(Comment({{kEnglish, "other"}}, 0, 0));
+  SetComments(node, std::move(list));
+  pane.SetNode(&node);
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText(std::string(40000, 'x'));
+    return true;
+  };
+  pane.EditComment(0);
+  ASSERT_TRUE(host.messages.empty());
+  pane.AddComment();
+  EXPECT_EQ(host.messages.size(), 1u);
+  pane.EditComment(1);
+  EXPECT_EQ(host.messages.size(), 2u);
+  ASSERT_EQ(pane.LineCount(), 2);
+  EXPECT_EQ(pane.Lines[1].Text, "other\r\nSource: Unknown");
+  ASSERT_TRUE(pane.Flush());
+  TSComments back;
+  ParseComments(node.CommentSet.get(), back);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].Texts->GetText(kEnglish).size(), 40000u);
+  EXPECT_EQ(back[1].Texts->GetText(kEnglish), "other");
+  FreeComments(back);
+}
+
+// A stored comment written without quotes fills its language's whole entry; quoted again it
+// would not fit. The pane shows it, refuses to add to it, and an annotation edit it cannot
+// flush stays in the pane through a reload instead of being replaced by the node's state.
+TEST_F(PaneFixture, EditTheNodeCannotTakeStaysInThePane) {
+  node.CommentSet = std::make_unique<TStringSet>();
+  node.CommentSet->SetText(kEnglish, "#1@" + std::string(TStringSet::kMaxTextLength - 3, 'x'));
+  const TStringSet stored = *node.CommentSet;
+  pane.SetNode(&node);
+  ASSERT_EQ(pane.LineCount(), 1);
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText("more");
+    return true;
+  };
+  pane.AddComment();
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(pane.LineCount(), 1);
+
+  const TAnnotationControls edited{false, true, 2, 0};
+  ASSERT_TRUE(pane.Annotation.ControlsChanged(edited));
+  EXPECT_FALSE(pane.Flush());
+  pane.Reload();
+  EXPECT_EQ(pane.Annotation.Controls, edited);
+  EXPECT_EQ(pane.LineCount(), 1);
+  EXPECT_EQ(*node.CommentSet, stored) << "nothing damaged is written back";
+  node.Flags = 0;
+}
+
+// Comments changed elsewhere are shown by a reload, together with the pane's pending edit.
+TEST_F(PaneFixture, ReloadShowsTheNodeWithThePendingEdit) {
+  TSComments list;
+  list.push_back(Comment({{kEnglish, "before"}}, 0, 0));
+  SetComments(node, std::move(list));
+  pane.SetNode(&node);
+  TSComments elsewhere;
+  elsewhere.push_back(Comment({{kEnglish, "changed elsewhere"}}, 1, 0));
+  SetComments(node, std::move(elsewhere));
+  pane.Reload();
+  ASSERT_EQ(pane.LineCount(), 1);
+  EXPECT_EQ(pane.Lines[0].Text, "changed elsewhere\r\nSource: Kido");
+
+  host.editor = [](TEditComment& e) {
+    e.SetMemoText("mine");
+    return true;
+  };
+  pane.AddComment();
+  pane.Reload();
+  ASSERT_EQ(pane.LineCount(), 2);
+  EXPECT_EQ(pane.Lines[1].Text, "mine\r\nSource: Unknown");
+  TSComments back;
+  ParseComments(node.CommentSet.get(), back);
+  EXPECT_EQ(back.size(), 2u);
+  FreeComments(back);
+}
+
 class WritableBase : public TPositionBase {
  public:
   WritableBase() { SetReadOnly(false); }
@@ -314,20 +398,28 @@ TEST(JosekiCommentBase, OnlyAddedAndChangedSourcesAreWritten) {
   EXPECT_EQ(read.GetText(kEnglish), "Third");
 }
 
-// What the net window does when it saves a node: the comment set goes into the comment base
-// under a number that the position's move refers to, the source names into the letter base.
-TEST(JosekiCommentBase, ThreeScriptsAndAnAddedSourceComeBackAfterReopening) {
-  const std::string name = FreshBase("Round");
+// A comment in three scripts with a new source, added in the pane on a net window's node and
+// saved by the window as it steps away; with the position base closed and opened again, a new
+// window's node shows it whole.
+TEST(JosekiCommentWindow, ThreeScriptsAndANewSourceSavedByTheNetWindowComeBack) {
+  test::TNetWindowFixture files;
+  ASSERT_TRUE(files.Build("joseki-comment-window", test::TranspositionNet(), {}));
+  const TBoardPoint dc = MakeBoardPoint(3, 2);
   RecordingHost host;
-  TSequence node;
-  node.Kind = skNetNode;
   {
-    WritableBase base;
-    ASSERT_TRUE(base.Open(name));
+    test::TRecordingBoardHost boardHost;
+    auto form = files.Open(boardHost);
     TJosekiComment pane(&host);
-    pane.LoadSources(&base);
+    pane.LoadSources(&files.Base);
     pane.SetEditable(true);
-    pane.SetNode(&node);
+    // What the workspace does before the window saves a node whose comments changed.
+    form->OnCommentChanged = [&pane](TBoardForm&, TSequence* node) {
+      if (pane.Node() == node) {
+        EXPECT_TRUE(pane.Flush());
+      }
+    };
+    ASSERT_EQ(form->PlayMove(dc), 1);
+    pane.SetNode(form->Current());
     host.editor = [](TEditComment& e) {
       e.RunEditor = [](TStringSetLangEdit& s) {
         s.SetMemoText("Kido 1975");
@@ -344,27 +436,31 @@ TEST(JosekiCommentBase, ThreeScriptsAndAnAddedSourceComeBackAfterReopening) {
       return true;
     };
     pane.AddComment();
-    ASSERT_TRUE(pane.Flush());
-    ASSERT_NE(node.CommentSet, nullptr);
-    base.CommentBase().Write(1, node.CommentSet.get());
-    pane.SaveSources(&base);
-    pane.SetNode(nullptr);
+    ASSERT_EQ(pane.LineCount(), 1);
+    form->Back(1);
+    pane.SetNode(form->Current());
+    pane.SaveSources(&files.Base);
   }
-  WritableBase base;
-  ASSERT_TRUE(base.Open(name + ".pos"));
-  TSequence reread;
-  reread.Kind = skNetNode;
-  base.CommentBase().Read(1, reread.CommentSet);
+  files.Base.Close();
+  ASSERT_TRUE(files.Base.Open(files.Folder + "/Data"));
+
+  test::TRecordingBoardHost boardHost;
+  auto form = files.Open(boardHost);
+  ASSERT_EQ(form->PlayMove(dc), 1);
   TJosekiComment pane(&host);
-  pane.LoadSources(&base);
-  pane.SetNode(&reread);
+  pane.LoadSources(&files.Base);
+  pane.SetNode(form->Current());
   ASSERT_EQ(pane.Comments.size(), 1u);
   const TSComment& c = pane.Comments[0];
+  ASSERT_NE(c.Texts, nullptr);
+  EXPECT_EQ(c.Texts->GetLanguages(), (TIDs{kJapanese, kRussian, kEnglish}));
   EXPECT_EQ(c.Texts->GetText(kJapanese), kJaText);
   EXPECT_EQ(c.Texts->GetText(kRussian), kRuText);
   EXPECT_EQ(c.Texts->GetText(kEnglish), "Joseki");
   EXPECT_EQ(c.Source, 1);
   EXPECT_EQ(c.Page, 12);
+  ASSERT_EQ(pane.Sources.size(), 2u);
+  EXPECT_EQ(pane.Sources[1].GetText(kEnglish), "Kido 1975");
   ASSERT_EQ(pane.LineCount(), 1);
   EXPECT_EQ(pane.Lines[0].Text, "Joseki\r\nSource: Kido 1975, 12");
   pane.SetNode(nullptr);

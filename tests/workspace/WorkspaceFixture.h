@@ -11,6 +11,7 @@
 #include "display/NullGraphics.h"
 #include "platform/Registry.h"
 #include "workspace/GameForm.h"
+#include "workspace/NetyForm.h"
 #include "workspace/wspMain.h"
 
 namespace kessaro::test {
@@ -58,7 +59,7 @@ class TFakeWindow : public TWorkspaceWindow {
   friend class TFakeWorkspaceHost;
 };
 
-// A net window stand-in: a board form whose root is a net root.
+// A net window stand-in: a board form whose root is a net root; its saves go into Calls.
 class TFakeNetForm : public TBoardForm {
  public:
   using TBoardForm::TBoardForm;
@@ -66,6 +67,10 @@ class TFakeNetForm : public TBoardForm {
     Root().Kind = skNetRoot;
     TBoardForm::Initialize();
   }
+  void SaveNode(TSequence*) override {
+    if (Calls != nullptr) Calls->push_back("save");
+  }
+  std::vector<std::string>* Calls = nullptr;
 };
 
 class TFakeWorkspaceHost : public TWorkspaceHost {
@@ -73,12 +78,19 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   TNullGraphics graphics_;  // outlives every window below
 
  public:
-  std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net, TPositionBase*) override {
+  std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
+                                                    TPositionBase* positionBase) override {
     ++NetWindowsMade;
     if (!NetWindows) return nullptr;
     auto window = std::make_unique<TFakeWindow>(TWindowKind::wkNet, nullptr, net);
-    window->form_ = std::make_unique<TFakeNetForm>(window->formHost_, graphics_);
-    window->form_->Board().SetRegion(NetRegion);
+    if (RealNetForms) {
+      window->form_ = std::make_unique<TNetyForm>(window->formHost_, graphics_, net, positionBase);
+      return window;
+    }
+    auto form = std::make_unique<TFakeNetForm>(window->formHost_, graphics_);
+    form->Calls = &Calls;
+    form->Board().SetRegion(NetRegion);
+    window->form_ = std::move(form);
     return window;
   }
   std::unique_ptr<TWorkspaceWindow> CreateGameWindow() override {
@@ -111,6 +123,10 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   }
 
   bool NetWindows = true;
+  // Net windows over the real net window logic, with the holder's position base.
+  bool RealNetForms = false;
+  // What the stand-in net windows and the joseki pane were asked, in order.
+  std::vector<std::string> Calls;
   TRegionWord NetRegion = MakeRegion(rkWholeBoard, 19, 19);
   TScreenRect Desktop{0, 0, 1920, 1080};
   TScreenRect Work{0, 24, 1920, 1064};
@@ -130,12 +146,20 @@ class TFakeJosekiPane : public TJosekiCommentPane {
   void SetEditable(bool editable) override { Editable = editable; }
   void SetNode(TSequence* node) override { Node_ = node; }
   TSequence* Node() const override { return Node_; }
-  void Reload() override { ++Reloads; }
+  bool Flush() override {
+    if (Calls != nullptr) Calls->push_back("flush");
+    return FlushResult;
+  }
+  void Reload() override {
+    ++Reloads;
+    if (Calls != nullptr) Calls->push_back("reload");
+  }
   void LoadSources(TPositionBase*) override { ++SourceLoads; }
   void SaveSources(TPositionBase*) override { ++SourceSaves; }
-  bool Shown = false, Editable = false;
+  bool Shown = false, Editable = false, FlushResult = true;
   TSequence* Node_ = nullptr;
   int Reloads = 0, SourceLoads = 0, SourceSaves = 0;
+  std::vector<std::string>* Calls = nullptr;
 };
 
 class TFakeGamePane : public TGameCommentPane {
@@ -174,6 +198,19 @@ class TFakeInfoPane : public TSubNetyInfoPane {
   const TSubNety* Net = nullptr;
 };
 
+// Settings whose database folders are those of a holder home (bases/HolderHome.h).
+inline std::unique_ptr<TMemoryRegistry> HolderHomeSettings(const std::string& home) {
+  auto key = std::make_unique<TMemoryRegistry>();
+  for (const auto& [name, dir] :
+       std::vector<std::pair<std::string, std::string>>{{"Net Path", "Net"},
+                                                        {"Sub Path", "Sub Base"},
+                                                        {"Vars Base Dir", "Vars Base"},
+                                                        {"User Game Base Dir", "User Game Base"},
+                                                        {"Index Path", "Index"}})
+    WriteString(*key, name, home + "/" + dir);
+  return key;
+}
+
 struct TWorkspaceFixture {
   explicit TWorkspaceFixture(std::unique_ptr<TRegistryKey> key = nullptr, bool useMemory = true) {
     if (key == nullptr && useMemory) {
@@ -183,6 +220,7 @@ struct TWorkspaceFixture {
     } else {
       Settings = dynamic_cast<TMemoryRegistry*>(key.get());
     }
+    Joseki.Calls = &Host.Calls;
     Panes = {&Nety, &Game, &Info, &Joseki};
     Workspace = std::make_unique<TMainWorkSpace>(
         Host, Graphics, nullptr, std::move(key), Panes, [this] { return Counter; }, 1000);

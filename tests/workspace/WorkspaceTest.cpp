@@ -417,15 +417,7 @@ TEST(WorkspaceNodes, NodeKindTable) {
 
 TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
   const THolderHome home = BuildHolderHome("workspace-panes");
-  auto memory = std::make_unique<TMemoryRegistry>();
-  for (const auto& [name, dir] :
-       std::vector<std::pair<std::string, std::string>>{{"Net Path", "Net"},
-                                                        {"Sub Path", "Sub Base"},
-                                                        {"Vars Base Dir", "Vars Base"},
-                                                        {"User Game Base Dir", "User Game Base"},
-                                                        {"Index Path", "Index"}})
-    WriteString(*memory, name, home.Home + "/" + dir);
-  TWorkspaceFixture f(std::move(memory));
+  TWorkspaceFixture f(HolderHomeSettings(home.Home));
   f.Workspace->LoadSettings();
   TSubNety* joseki = f.Workspace->Holder().JosekiNet();
   ASSERT_NE(joseki, nullptr);
@@ -497,6 +489,41 @@ TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
   EXPECT_EQ(f.Joseki.Node_, nullptr);
   f.Workspace.reset();
   EXPECT_EQ(f.Joseki.SourceSaves, 1);
+}
+
+// A net window saving a node whose comments changed: the joseki pane's pending edit goes into
+// the node before the save, and the pane shows the node again only when the edit went in.
+TEST(WorkspaceNodes, CommentChangeFlushesThePaneBeforeTheNodeIsSaved) {
+  const THolderHome home = BuildHolderHome("workspace-comment-change");
+  TWorkspaceFixture f(HolderHomeSettings(home.Home));
+  f.Workspace->LoadSettings();
+  TWorkspaceWindow* net = f.Workspace->OpenJoseki();
+  ASSERT_NE(net, nullptr);
+  TBoardForm& form = *net->Form();
+  TSequence* node = form.Current();
+  ASSERT_NE(node, nullptr);
+  TSequence elsewhere;
+  struct Case {
+    const char* name;
+    TSequence* paneNode;
+    bool shown, flushes;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {"the pane shows the node", node, true, true, {"flush", "reload", "save"}},
+      {"a hidden pane", node, false, true, {"flush", "save"}},
+      {"a refused flush keeps the edit", node, true, false, {"flush", "save"}},
+      {"the pane shows another node", &elsewhere, true, true, {"save"}},
+  };
+  for (const Case& c : cases) {
+    f.Joseki.Node_ = c.paneNode;
+    f.Joseki.Shown = c.shown;
+    f.Joseki.FlushResult = c.flushes;
+    f.Host.Calls.clear();
+    node->Flags |= sfModified;
+    form.CommitNode();
+    EXPECT_EQ(f.Host.Calls, c.calls) << c.name;
+  }
+  f.Joseki.Node_ = nullptr;
 }
 
 TEST(WorkspaceNodes, WithoutANetWindowJosekiOpensNothing) {

@@ -219,7 +219,7 @@ void FillWith(QWidget* pane, QWidget* view) {
 }  // namespace
 
 TQtJosekiCommentPane::TQtJosekiCommentPane(QWidget* parent) : QWidget(parent) {
-  setObjectName("JosekiComment");
+  setObjectName("JosekiCommentPane");
   FillWith(this, new TJosekiCommentView(logic_, this));
 }
 
@@ -240,10 +240,12 @@ TSequence* TQtJosekiCommentPane::Node() const {
   return logic_.Node();
 }
 
+bool TQtJosekiCommentPane::Flush() {
+  return logic_.Flush();
+}
+
 void TQtJosekiCommentPane::Reload() {
-  TSequence* node = logic_.Node();
-  logic_.SetNode(nullptr);
-  logic_.SetNode(node);
+  logic_.Reload();
 }
 
 void TQtJosekiCommentPane::LoadSources(TPositionBase* base) {
@@ -255,7 +257,7 @@ void TQtJosekiCommentPane::SaveSources(TPositionBase* base) {
 }
 
 TQtGameCommentPane::TQtGameCommentPane(QWidget* parent) : QWidget(parent) {
-  setObjectName("GameComment");
+  setObjectName("GameCommentPane");
   FillWith(this, new TGameCommentView(logic_, this));
 }
 

@@ -101,6 +101,7 @@ class TQtJosekiCommentPane : public QWidget, public TJosekiCommentPane {
   void SetEditable(bool editable) override;
   void SetNode(TSequence* node) override;
   TSequence* Node() const override;
+  bool Flush() override;
   void Reload() override;
   void LoadSources(TPositionBase* base) override;
   void SaveSources(TPositionBase* base) override;

@@ -8,22 +8,32 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "bases/HolderHome.h"
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
+#include "lists/qt/LangListBox.h"
 #include "platform/Registry.h"
+#include "strings/qt/EditCommentDialog.h"
+#include "support/qt/Modal.h"
+#include "support/qt/Screenshot.h"
 #include "workspace/PanelTarget.h"
+#include "workspace/WorkspaceFixture.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ControlPanelWindow.h"
+#include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/WorkspaceHost.h"
 
 namespace kessaro::test {
 namespace {
 
 struct TQtWorkspace {
-  TQtWorkspace() : host(graphics, &panel) {
+  explicit TQtWorkspace(
+      std::unique_ptr<TRegistryKey> settings = std::make_unique<TMemoryRegistry>())
+      : host(graphics, &panel) {
     joseki = new TQtJosekiCommentPane;
     game = new TQtGameCommentPane;
     info = new TQtSubNetyInfoPane;
@@ -31,9 +41,9 @@ struct TQtWorkspace {
     auto* layout = new QVBoxLayout(panel.PanesArea());
     for (QWidget* pane : std::initializer_list<QWidget*>{nety, game, info, joseki})
       layout->addWidget(pane);
-    workspace = std::make_unique<TMainWorkSpace>(
-        host, graphics, nullptr, std::make_unique<TMemoryRegistry>(),
-        TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
+    workspace =
+        std::make_unique<TMainWorkSpace>(host, graphics, nullptr, std::move(settings),
+                                         TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
     host.SetProperties(&workspace->WindowProperties());
     host.OnWindowMade = [this](QWidget* view) { panel.AttachBoardWindow(view); };
     target = std::make_unique<TWorkspacePanelTarget>(*workspace);
@@ -83,6 +93,54 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   EXPECT_FALSE(w.game->Visible()) << "no window, no pane";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(view.isNull()) << "the closed window is freed";
+}
+
+// A language file finds a pane's controls by the view's name: no container may share it.
+TEST(WorkspaceHost, PaneViewsAloneCarryTheirNames) {
+  TQtWorkspace w;
+  for (const char* name : {"JosekiComment", "GameComment", "SubNetyInformation"}) {
+    const QList<QWidget*> found = w.panel.findChildren<QWidget*>(name);
+    ASSERT_EQ(found.size(), 1) << name;
+    EXPECT_EQ(dynamic_cast<TPane*>(found[0]), nullptr) << name << " names a pane container";
+    EXPECT_NE(dynamic_cast<TPane*>(found[0]->parentWidget()), nullptr) << name;
+  }
+}
+
+// The joseki pane in the control panel: a comment added in it on a joseki window's node goes
+// into the position base as the window steps back, and is shown when the window comes back.
+TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
+  const THolderHome home = BuildHolderHome("workspace-host-joseki");
+  TQtWorkspace w(HolderHomeSettings(home.Home));
+  w.workspace->LoadSettings();
+  ASSERT_NE(w.workspace->OpenJoseki(), nullptr);
+  w.panel.Action(TAction::actReadOnly)->trigger();
+  w.panel.Action(TAction::actNext)->trigger();
+  ASSERT_TRUE(w.joseki->Visible());
+  auto* view = w.joseki->findChild<TJosekiCommentView*>("JosekiComment");
+  ASSERT_NE(view, nullptr);
+
+  OnNextModal<TEditCommentDialog>([](TEditCommentDialog* dialog) {
+    dialog->findChild<QPlainTextEdit*>("mmComment")->setPlainText("Kept by the window");
+    dialog->findChild<QPushButton*>("btnOK")->click();
+  });
+  emit view->List()->customContextMenuRequested(QPoint(4, 4));
+  if (auto* menu = view->findChild<QMenu*>("pmnComment")) menu->close();
+  view->findChild<QAction*>("pmniAddComment")->trigger();
+  ASSERT_EQ(view->List()->Count(), 1);
+
+  w.panel.Action(TAction::actBack)->trigger();
+  EXPECT_FALSE(w.joseki->Visible()) << "the root shows the sub-net information";
+  w.workspace->CloseAllWindows();
+  ASSERT_TRUE(w.workspace->Holder().PositionBase()->Reopen());
+  ASSERT_NE(w.workspace->OpenJoseki(), nullptr);
+  w.panel.Action(TAction::actReadOnly)->trigger();
+  w.panel.Action(TAction::actNext)->trigger();
+  ASSERT_EQ(view->List()->Count(), 1);
+  EXPECT_TRUE(view->List()->item(0)->text().startsWith("Kept by the window\r\n"));
+  w.panel.resize(360, 560);
+  w.panel.show();
+  QApplication::processEvents();
+  SaveScreenshot(w.panel, "workspace-joseki-pane.png");
 }
 
 TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
