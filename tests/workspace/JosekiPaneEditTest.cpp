@@ -39,26 +39,6 @@ class TLogicJosekiPane : public TJosekiCommentPane, public TJosekiCommentHost {
   bool shown_ = false;
 };
 
-// The control panel's screen: nothing of it matters here.
-struct TNullPanelHost : TControlPanelHost {
-  void ShowActionStates(const TActionStates&) override {}
-  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return std::nullopt; }
-  std::optional<int> AskMoveNumber(int, int) override { return std::nullopt; }
-  void ShowAbout() override {}
-  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
-  void CopyText(const std::string&) override {}
-  void CloseProgram() override {}
-  void SetAlwaysOnTop(bool) override {}
-  bool ToolbarVisible(TControlID) const override { return true; }
-  void SetToolbarVisible(TControlID, bool) override {}
-  void SetStatusBarVisible(bool) override {}
-  TPanelHeights Heights() const override { return {60, 20, true}; }
-  int ClientHeight() const override { return 480; }
-  void SetClientHeight(int) override {}
-  void SaveInterfaceLanguage() override {}
-  void LoadInterfaceLanguage() override {}
-};
-
 // The program on a holder home: the workspace with real net windows, the joseki pane over its
 // logic and the control panel over the workspace.
 struct TProgram {
@@ -96,7 +76,7 @@ struct TProgram {
   TLogicJosekiPane joseki;
   std::unique_ptr<TMainWorkSpace> workspace;
   std::unique_ptr<TWorkspacePanelTarget> target;
-  TNullPanelHost panelHost;
+  TNullControlPanelHost panelHost;
   TControlPanel panel{panelHost};
 };
 
