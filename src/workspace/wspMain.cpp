@@ -684,26 +684,29 @@ std::optional<TImportResult> TMainWorkSpace::ImportJoseki() {
     if (e.Window->Net() == net && e.Window->Form() != nullptr) e.Window->Form()->CommitNode();
   TImportVarsProgress* progress = host_.ImportProgress();
   if (progress != nullptr) progress->Begin();
-  TJosekiImport import(net, base, progress);
+  TJosekiImport importer(net, base, progress);
   // Updates are throttled by the workspace's counter.
-  import.Clock = [this] { const std::int64_t ticks = counter_ ? counter_() : 0;
+  importer.Clock = [this] { return CounterTime(); };
+  const TImportResult result = importer.ImportFile(*file);
+  if (progress != nullptr) {
+    if (result.Outcome == TImportOutcome::Imported)
+      progress->Finish(result.Counters);
+    else
+      progress->Cancel();
+  }
+  importing_ = false;
+  if (result.Outcome == TImportOutcome::Imported) ShowImportedMoves(net);
+  UpdateActions();
+  return result;
+}
+
+std::chrono::steady_clock::time_point TMainWorkSpace::CounterTime() const {
+  const std::int64_t ticks = counter_ ? counter_() : 0;
   const std::chrono::duration<double> seconds(static_cast<double>(ticks) /
                                               static_cast<double>(perfFrequency_));
   return std::chrono::steady_clock::time_point(
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds));
-};
-const TImportResult result = import.ImportFile(*file);
-if (progress != nullptr) {
-  if (result.Outcome == TImportOutcome::Imported)
-    progress->Finish(result.Counters);
-  else
-    progress->Cancel();
 }
-importing_ = false;
-if (result.Outcome == TImportOutcome::Imported) ShowImportedMoves(net);
-UpdateActions();
-return result;
-}  // namespace kessaro
 
 void TMainWorkSpace::ShowImportedMoves(TSubNety* net) {
   for (const TEntry& e : windows_)

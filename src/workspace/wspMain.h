@@ -6,6 +6,7 @@
 // games and writes every setting back at shut-down. It has no window of its own and no Qt:
 // the screen is reached through TWorkspaceHost, the windows through TWorkspaceWindow and the
 // panes through their small interfaces below, so that all of it runs under test.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -294,6 +295,8 @@ class TMainWorkSpace {
   void SettingsFailed();
   bool DiskFull(const std::string& fileName);
   void ShowImportedMoves(TSubNety* net);
+  // The high-resolution counter as a time.
+  std::chrono::steady_clock::time_point CounterTime() const;
 
   TWorkspaceHost& host_;
   TWorkspacePanes panes_;
