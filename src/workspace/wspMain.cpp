@@ -671,7 +671,6 @@ std::optional<TImportResult> TMainWorkSpace::ImportJoseki() {
   TPositionBase* base = holder_->PositionBase();
   if (importing_ || host_.GamesProgressVisible() || net == nullptr || base == nullptr)
     return std::nullopt;
-  progressLastTick_ = 0;
   const std::optional<std::string> file =
       host_.AskImportFile(importFolder_.empty() ? UserHomeDir() : importFolder_);
   if (!file) return std::nullopt;
