@@ -44,6 +44,40 @@ void TImportVarsProgress::btnOKClick() {
   host_.QuitWait();
 }
 
+bool TImportVarsProgress::CloseQuery() {
+  if (!okEnabled_) return false;
+  btnOKClick();
+  return true;
+}
+
+const std::vector<TDesignText>& TImportVarsProgress::DesignTexts() {
+  static const std::vector<TDesignText> texts = {
+      {frmImportVars, "Vars Loading...."},
+      {lbVarsLoaded, "Vars Loaded:"},
+      {lbVarsAdded, "Vars Added:"},
+      {lbMovesAdded, "Moves Added:"},
+      {lbCommentsAdded, "Comments Added:"},
+      {lbVarsSkipped, "Vars Skipped:"},
+      {btnOK, "OK"},
+  };
+  return texts;
+}
+
+TControlID TImportVarsProgress::RowLabel(TImportVarsRow row) {
+  switch (row) {
+    case ivVarsLoaded:
+      return lbVarsLoaded;
+    case ivVarsAdded:
+      return lbVarsAdded;
+    case ivMovesAdded:
+      return lbMovesAdded;
+    case ivCommentsAdded:
+      return lbCommentsAdded;
+    default:
+      return lbVarsSkipped;
+  }
+}
+
 bool TImportVarsProgress::TakeOK() {
   const bool pressed = OKPressed;
   OKPressed = false;

@@ -5,7 +5,9 @@
 // press left from an earlier import is discarded when the next one begins.
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "strings/StringsHolder.h"
 #include "workspace/JosekiImport.h"
 
 namespace kessaro {
@@ -57,9 +59,17 @@ class TImportVarsProgress : public TImportProgressHost {
 
   // The view's "OK" handler; a press while the button is disabled does nothing.
   void btnOKClick();
+  // The user closes the window: once the import has finished that dismisses it as "OK" does;
+  // while the import runs the window stays. Whether it may close.
+  bool CloseQuery();
   // Whether "OK" was pressed, clearing it.
   bool TakeOK();
   bool OKEnabled() const { return okEnabled_; }
+
+  // The window's caption, the labels and the button, for the interface strings.
+  static const std::vector<TDesignText>& DesignTexts();
+  // The label of each row.
+  static TControlID RowLabel(TImportVarsRow row);
 
  private:
   void SetRow(TImportVarsRow row, std::size_t n) { host_.SetNumber(row, std::to_string(n)); }

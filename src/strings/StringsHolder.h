@@ -69,7 +69,10 @@ namespace kessaro {
   X(lbSource) X(lbPage) X(btnAddSource) X(btnEditSource) X(btnMoveRight) X(btnMoveAllRight)     \
   X(btnMoveLeft) X(btnMoveAllLeft) X(btnMoveUp) X(btnMoveDown)                                  \
   /* the help menu's contents item */                                                           \
-  X(actContents)
+  X(actContents)                                                                                \
+  /* the variation import's progress window */                                                  \
+  X(frmImportVars) X(lbVarsLoaded) X(lbVarsAdded) X(lbMovesAdded) X(lbCommentsAdded)            \
+  X(lbVarsSkipped)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

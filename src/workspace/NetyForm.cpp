@@ -585,6 +585,15 @@ void TNetyForm::EnterNode(TSequence* node) {
   LabelUserMoves(node);
 }
 
+void TNetyForm::ReloadUserMoves() {
+  TSequence* current = Current();
+  if (current == nullptr || PositionBase == nullptr || positionSetting_) return;
+  ShowModifiers(false, false);
+  EnterNode(current);
+  ShowModifiers(true, false);
+  Refresh();
+}
+
 std::uint32_t TNetyForm::StoreComment(const TSequence* node, std::uint32_t number) {
   TStringBase& comments = PositionBase->CommentBase();
   if (EmptyComment(node)) {

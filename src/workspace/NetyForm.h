@@ -62,6 +62,9 @@ class TNetyForm : public TBoardForm {
   bool TranspositionClick(TBoardPoint point);
   void LabelUserMoves(TSequence* node);
   void NetEditClick(TBoardPoint point);
+  // Reads the user's moves after the current node again from the position base (another
+  // window, such as the joseki import, wrote there) and shows their letters.
+  void ReloadUserMoves();
 
   // The letters and marks of a node's list for the colour to play (Setup) or, with
   // `alternate`, for the node's own colour (SetupAlt), in list order.

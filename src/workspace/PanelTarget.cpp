@@ -52,6 +52,10 @@ void TWorkspacePanelTarget::OpenJoseki() {
   workspace_.OpenJoseki();
 }
 
+void TWorkspacePanelTarget::ImportJoseki() {
+  workspace_.ImportJoseki();
+}
+
 void TWorkspacePanelTarget::SaveBase() {
   workspace_.SaveBase();
 }

@@ -18,8 +18,7 @@ class TWorkspacePanelTarget : public TControlPanelTarget {
   TBoardProperties& ClipboardProperties() override;
 
   void OpenJoseki() override;
-  // The program has no joseki import yet: nothing happens.
-  void ImportJoseki() override {}
+  void ImportJoseki() override;
   void SaveBase() override;
   void SetSoundOn(bool on) override;
   void DuplicateBoard() override;

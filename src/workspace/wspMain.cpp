@@ -1,12 +1,17 @@
 #include "workspace/wspMain.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
+#include "lists/ImportVars.h"
 #include "platform/Registry.h"
+#include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
 #include "records/GameFunc.h"
 #include "strings/StringsHolder.h"
 #include "workspace/GameForm.h"
+#include "workspace/NetyForm.h"
 
 namespace kessaro {
 
@@ -658,6 +663,56 @@ bool TMainWorkSpace::GamesLoadingProgress(int total, int count) {
   const bool stop = host_.ShowGamesProgress(progressTotal_, count);
   host_.ProcessMessages();
   return stop;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The joseki import
+
+std::optional<TImportResult> TMainWorkSpace::ImportJoseki() {
+  TSubNety* net = holder_->JosekiNet();
+  TPositionBase* base = holder_->PositionBase();
+  if (importing_ || host_.GamesProgressVisible() || net == nullptr || base == nullptr)
+    return std::nullopt;
+  const std::optional<std::string> file =
+      host_.AskImportFile(importFolder_.empty() ? UserHomeDir() : importFolder_);
+  if (!file) return std::nullopt;
+  importFolder_ = std::filesystem::path(*file).parent_path().string();
+
+  importing_ = true;
+  // What the user typed into an open joseki window is stored before the import writes the
+  // same positions.
+  for (const TEntry& e : windows_)
+    if (e.Window->Net() == net && e.Window->Form() != nullptr) e.Window->Form()->CommitNode();
+  TImportVarsProgress* progress = host_.ImportProgress();
+  if (progress != nullptr) progress->Begin();
+  TJosekiImport importer(net, base, progress);
+  // Updates are throttled by the workspace's counter.
+  importer.Clock = [this] { return CounterTime(); };
+  const TImportResult result = importer.ImportFile(*file);
+  if (progress != nullptr) {
+    if (result.Outcome == TImportOutcome::Imported)
+      progress->Finish(result.Counters);
+    else
+      progress->Cancel();
+  }
+  importing_ = false;
+  if (result.Outcome == TImportOutcome::Imported) ShowImportedMoves(net);
+  UpdateActions();
+  return result;
+}
+
+std::chrono::steady_clock::time_point TMainWorkSpace::CounterTime() const {
+  const std::int64_t ticks = counter_ ? counter_() : 0;
+  const std::chrono::duration<double> seconds(static_cast<double>(ticks) /
+                                              static_cast<double>(perfFrequency_));
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds));
+}
+
+void TMainWorkSpace::ShowImportedMoves(TSubNety* net) {
+  for (const TEntry& e : windows_)
+    if (e.Window->Net() == net)
+      if (auto* nety = dynamic_cast<TNetyForm*>(e.Window->Form())) nety->ReloadUserMoves();
 }
 
 }  // namespace kessaro

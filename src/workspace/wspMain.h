@@ -6,21 +6,25 @@
 // games and writes every setting back at shut-down. It has no window of its own and no Qt:
 // the screen is reached through TWorkspaceHost, the windows through TWorkspaceWindow and the
 // panes through their small interfaces below, so that all of it runs under test.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bases/BaseHolder.h"
 #include "display/BoardProperties.h"
 #include "workspace/BoardForm.h"
+#include "workspace/JosekiImport.h"
 #include "workspace/WorkspaceSettings.h"
 
 namespace kessaro {
 
 class TGameForm;
+class TImportVarsProgress;
 class TRegistryKey;
 class TSoundPlayer;
 
@@ -99,6 +103,16 @@ class TWorkspaceHost {
   // The "Games Loading...." window with its total and count; true when its stop button was
   // pressed.
   virtual bool ShowGamesProgress(int /*total*/, int /*count*/) { return false; }
+  // Whether the "Games Loading...." window is up (an import then waits for it to end).
+  virtual bool GamesProgressVisible() const { return false; }
+
+  // The joseki import: the SGF file the user chose, the dialog opened in `folder`; nothing
+  // when the user cancels.
+  virtual std::optional<std::string> AskImportFile(const std::string& /*folder*/) {
+    return std::nullopt;
+  }
+  // The import's progress window, made once and reused; null: the import runs without one.
+  virtual TImportVarsProgress* ImportProgress() { return nullptr; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -236,6 +250,12 @@ class TMainWorkSpace {
   // saves the position base now.
   bool SaveBase();
 
+  // The "Import Joseki" action: the user's SGF file merged into the joseki net's position
+  // base with the progress window, and the open joseki windows showing the new own moves.
+  // Nothing (no result) when the game list is loading, an import is running, a base is
+  // missing or the user cancels the dialog.
+  std::optional<TImportResult> ImportJoseki();
+
   // Progress throttling: true at most ten times a second (then the progress window is
   // updated and pending events run).
   bool ProgressDue();
@@ -277,6 +297,9 @@ class TMainWorkSpace {
   void RefreshBoards();
   void SettingsFailed();
   bool DiskFull(const std::string& fileName);
+  void ShowImportedMoves(TSubNety* net);
+  // The high-resolution counter as a time.
+  std::chrono::steady_clock::time_point CounterTime() const;
 
   TWorkspaceHost& host_;
   TWorkspacePanes panes_;
@@ -289,6 +312,9 @@ class TMainWorkSpace {
   std::int64_t progressLastTick_ = 0;
   std::int32_t progressTotal_ = 0;
   TList windows_;  // head first
+  // The joseki import: the folder the last file was chosen in, and whether one is running.
+  std::string importFolder_;
+  bool importing_ = false;
 };
 
 }  // namespace kessaro

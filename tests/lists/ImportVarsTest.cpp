@@ -4,31 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
+
+#include "lists/RecordingVarsHost.h"
 
 namespace kessaro {
 namespace {
 
-struct TRecordingVarsHost : TImportVarsHost {
-  void SetNumber(TImportVarsRow row, const std::string& text) override { numbers[row] = text; }
-  void SetRowVisible(TImportVarsRow row, bool v) override { visibleRows[row] = v; }
-  void SetOKEnabled(bool enabled) override { okEnabled = enabled; }
-  void SetVisible(bool v) override { visible = v; }
-  void ProcessMessages() override { ++processed; }
-  void WaitForOK() override {
-    ++waits;
-    if (onWait) onWait();
-  }
-  void QuitWait() override { ++quits; }
-
-  std::map<TImportVarsRow, std::string> numbers;
-  std::map<TImportVarsRow, bool> visibleRows;
-  bool okEnabled = true, visible = false;
-  int processed = 0, waits = 0, quits = 0;
-  std::function<void()> onWait;
-};
+using test::TRecordingVarsHost;
 
 TEST(ImportVarsProgress, ShowsTheCountersAndWaitsForOKAfterTheImport) {
   TRecordingVarsHost host;
@@ -81,6 +65,32 @@ TEST(ImportVarsProgress, APressAfterTheWindowClosedIsDiscardedByTheNextImport) {
   window.Begin();
   window.Finish({});
   EXPECT_EQ(host.waits, 2);
+}
+
+TEST(ImportVarsProgress, ClosingTheWindowIsRefusedDuringTheImportAndIsOKAfterIt) {
+  TRecordingVarsHost host;
+  TImportVarsProgress window(host);
+  window.Begin();
+  EXPECT_FALSE(window.CloseQuery());
+  EXPECT_FALSE(window.TakeOK()) << "a refused close is no press";
+  host.onWait = [&] { EXPECT_TRUE(window.CloseQuery()); };
+  window.Finish({1, 0, 0, 0, 0});
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_FALSE(host.visible);
+}
+
+TEST(ImportVarsProgress, EveryRowHasItsLabelAndEveryTextIsGiven) {
+  std::map<TControlID, std::string> texts;
+  for (const TDesignText& t : TImportVarsProgress::DesignTexts()) texts[t.Id] = t.Text;
+  EXPECT_EQ(texts[frmImportVars], "Vars Loading....");
+  EXPECT_EQ(texts[btnOK], "OK");
+  const std::map<TImportVarsRow, std::string> labels = {
+      {ivVarsLoaded, "Vars Loaded:"},   {ivVarsAdded, "Vars Added:"},
+      {ivMovesAdded, "Moves Added:"},   {ivCommentsAdded, "Comments Added:"},
+      {ivVarsSkipped, "Vars Skipped:"},
+  };
+  for (const auto& [row, text] : labels)
+    EXPECT_EQ(texts[TImportVarsProgress::RowLabel(row)], text) << row;
 }
 
 }  // namespace

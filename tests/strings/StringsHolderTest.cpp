@@ -100,11 +100,11 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     TControlID first, last;
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
-      {"frm", 8 + 1, frmAutoShow, frmEditComment},
+      {"frm", 8 + 1 + 1, frmAutoShow, frmImportVars},
       {"act", 86 + 7, actGamesList, actContents},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
-      {"lb", 43 + 6, lbSelectTimeDelayForAutoShow, lbPage},
+      {"lb", 43 + 6 + 5, lbSelectTimeDelayForAutoShow, lbVarsSkipped},
       {"gb", 9, gbBackground, gbVarOptions},
       {"cb", 17 + 2, cbAutoClose, cbPossibleTenuki},
       {"cmb", 1 + 2, cmbZoom, cmbAnnotationMove},
@@ -124,12 +124,14 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     EXPECT_EQ(ids.back(), sec.last) << sec.prefix;
   }
   EXPECT_EQ(total, kControlIDCount);
-  // The identifiers given to actions that had none come after every earlier one, and the
-  // panes' identifiers after those.
+  // The identifiers given to actions that had none come after every earlier one, the panes'
+  // identifiers after those, and the import progress window's last.
   EXPECT_EQ(actImportJoseki, rbtnBitmapFile2 + 1);
   EXPECT_EQ(lbAnnotationPosition, actLoadInterfaceLanguageStrings + 1);
   EXPECT_EQ(outEditComment, outInch + 1);
   EXPECT_EQ(actContents, btnMoveDown + 1);
+  EXPECT_EQ(frmImportVars, actContents + 1);
+  EXPECT_EQ(lbVarsSkipped, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {

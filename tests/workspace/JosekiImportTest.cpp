@@ -6,48 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bases/BaseHolder.h"
-#include "bases/DatabaseBuilder.h"
 #include "display/NullGraphics.h"
 #include "records/CommentParsing.h"
-#include "support/ByteFixtures.h"
-#include "support/TestSupport.h"
 #include "workspace/NetyForm.h"
 #include "workspace/RecordingBoardHost.h"
+#include "workspace/SampleHome.h"
 
 namespace kessaro {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The sample net from the empty board: B dd, then W fc (only B cf follows, no tenuki), or
 // B fc (a tenuki), or B jj. Files play in the lower-right corner: pp is dd, nq is fc, qq is cc.
 class JosekiImport : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    built_ = test::TempPath("import-sample");
-    fs::remove_all(built_);
-    std::vector<std::string> missing;
-    TBuildOptions options;
-    options.MinGames = 1;
-    TBuildSummary summary;
-    ok_ = BuildDatabase(CollectInputFiles({test::SourceDir() + "/data/sample/games"}, missing),
-                        built_, options, summary);
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(ok_);
     holder_.reset();  // saves into the home of the case before
-    home_ = test::TempPath("import-home");
-    fs::remove_all(home_);
-    fs::copy(built_, home_, fs::copy_options::recursive);
-    fs::create_directories(home_ + "/User Game Base");
+    home_ = test::SampleHome("import-home");
+    ASSERT_FALSE(home_.empty());
     Open();
   }
 
@@ -87,8 +68,6 @@ class JosekiImport : public ::testing::Test {
     return form;
   }
 
-  static inline std::string built_;
-  static inline bool ok_ = false;
   std::string home_;
   std::unique_ptr<TBaseHolder> holder_;
   test::TRecordingBoardHost host_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,12 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     Progress.emplace_back(total, count);
     return false;
   }
+  bool GamesProgressVisible() const override { return GamesProgressUp; }
+  std::optional<std::string> AskImportFile(const std::string& folder) override {
+    ImportFolders.push_back(folder);
+    return ImportChoice;
+  }
+  TImportVarsProgress* ImportProgress() override { return ImportWindow; }
 
   bool NetWindows = true;
   // Net windows over the real net window logic, with the holder's position base.
@@ -137,6 +144,12 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   int NetWindowsMade = 0;
   int Disposed = 0;
   std::vector<std::unique_ptr<TWorkspaceWindow>> DisposedWindows;
+  // The joseki import: the file the dialog answers (none: cancelled), the folders it opened
+  // in, and the progress window.
+  bool GamesProgressUp = false;
+  std::optional<std::string> ImportChoice;
+  std::vector<std::string> ImportFolders;
+  TImportVarsProgress* ImportWindow = nullptr;
 };
 
 class TFakeJosekiPane : public TJosekiCommentPane {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -10,6 +12,7 @@
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
+#include "lists/qt/ImportVarsView.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
@@ -106,7 +109,9 @@ bool TQtWorkspaceWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 TQtWorkspaceHost::TQtWorkspaceHost(TGraphics& graphics, QWidget* panel)
-    : graphics_(graphics), panel_(panel) {}
+    : graphics_(graphics), panel_(panel), importVars_(std::make_unique<TImportVarsView>()) {}
+
+TQtWorkspaceHost::~TQtWorkspaceHost() = default;
 
 std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
                                                 TSubNety* net, TPositionBase* positionBase) {
@@ -198,6 +203,20 @@ bool TQtWorkspaceHost::AskYesNo(const std::string& text) {
 
 void TQtWorkspaceHost::ProcessMessages() {
   QCoreApplication::processEvents();
+}
+
+std::optional<std::string> TQtWorkspaceHost::AskImportFile(const std::string& folder) {
+  QFileDialog dialog(panel_, QString(), QFile::decodeName(folder.c_str()),
+                     "Smart Go Format (*.sgf);;Any file (*)");
+  dialog.setObjectName("OpenDialog");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("sgf");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+TImportVarsProgress* TQtWorkspaceHost::ImportProgress() {
+  return &importVars_->Logic();
 }
 
 int TQtWorkspaceHost::Random(int n) {

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 namespace kessaro {
 
 class TBoardWindow;
+class TImportVarsView;
 
 // One window of the workspace's list over its view; the view goes with it.
 class TQtWorkspaceWindow : public QObject, public TWorkspaceWindow {
@@ -51,6 +52,7 @@ class TQtWorkspaceHost : public TWorkspaceHost {
  public:
   // `panel` is the control panel's window, whose frame the settings keep.
   TQtWorkspaceHost(TGraphics& graphics, QWidget* panel);
+  ~TQtWorkspaceHost() override;
 
   // Board windows paint with these appearances (the workspace's window appearance).
   void SetProperties(TBoardProperties* properties) { properties_ = properties; }
@@ -76,9 +78,15 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   void ProcessMessages() override;
   int Random(int n) override;
 
+  std::optional<std::string> AskImportFile(const std::string& folder) override;
+  TImportVarsProgress* ImportProgress() override;
+  TImportVarsView& ImportVarsView() { return *importVars_; }
+
  private:
   TGraphics& graphics_;
   QWidget* panel_;
+  // The import's progress window, made with the host so that its texts join the tables.
+  std::unique_ptr<TImportVarsView> importVars_;
   TBoardProperties* properties_ = nullptr;
   std::optional<TPanelPlace> pendingPlace_;
   std::minstd_rand random_{std::random_device{}()};

@@ -5,22 +5,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <fstream>
 
 #include "bases/HolderHome.h"
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
+#include "lists/qt/ImportVarsView.h"
 #include "lists/qt/LangListBox.h"
 #include "platform/Registry.h"
+#include "platform/UserHome.h"
 #include "strings/qt/EditCommentDialog.h"
 #include "support/qt/Modal.h"
 #include "support/qt/Screenshot.h"
+#include "workspace/NetyForm.h"
 #include "workspace/PanelTarget.h"
+#include "workspace/SampleHome.h"
 #include "workspace/WorkspaceFixture.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ControlPanelWindow.h"
@@ -188,6 +196,60 @@ TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
 
   w.host.SetPanelPlace({30, 60, 320, 480});
   EXPECT_EQ(w.panel.geometry(), QRect(30, 60, 320, 480));
+}
+
+// "Import Joseki" through the panel: the file dialog opens in the user home, the progress
+// window shows the counters and waits for "OK", and the open joseki window shows the new move.
+TEST(WorkspaceHost, ImportJosekiThroughTheFileDialogAndTheProgressWindow) {
+  const std::string home = SampleHome("workspace-host-import");
+  ASSERT_FALSE(home.empty());
+  const std::string file = home + "/new.sgf";
+  std::ofstream(file) << "(;GM[1];B[pp];W[nq];B[pn]C[new])(;GM[1];B[jj];W[pp])";
+  TQtWorkspace w(SampleSettings(home));
+  w.workspace->LoadSettings();
+  ASSERT_TRUE(w.panel.Action(TAction::actImportJoseki)->isEnabled());
+  w.panel.Action(TAction::actJoseki)->trigger();
+  ASSERT_EQ(w.workspace->WindowCount(), 1u);
+  auto* net = dynamic_cast<TNetyForm*>(w.workspace->ActiveBoard());
+  ASSERT_NE(net, nullptr);
+  ASSERT_EQ(net->PlayMove(MakeMove(3, 3)), 1);
+  ASSERT_EQ(net->PlayMove(MakeMove(5, 2)), 1);
+
+  QString openedIn;
+  QStringList filters;
+  OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+    openedIn = dialog->directory().absolutePath();
+    filters = dialog->nameFilters();
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();  // through the dialog, as its Open button does
+  });
+  TImportVarsView& progress = w.host.ImportVarsView();
+  auto* ok = progress.findChild<QPushButton*>("btnOK");
+  QStringList numbers;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!progress.isVisible() || !ok->isEnabled()) return;
+    poll.stop();
+    for (const char* name : {"lbVarsLoadedNum", "lbVarsAddedNum", "lbMovesAddedNum",
+                             "lbCommentsAddedNum", "lbVarsSkippedNum"})
+      numbers << progress.findChild<QLabel*>(name)->text();
+    SaveScreenshot(progress, "import-joseki-progress.png");
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  poll.start(0);
+  w.panel.Action(TAction::actImportJoseki)->trigger();
+
+  EXPECT_EQ(openedIn, QDir(QString::fromStdString(UserHomeDir())).absolutePath());
+  EXPECT_EQ(filters, QStringList({"Smart Go Format (*.sgf)", "Any file (*)"}));
+  EXPECT_EQ(numbers, QStringList({"2", "1", "1", "1", "1"}));
+  EXPECT_FALSE(progress.isVisible());
+  std::vector<TBoardPoint> user;
+  for (const TNetyLetter& l : TNetyForm::Letters(net->Current()))
+    if (l.UserMove) user.push_back(l.Point);
+  EXPECT_EQ(user, std::vector<TBoardPoint>{MakeMove(3, 5)});
+  auto* view = static_cast<TQtWorkspaceWindow*>(w.workspace->ActiveWindow());
+  QApplication::processEvents();
+  SaveScreenshot(view->View(), "import-joseki-net-window.png");
 }
 
 }  // namespace
