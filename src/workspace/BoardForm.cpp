@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "board/SymmetryFunctions.h"
 #include "records/BoardFormFunc.h"
@@ -449,6 +450,34 @@ void TBoardForm::Forward(int count) {
 
 void TBoardForm::NextNode() {
   ForwardSteps(0, true);
+}
+
+void TBoardForm::FollowLine(const TSequence* node) {
+  std::vector<const TSequence*> line;  // from the node up to the first move
+  for (const TSequence* n = node; n != nullptr && n->ParentNode != nullptr; n = n->ParentNode)
+    line.push_back(n);
+  if (current_ == nullptr || line.empty()) return;
+  EditMode = 0;
+  CommitNode();
+  ShowParts(current_, false, mpLabels);
+  for (auto it = line.rbegin(); it != line.rend(); ++it) {
+    const TSequence* want = *it;
+    // Looked up after every step: entering a node may rebuild its children.
+    TSequence* child = current_->FirstChild;
+    while (child != nullptr && (child->Point != want->Point || child->Kind != want->Kind ||
+                                NodeIsBlack(child) != NodeIsBlack(want)))
+      child = child->NextSibling;
+    if (child == nullptr) break;
+    if (NodeIsBlack(child) != BlackToPlay(current_)) TenukiToggle(mpStones);
+    ToggleMark();
+    if (!StepInto(child)) {
+      ToggleMark();
+      break;
+    }
+    ShowParts(current_, true, mpStones);
+  }
+  ShowParts(current_, true, mpLabels);
+  UpdateStatus();
 }
 
 void TBoardForm::ForwardSteps(int count, bool toBranch) {

@@ -193,6 +193,7 @@ void TMainWorkSpace::LoadSettings() {
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
   holder_->ApplyStartDirs(ReadHolderDirs(key));
+  LoadPrintOptions(key, "Print Options", PrintOptions);
 
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
   if (panes_.NetyComment != nullptr) panes_.NetyComment->LoadSettings(key, "Nety Comment");
@@ -209,6 +210,7 @@ void TMainWorkSpace::LoadSettings() {
 void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
+  SavePrintOptions(key, "Print Options", PrintOptions);
   SaveListOptions(key, "List Options", ListOptions);
   WriteInteger(key, "Count", kSettingsCount);
   WriteRegionSizes(key, "Board Point Size", BoardPointSize);
@@ -426,7 +428,12 @@ void TMainWorkSpace::FollowSource(TWorkspaceWindow& copy, TWorkspaceWindow& sour
   TBoardForm& form = *copy.Form();
   TBoardForm& from = *source.Form();
   form.Board().Properties = windowProperties_.get();
-  if (from.MoveNumber() > 0) form.Forward(from.MoveNumber());
+  // A net window shows only the line walked and the candidates beside it, so its default line
+  // may end on another candidate than the one shown: the copy follows the source's own line.
+  if (copy.Kind() == TWindowKind::wkNet)
+    form.FollowLine(from.Current());
+  else if (from.MoveNumber() > 0)
+    form.Forward(from.MoveNumber());
   if (from.Inverted()) form.InvertColours();
   form.ApplySymmetryCode(from.Board().Symmetry());
   SetHooks(copy);

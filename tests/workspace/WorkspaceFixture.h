@@ -11,6 +11,7 @@
 #include "display/NullGraphics.h"
 #include "platform/Registry.h"
 #include "workspace/GameForm.h"
+#include "workspace/NetyForm.h"
 #include "workspace/wspMain.h"
 
 namespace kessaro::test {
@@ -77,6 +78,12 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     ++NetWindowsMade;
     if (!NetWindows) return nullptr;
     auto window = std::make_unique<TFakeWindow>(TWindowKind::wkNet, nullptr, net);
+    if (RealNetWindows) {
+      // As the desktop makes them: the net window's own logic on the sub-net.
+      window->form_ =
+          std::make_unique<TNetyForm>(window->formHost_, graphics_, net, NetPositionBase);
+      return window;
+    }
     window->form_ = std::make_unique<TFakeNetForm>(window->formHost_, graphics_);
     window->form_->Board().SetRegion(NetRegion);
     return window;
@@ -111,6 +118,9 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   }
 
   bool NetWindows = true;
+  // Net windows are TNetyForm on the sub-net asked for, with this position base.
+  bool RealNetWindows = false;
+  TPositionBase* NetPositionBase = nullptr;
   TRegionWord NetRegion = MakeRegion(rkWholeBoard, 19, 19);
   TScreenRect Desktop{0, 0, 1920, 1080};
   TScreenRect Work{0, 24, 1920, 1064};
