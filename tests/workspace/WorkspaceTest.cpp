@@ -440,31 +440,49 @@ TEST(WorkspaceWindows, DuplicateOfANetWindowShowsTheSameNodeAndWalksOnItsOwn) {
   TNetWindowFixture files;  // outlives the workspace and its windows
   ASSERT_TRUE(files.Build("workspace-duplicate-net", TranspositionNet(),
                           {{1, Stat(5)}, {5, Stat(3)}, {6, Stat(1)}, {8, Stat(2)}, {9, Stat(4)}}));
+  // B dc, or White first at ee after a tenuki; then B cc.
+  TNetSpec tenukiShape;
+  tenukiShape.Width = tenukiShape.Height = 10;
+  tenukiShape.Items = {Node(1, 0, 2, 0, MakeMove(3, 2)), Node(2, 0, 0, 3, MakeMove(4, 4, true)),
+                       Node(3, 2, 0, 0, MakeMove(2, 2))};
+  TNetWindowFixture tenukiFiles;
+  ASSERT_TRUE(tenukiFiles.Build("workspace-duplicate-tenuki", tenukiShape, {{1, Stat(2)}}));
   // A user move at the position the ring reaches: its letter follows the net's.
   const std::vector<TMoveWord> ring = {MakeMove(3, 2), MakeMove(2, 4, true), MakeMove(5, 3)};
   ASSERT_TRUE(files.Base.StoreMoves(files.Position(ring), files.Net.Header().RegionWord(),
                                     {{MakeMove(7, 7, true), 0, kPosMoveFromVars, 0}}));
   const TBoardPoint gg = MakeBoardPoint(6, 6), userMove = MakeBoardPoint(7, 7);
+  std::vector<TBoardPoint> ring3;
+  for (const TMoveWord m : ring) ring3.push_back(static_cast<TBoardPoint>(m & kPointMask));
+  auto Add = [](std::vector<TBoardPoint> moves, TBoardPoint p) {
+    moves.push_back(p);
+    return moves;
+  };
   struct Case {
     const char* what;
-    std::vector<TBoardPoint> extra;  // after the ring's moves
+    TNetWindowFixture& net;
+    std::vector<TBoardPoint> moves;
     int symmetry;
     bool inverted;
   } const cases[] = {
-      {"the ring's node", {}, 3, true},
-      {"a last move that is not the first candidate", {gg}, 5, false},
-      {"the user's own move", {userMove}, 0, true},
+      {"the ring's node", files, ring3, 3, true},
+      {"a last move that is not the first candidate", files, Add(ring3, gg), 5, false},
+      {"the user's own move", files, Add(ring3, userMove), 0, true},
+      {"a move after a tenuki",
+       tenukiFiles,
+       {kPassPoint, MakeBoardPoint(4, 4), MakeBoardPoint(2, 2)},
+       1,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TWorkspaceFixture f;
     f.Host.RealNetWindows = true;
-    f.Host.NetPositionBase = &files.Base;
-    TWorkspaceWindow* source = f.Workspace->OpenNetWindow(&files.Sub);
+    f.Host.NetPositionBase = &c.net.Base;
+    TWorkspaceWindow* source = f.Workspace->OpenNetWindow(&c.net.Sub);
     ASSERT_NE(source, nullptr);
     TBoardForm& from = *source->Form();
-    for (const TMoveWord m : ring) ASSERT_EQ(from.PlayMove(m & kPointMask), 1);
-    for (const TBoardPoint p : c.extra) ASSERT_EQ(from.PlayMove(p), 1);
+    for (const TBoardPoint p : c.moves) ASSERT_NE(from.PlayMove(p), -1);
     from.ApplySymmetryCode(c.symmetry);
     if (c.inverted) from.InvertColours();
     const TSequence* sourceNode = from.Current();
@@ -486,7 +504,7 @@ TEST(WorkspaceWindows, DuplicateOfANetWindowShowsTheSameNodeAndWalksOnItsOwn) {
 
     // Each walks on its own: stepping in the copy leaves the source where it was.
     form.Back(form.MoveNumber());
-    ASSERT_EQ(form.PlayMove(MakeBoardPoint(5, 3)), 1);  // B fd, the other order
+    ASSERT_EQ(form.PlayMove(MakeBoardPoint(3, 2)), 1);  // B dc
     EXPECT_EQ(from.Current(), sourceNode);
     EXPECT_EQ(PathTo(from.Current()), sourcePath);
     EXPECT_EQ(ViewOf(from), sourceView);
