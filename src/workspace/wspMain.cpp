@@ -36,6 +36,18 @@ const TGame* GameOf(TSequence* node) {
   return root->Data != nullptr ? root->Data->Game() : nullptr;
 }
 
+// Clears the tenuki states a copied tree carries from the window it was copied from: a node
+// entered with one would not show its own stone. The copy's walk sets them again.
+void ClearTenukiStates(TSequence* root) {
+  std::vector<TSequence*> pending{root};
+  while (!pending.empty()) {
+    TSequence* node = pending.back();
+    pending.pop_back();
+    node->Flags &= static_cast<std::uint8_t>(~(sfAlternate | sfDoubleTenuki));
+    for (TSequence* c = node->FirstChild; c != nullptr; c = c->NextSibling) pending.push_back(c);
+  }
+}
+
 }  // namespace
 
 TNodeClass NodeClassOf(std::int32_t kind) {
@@ -475,6 +487,7 @@ TWorkspaceWindow* TMainWorkSpace::DuplicateBoard() {
     // The tree goes in before the window enters its root, so that the root's set-up stones
     // are shown.
     CopyTree(&from->Root(), &game->Root(), nullptr);
+    ClearTenukiStates(&game->Root());
     game->Initialize();
     game->Editable = from->Editable;
     const auto* sourceGame = dynamic_cast<const TGameForm*>(from);
@@ -497,6 +510,7 @@ TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
   game->Board().SetRegion(from->Board().Region());
   // Only the line from the start to the source's node, without side branches.
   CopyPath(from->Current(), &game->Root());
+  ClearTenukiStates(&game->Root());
   game->Initialize();
   FollowSource(copy, *source);
   // Moves added on a game board are kept; on a test board they are test moves.

@@ -401,6 +401,30 @@ TEST(WorkspaceWindows, DuplicateFollowsTheDefaultLineWithTheSourceView) {
   EXPECT_NE(move2->FirstChild->NextSibling, nullptr);
 }
 
+TEST(WorkspaceWindows, CopiesOfAGameWithATenukiShowTheSameNode) {
+  // Black plays twice: a tenuki by White after B[pd].
+  constexpr const char* kTenukiGame = "(;GM[1]SZ[19];B[pd];B[dp];W[dd])";
+  for (const bool testBoard : {false, true}) {
+    SCOPED_TRACE(testBoard ? "test board" : "duplicate");
+    TWorkspaceFixture f;
+    auto made = std::make_unique<TSourceWindow>(f.Graphics, kTenukiGame);
+    TGameForm& from = made->Game();
+    from.Forward(3);  // B[pd], the tenuki, B[dp]
+    ASSERT_EQ(from.Current()->Point, MakeBoardPoint(3, 15));
+    const int number = from.MoveNumber();
+    f.Workspace->AddWindow(std::move(made));
+    TWorkspaceWindow* copy = testBoard ? f.Workspace->CreateTestBoard(TTestBoardSender::tbTestBoard)
+                                       : f.Workspace->DuplicateBoard();
+    ASSERT_NE(copy, nullptr);
+    TBoardForm& form = *copy->Form();
+    EXPECT_EQ(form.MoveNumber(), number);
+    EXPECT_EQ(form.Current()->Point, from.Current()->Point);
+    EXPECT_EQ(ColourCode(form.Board().GetValueAt(MakeBoardPoint(15, 3))), kColourBlack)
+        << "the stone played before the tenuki";
+    EXPECT_EQ(ColourCode(form.Board().GetValueAt(MakeBoardPoint(3, 15))), kColourBlack);
+  }
+}
+
 // Everything a net window shows: its letters and marks, and the value of every point as the
 // screen shows it (turned and with colours inverted).
 struct TNetView {
@@ -440,11 +464,11 @@ TEST(WorkspaceWindows, DuplicateOfANetWindowShowsTheSameNodeAndWalksOnItsOwn) {
   TNetWindowFixture files;  // outlives the workspace and its windows
   ASSERT_TRUE(files.Build("workspace-duplicate-net", TranspositionNet(),
                           {{1, Stat(5)}, {5, Stat(3)}, {6, Stat(1)}, {8, Stat(2)}, {9, Stat(4)}}));
-  // B dc, or White first at ee after a tenuki; then B cc.
+  // B dc and B gg after White's tenuki, or White first at ee after a tenuki, then B cc.
   TNetSpec tenukiShape;
   tenukiShape.Width = tenukiShape.Height = 10;
-  tenukiShape.Items = {Node(1, 0, 2, 0, MakeMove(3, 2)), Node(2, 0, 0, 3, MakeMove(4, 4, true)),
-                       Node(3, 2, 0, 0, MakeMove(2, 2))};
+  tenukiShape.Items = {Node(1, 0, 2, 4, MakeMove(3, 2)), Node(2, 0, 0, 3, MakeMove(4, 4, true)),
+                       Node(3, 2, 0, 0, MakeMove(2, 2)), Node(4, 1, 0, 0, MakeMove(6, 6))};
   TNetWindowFixture tenukiFiles;
   ASSERT_TRUE(tenukiFiles.Build("workspace-duplicate-tenuki", tenukiShape, {{1, Stat(2)}}));
   // A user move at the position the ring reaches: its letter follows the net's.
@@ -468,6 +492,12 @@ TEST(WorkspaceWindows, DuplicateOfANetWindowShowsTheSameNodeAndWalksOnItsOwn) {
       {"the ring's node", files, ring3, 3, true},
       {"a last move that is not the first candidate", files, Add(ring3, gg), 5, false},
       {"the user's own move", files, Add(ring3, userMove), 0, true},
+      {"a tenuki as the last step", tenukiFiles, {MakeBoardPoint(3, 2), kPassPoint}, 0, false},
+      {"a move after a tenuki inside the line",
+       tenukiFiles,
+       {MakeBoardPoint(3, 2), kPassPoint, MakeBoardPoint(6, 6)},
+       2,
+       false},
       {"a move after a tenuki",
        tenukiFiles,
        {kPassPoint, MakeBoardPoint(4, 4), MakeBoardPoint(2, 2)},
