@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "board/SymmetryFunctions.h"
 #include "records/BoardFormFunc.h"
@@ -449,6 +450,42 @@ void TBoardForm::Forward(int count) {
 
 void TBoardForm::NextNode() {
   ForwardSteps(0, true);
+}
+
+void TBoardForm::FollowLine(const TSequence* node) {
+  std::vector<const TSequence*> line;  // from the node up to its root
+  for (const TSequence* n = node; n != nullptr; n = n->ParentNode) line.push_back(n);
+  if (current_ == nullptr || line.empty()) return;
+  EditMode = 0;
+  CommitNode();
+  ShowParts(current_, false, mpLabels);
+  // Each node takes the other line's tenuki state through the toggles that set it there, so
+  // that the move number and the stones shown are the same.
+  auto followTenuki = [this](const TSequence* want) {
+    for (int i = 0; i < 2 && TenukiState(current_) != TenukiState(want); ++i)
+      TenukiToggle(mpStones);
+  };
+  followTenuki(line.back());
+  for (auto it = line.rbegin() + 1; it != line.rend(); ++it) {
+    const TSequence* want = *it;
+    // Looked up after every step: entering a node may rebuild its children.
+    TSequence* child = current_->FirstChild;
+    while (child != nullptr && (child->Point != want->Point || child->Kind != want->Kind ||
+                                NodeIsBlack(child) != NodeIsBlack(want)))
+      child = child->NextSibling;
+    if (child == nullptr) break;
+    // A copied node carries the state it was left in; it is entered as new.
+    SetTenukiState(child, 0);
+    ToggleMark();
+    if (!StepInto(child)) {
+      ToggleMark();
+      break;
+    }
+    ShowParts(current_, true, mpStones);
+    followTenuki(want);
+  }
+  ShowParts(current_, true, mpLabels);
+  UpdateStatus();
 }
 
 void TBoardForm::ForwardSteps(int count, bool toBranch) {

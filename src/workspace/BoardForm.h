@@ -158,6 +158,10 @@ class TBoardForm {
 
   // Navigation; each ends with UpdateStatus.
   void Forward(int count);
+  // Steps forward along the line of `node`, a node of another window's copy of this tree:
+  // at each step into the child with the same move, colour and kind. Stops where the line
+  // leaves this tree.
+  void FollowLine(const TSequence* node);
   void Back(int count);
   void NextNode();
   void PriorNode();

@@ -41,6 +41,18 @@ const TGame* GameOf(TSequence* node) {
   return root->Data != nullptr ? root->Data->Game() : nullptr;
 }
 
+// Clears the tenuki states a copied tree carries from the window it was copied from: a node
+// entered with one would not show its own stone. The copy's walk sets them again.
+void ClearTenukiStates(TSequence* root) {
+  std::vector<TSequence*> pending{root};
+  while (!pending.empty()) {
+    TSequence* node = pending.back();
+    pending.pop_back();
+    node->Flags &= static_cast<std::uint8_t>(~(sfAlternate | sfDoubleTenuki));
+    for (TSequence* c = node->FirstChild; c != nullptr; c = c->NextSibling) pending.push_back(c);
+  }
+}
+
 }  // namespace
 
 TNodeClass NodeClassOf(std::int32_t kind) {
@@ -198,6 +210,7 @@ void TMainWorkSpace::LoadSettings() {
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
   holder_->ApplyStartDirs(ReadHolderDirs(key));
+  LoadPrintOptions(key, "Print Options", PrintOptions);
 
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
   if (panes_.NetyComment != nullptr) panes_.NetyComment->LoadSettings(key, "Nety Comment");
@@ -214,6 +227,7 @@ void TMainWorkSpace::LoadSettings() {
 void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
+  SavePrintOptions(key, "Print Options", PrintOptions);
   SaveListOptions(key, "List Options", ListOptions);
   WriteInteger(key, "Count", kSettingsCount);
   WriteRegionSizes(key, "Board Point Size", BoardPointSize);
@@ -431,7 +445,12 @@ void TMainWorkSpace::FollowSource(TWorkspaceWindow& copy, TWorkspaceWindow& sour
   TBoardForm& form = *copy.Form();
   TBoardForm& from = *source.Form();
   form.Board().Properties = windowProperties_.get();
-  if (from.MoveNumber() > 0) form.Forward(from.MoveNumber());
+  // A net window shows only the line walked and the candidates beside it, so its default line
+  // may end on another candidate than the one shown: the copy follows the source's own line.
+  if (copy.Kind() == TWindowKind::wkNet)
+    form.FollowLine(from.Current());
+  else if (from.MoveNumber() > 0)
+    form.Forward(from.MoveNumber());
   if (from.Inverted()) form.InvertColours();
   form.ApplySymmetryCode(from.Board().Symmetry());
   SetHooks(copy);
@@ -473,6 +492,7 @@ TWorkspaceWindow* TMainWorkSpace::DuplicateBoard() {
     // The tree goes in before the window enters its root, so that the root's set-up stones
     // are shown.
     CopyTree(&from->Root(), &game->Root(), nullptr);
+    ClearTenukiStates(&game->Root());
     game->Initialize();
     game->Editable = from->Editable;
     const auto* sourceGame = dynamic_cast<const TGameForm*>(from);
@@ -495,6 +515,7 @@ TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
   game->Board().SetRegion(from->Board().Region());
   // Only the line from the start to the source's node, without side branches.
   CopyPath(from->Current(), &game->Root());
+  ClearTenukiStates(&game->Root());
   game->Initialize();
   FollowSource(copy, *source);
   // Moves added on a game board are kept; on a test board they are test moves.

@@ -17,6 +17,7 @@
 
 #include "bases/BaseHolder.h"
 #include "display/BoardProperties.h"
+#include "printing/PrintOptions.h"
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
 #include "workspace/WorkspaceSettings.h"
@@ -273,6 +274,8 @@ class TMainWorkSpace {
   TRegionSizes BoardPointSize = kDefaultBoardPointSize;
   TRegionSizes BoardSizeLeft = kDefaultBoardSizeLeft;
   TListOptionsSet ListOptions = DefaultListOptions();
+  // Edited by the page setup dialog; the layout is computed again before each printout.
+  TPrintOptions PrintOptions = DefaultPrintOptions();
   THistory History;
   // The control panel's action update.
   std::function<void()> OnUpdateActions;

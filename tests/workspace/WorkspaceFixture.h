@@ -85,7 +85,10 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     if (!NetWindows) return nullptr;
     auto window = std::make_unique<TFakeWindow>(TWindowKind::wkNet, nullptr, net);
     if (RealNetForms) {
-      window->form_ = std::make_unique<TNetyForm>(window->formHost_, graphics_, net, positionBase);
+      // As the desktop makes them: the net window's own logic on the sub-net.
+      window->form_ =
+          std::make_unique<TNetyForm>(window->formHost_, graphics_, net,
+                                      NetPositionBase != nullptr ? NetPositionBase : positionBase);
       return window;
     }
     auto form = std::make_unique<TFakeNetForm>(window->formHost_, graphics_);
@@ -130,8 +133,10 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   TImportVarsProgress* ImportProgress() override { return ImportWindow; }
 
   bool NetWindows = true;
-  // Net windows over the real net window logic, with the holder's position base.
+  // Net windows over the real net window logic, with the holder's position base unless
+  // another is given.
   bool RealNetForms = false;
+  TPositionBase* NetPositionBase = nullptr;
   // What the stand-in net windows and the joseki pane were asked, in order.
   std::vector<std::string> Calls;
   TRegionWord NetRegion = MakeRegion(rkWholeBoard, 19, 19);

@@ -4,6 +4,7 @@
 
 #include "bases/HolderHome.h"
 #include "records/BoardFormFunc.h"
+#include "workspace/NetWindowFixture.h"
 #include "workspace/WorkspaceFixture.h"
 
 namespace kessaro::test {
@@ -178,9 +179,13 @@ TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
   EXPECT_EQ(main, want);
   // Subkeys in their order, each once.
   sub.erase(std::unique(sub.begin(), sub.end()), sub.end());
-  EXPECT_EQ(sub, (std::vector<std::string>{"List Options", "Window Board Properties",
-                                           "Clipboard Board Properties", "Nety Comment",
-                                           "Game Comment"}));
+  EXPECT_EQ(sub, (std::vector<std::string>{"Print Options", "List Options",
+                                           "Window Board Properties", "Clipboard Board Properties",
+                                           "Nety Comment", "Game Comment"}));
+  const std::vector<std::string> print(log.begin(), log.begin() + 3);
+  EXPECT_EQ(print, (std::vector<std::string>{"Print Options\\Data:binary/2210",
+                                             "Print Options\\Count:dword",
+                                             "Print Options\\Game Info Order:binary/28"}));
   EXPECT_NE(std::find(log.begin(), log.end(), "List Options\\Data:binary/711"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "List Options\\Sub Base List Order:binary/16"),
             log.end());
@@ -199,6 +204,13 @@ TEST(WorkspaceSettings, LoadSaveLoadRoundTrips) {
     f.Workspace->ListOptions[0].Order = {GI_Date};
     f.Workspace->History = {9, 1 ^ kHistoryMask, 5};
     f.Host.Panel = {100, 200, 300, 400};
+    TPrintOptions& print = f.Workspace->PrintOptions;
+    print.DiagramType = dtPosition;
+    print.Zoom = 250;
+    print.Settings[1].MarginTop = 0.3;
+    print.Settings[1].MovesPerDiagram = {25};
+    print.Settings[2].NumbersFont = "DejaVu Sans";
+    print.GameInfoOrder = {GI_Event, GI_Black};
     f.Workspace->SaveSettings();
     // Load again from the same store through a second workspace sharing it.
     class TShared : public TRegistryKey {
@@ -225,9 +237,39 @@ TEST(WorkspaceSettings, LoadSaveLoadRoundTrips) {
     EXPECT_FALSE(h.Workspace->MouseHolder);
     EXPECT_EQ(h.Workspace->ListOptions, f.Workspace->ListOptions);
     EXPECT_EQ(h.Workspace->History, f.Workspace->History);
+    EXPECT_EQ(h.Workspace->PrintOptions, f.Workspace->PrintOptions);
     EXPECT_EQ(h.Host.Panel, (TPanelPlace{100, 200, 300, 400}));
     EXPECT_EQ(h.Workspace->Holder().Dirs().NetDirs, f.Workspace->Holder().Dirs().NetDirs);
     EXPECT_EQ(h.Game.Loaded, "Game Comment");
+  }
+}
+
+TEST(WorkspaceSettings, DamagedPrintOptionsLoadAsDefaults) {
+  TPrintOptions stored = DefaultPrintOptions();
+  stored.Settings[0].FromMove = 12;
+  const TPrintOptionsImage sound = EncodePrintOptions(stored);
+  std::vector<std::uint8_t> nanZoom(sound.begin(), sound.end());
+  std::fill(nanZoom.begin() + 1780, nanZoom.begin() + 1790, 0xFF);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> data, order;
+    TPrintOptions want;
+  } const cases[] = {
+      {"a record a byte short", {sound.begin(), sound.end() - 1}, {5}, DefaultPrintOptions()},
+      {"a NaN zoom", nanZoom, {37, 0}, stored},
+  };
+  for (const Case& c : cases) {
+    auto memory = std::make_unique<TMemoryRegistry>();
+    auto sub = memory->OpenSubKey("Print Options", true);
+    WriteBinary(*sub, "Data", c.data.data(), c.data.size());
+    WriteInteger(*sub, "Count", kSettingsCount);
+    WriteBinary(*sub, "Game Info Order", c.order.data(), c.order.size());
+    TWorkspaceFixture f(std::move(memory));
+    f.Workspace->PrintOptions.Zoom = 42;
+    f.Workspace->LoadSettings();
+    TPrintOptions want = c.want;
+    if (c.order.size() == 2) want.GameInfoOrder = {GI_Date};
+    EXPECT_EQ(f.Workspace->PrintOptions, want) << c.what;
   }
 }
 
@@ -357,6 +399,152 @@ TEST(WorkspaceWindows, DuplicateFollowsTheDefaultLineWithTheSourceView) {
   const TSequence* move2 = form.Root().FirstChild->FirstChild;
   ASSERT_NE(move2->FirstChild, nullptr);
   EXPECT_NE(move2->FirstChild->NextSibling, nullptr);
+}
+
+TEST(WorkspaceWindows, CopiesOfAGameWithATenukiShowTheSameNode) {
+  // Black plays twice: a tenuki by White after B[pd].
+  constexpr const char* kTenukiGame = "(;GM[1]SZ[19];B[pd];B[dp];W[dd])";
+  for (const bool testBoard : {false, true}) {
+    SCOPED_TRACE(testBoard ? "test board" : "duplicate");
+    TWorkspaceFixture f;
+    auto made = std::make_unique<TSourceWindow>(f.Graphics, kTenukiGame);
+    TGameForm& from = made->Game();
+    from.Forward(3);  // B[pd], the tenuki, B[dp]
+    ASSERT_EQ(from.Current()->Point, MakeBoardPoint(3, 15));
+    const int number = from.MoveNumber();
+    f.Workspace->AddWindow(std::move(made));
+    TWorkspaceWindow* copy = testBoard ? f.Workspace->CreateTestBoard(TTestBoardSender::tbTestBoard)
+                                       : f.Workspace->DuplicateBoard();
+    ASSERT_NE(copy, nullptr);
+    TBoardForm& form = *copy->Form();
+    EXPECT_EQ(form.MoveNumber(), number);
+    EXPECT_EQ(form.Current()->Point, from.Current()->Point);
+    EXPECT_EQ(ColourCode(form.Board().GetValueAt(MakeBoardPoint(15, 3))), kColourBlack)
+        << "the stone played before the tenuki";
+    EXPECT_EQ(ColourCode(form.Board().GetValueAt(MakeBoardPoint(3, 15))), kColourBlack);
+  }
+}
+
+// Everything a net window shows: its letters and marks, and the value of every point as the
+// screen shows it (turned and with colours inverted).
+struct TNetView {
+  std::vector<std::string> Letters;
+  std::vector<std::uint32_t> Points;
+  friend bool operator==(const TNetView&, const TNetView&) = default;
+};
+void PrintTo(const TNetView& view, std::ostream* os) {
+  for (const std::string& l : view.Letters) *os << l << " ";
+  for (std::size_t i = 0; i < view.Points.size(); ++i)
+    if (view.Points[i] != 0)
+      *os << "[" << i % 19 << "," << i / 19 << "]=" << std::hex << view.Points[i] << std::dec
+          << " ";
+}
+TNetView ViewOf(TBoardForm& form) {
+  TNetView view;
+  for (const TNetyLetter& l : TNetyForm::Letters(form.Current()))
+    view.Letters.push_back(l.Text + "@" + std::to_string(l.Point) + "/" + std::to_string(l.Rank) +
+                           "/" + std::to_string(l.ColourIndex) + (l.UserMove ? "u" : "") +
+                           (l.Transposition ? "t" : ""));
+  const TBoard& board = form.Board();
+  for (int y = 0; y < board.BoardSize(); ++y)
+    for (int x = 0; x < board.BoardSize(); ++x)
+      view.Points.push_back(board.DisplayValue(MakeBoardPoint(x, y)));
+  return view;
+}
+
+// The moves from the root to node, with their kinds.
+std::vector<std::pair<TBoardPoint, std::int32_t>> PathTo(const TSequence* node) {
+  std::vector<std::pair<TBoardPoint, std::int32_t>> path;
+  for (; node != nullptr && node->ParentNode != nullptr; node = node->ParentNode)
+    path.insert(path.begin(), {node->Point, node->Kind});
+  return path;
+}
+
+TEST(WorkspaceWindows, DuplicateOfANetWindowShowsTheSameNodeAndWalksOnItsOwn) {
+  TNetWindowFixture files;  // outlives the workspace and its windows
+  ASSERT_TRUE(files.Build("workspace-duplicate-net", TranspositionNet(),
+                          {{1, Stat(5)}, {5, Stat(3)}, {6, Stat(1)}, {8, Stat(2)}, {9, Stat(4)}}));
+  // B dc and B gg after White's tenuki, or White first at ee after a tenuki, then B cc.
+  TNetSpec tenukiShape;
+  tenukiShape.Width = tenukiShape.Height = 10;
+  tenukiShape.Items = {Node(1, 0, 2, 4, MakeMove(3, 2)), Node(2, 0, 0, 3, MakeMove(4, 4, true)),
+                       Node(3, 2, 0, 0, MakeMove(2, 2)), Node(4, 1, 0, 0, MakeMove(6, 6))};
+  TNetWindowFixture tenukiFiles;
+  ASSERT_TRUE(tenukiFiles.Build("workspace-duplicate-tenuki", tenukiShape, {{1, Stat(2)}}));
+  // A user move at the position the ring reaches: its letter follows the net's.
+  const std::vector<TMoveWord> ring = {MakeMove(3, 2), MakeMove(2, 4, true), MakeMove(5, 3)};
+  ASSERT_TRUE(files.Base.StoreMoves(files.Position(ring), files.Net.Header().RegionWord(),
+                                    {{MakeMove(7, 7, true), 0, kPosMoveFromVars, 0}}));
+  const TBoardPoint gg = MakeBoardPoint(6, 6), userMove = MakeBoardPoint(7, 7);
+  std::vector<TBoardPoint> ring3;
+  for (const TMoveWord m : ring) ring3.push_back(static_cast<TBoardPoint>(m & kPointMask));
+  auto Add = [](std::vector<TBoardPoint> moves, TBoardPoint p) {
+    moves.push_back(p);
+    return moves;
+  };
+  struct Case {
+    const char* what;
+    TNetWindowFixture& net;
+    std::vector<TBoardPoint> moves;
+    int symmetry;
+    bool inverted;
+  } const cases[] = {
+      {"the ring's node", files, ring3, 3, true},
+      {"a last move that is not the first candidate", files, Add(ring3, gg), 5, false},
+      {"the user's own move", files, Add(ring3, userMove), 0, true},
+      {"a tenuki as the last step", tenukiFiles, {MakeBoardPoint(3, 2), kPassPoint}, 0, false},
+      {"a move after a tenuki inside the line",
+       tenukiFiles,
+       {MakeBoardPoint(3, 2), kPassPoint, MakeBoardPoint(6, 6)},
+       2,
+       false},
+      {"a move after a tenuki",
+       tenukiFiles,
+       {kPassPoint, MakeBoardPoint(4, 4), MakeBoardPoint(2, 2)},
+       1,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWorkspaceFixture f;
+    f.Host.RealNetForms = true;
+    f.Host.NetPositionBase = &c.net.Base;
+    TWorkspaceWindow* source = f.Workspace->OpenNetWindow(&c.net.Sub);
+    ASSERT_NE(source, nullptr);
+    TBoardForm& from = *source->Form();
+    for (const TBoardPoint p : c.moves) ASSERT_NE(from.PlayMove(p), -1);
+    from.ApplySymmetryCode(c.symmetry);
+    if (c.inverted) from.InvertColours();
+    const TSequence* sourceNode = from.Current();
+    const auto sourcePath = PathTo(sourceNode);
+    const TNetView sourceView = ViewOf(from);
+
+    TWorkspaceWindow* copy = f.Workspace->DuplicateBoard();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(copy->Kind(), TWindowKind::wkNet);
+    EXPECT_EQ(copy->Net(), source->Net());
+    EXPECT_EQ(f.Workspace->ActiveWindow(), copy);
+    TBoardForm& form = *copy->Form();
+    EXPECT_EQ(form.MoveNumber(), from.MoveNumber());
+    EXPECT_EQ(PathTo(form.Current()), sourcePath);
+    EXPECT_EQ(form.Board().Symmetry(), from.Board().Symmetry());
+    EXPECT_EQ(form.Inverted(), c.inverted);
+    EXPECT_EQ(ViewOf(form), sourceView);
+
+    // Each walks on its own: stepping in the copy leaves the source where it was.
+    form.Back(form.MoveNumber());
+    ASSERT_EQ(form.PlayMove(MakeBoardPoint(3, 2)), 1);  // B dc
+    EXPECT_EQ(from.Current(), sourceNode);
+    EXPECT_EQ(PathTo(from.Current()), sourcePath);
+    EXPECT_EQ(ViewOf(from), sourceView);
+    // Closing the copy leaves the source whole.
+    f.Workspace->RemoveActiveWindow(true);
+    EXPECT_EQ(f.Workspace->ActiveWindow(), source);
+    EXPECT_EQ(ViewOf(from), sourceView);
+    from.Back(from.MoveNumber());
+    EXPECT_EQ(from.MoveNumber(), 0);
+  }
 }
 
 TEST(WorkspaceWindows, TestBoardCopiesOnlyTheLine) {
