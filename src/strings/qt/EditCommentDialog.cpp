@@ -74,6 +74,7 @@ TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QW
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("Memo");
   memo_->setReadOnly(logic_.ReadOnly);
+  memo_->setTabChangesFocus(true);  // blanks collapse on commit: Tab moves on, as in a dialog
   auto* ok = Button("OKButton", btnOK, this);
   auto* cancel = Button("CancelButton", btnCancel, this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -119,6 +120,7 @@ TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
   setWindowTitle(CaptionText(frmEditComment));
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("mmComment");
+  memo_->setTabChangesFocus(true);
   language_ = new QComboBox(this);
   language_->setObjectName("cmbLanguage");
   for (const std::string& name : TEditComment::LanguageListNames()) {

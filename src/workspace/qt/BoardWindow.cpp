@@ -1,7 +1,10 @@
 #include "workspace/qt/BoardWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -73,14 +76,20 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
   statusBar_->setObjectName("StatusBar");
   statusBar_->setSizeGripEnabled(false);
   statusBar_->setFixedHeight(kStatusBarHeight);
+  // The panels are wider than a small board: they keep their widths and are cut off at the
+  // window's edge rather than widen the window (resizeEvent sizes their row).
+  statusBar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  panelRow_ = new QWidget(statusBar_);
+  auto* row = new QHBoxLayout(panelRow_);
+  row->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < kStatusPanelCount; ++i) {
-    auto* label = new QLabel(statusBar_);
+    auto* label = new QLabel(panelRow_);
     label->setObjectName(kPanelNames[i]);
     if (i < kStatusPanelCount - 1) {
       label->setFixedWidth(kStatusPanelWidths[i]);
       label->setAlignment(Qt::AlignCenter);
     }
-    statusBar_->addWidget(label, i == kStatusPanelCount - 1 ? 1 : 0);
+    row->addWidget(label, i == kStatusPanelCount - 1 ? 1 : 0);
     panels_[static_cast<std::size_t>(i)] = label;
   }
 
@@ -191,6 +200,8 @@ void TBoardWindow::wheelEvent(QWheelEvent* event) {
 
 void TBoardWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  panelRow_->setGeometry(0, 0, std::max(width(), panelRow_->minimumSizeHint().width()),
+                         kStatusBarHeight);
   if (form_ == nullptr) return;  // sized while the logic is being made
   // Qt cannot refuse a size: snap to whole points afterwards.
   const TClientSize size = ClientSize();

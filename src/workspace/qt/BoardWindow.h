@@ -59,6 +59,7 @@ class TBoardWindow : public QWidget, public TBoardFormHost {
  private:
   TBoardProperties* properties_;
   QStatusBar* statusBar_ = nullptr;
+  QWidget* panelRow_ = nullptr;  // the panels, in the status bar
   std::array<QLabel*, kStatusPanelCount> panels_{};
   QMenu* menu_ = nullptr;
   std::array<QAction*, kBoardMenuItemCount> actions_{};

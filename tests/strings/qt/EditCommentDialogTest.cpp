@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/CodePage.h"
@@ -76,6 +77,30 @@ TEST(EditCommentView, ChoosingASourceKeepsTheTypedText) {
   ASSERT_TRUE(logic.GetComment(out));
   EXPECT_EQ(out.Texts.GetText(kEnglish), "typed first");
   EXPECT_EQ(out.Source, 1);
+}
+
+// Both editors are dialogs: Tab in a memo moves on to the next control instead of typing a tab
+// that the stored text would collapse anyway.
+TEST(EditCommentView, TabInAMemoMovesOn) {
+  TEditComment logic;
+  logic.SetEditable(true);
+  logic.SetComment({});
+  logic.SetLanguage(kEnglish);
+  TEditCommentDialog dialog(logic);
+  TStringSetLangEdit sourceLogic;
+  TStringSetLangEditDialog sourceDialog(sourceLogic);
+  for (QDialog* d : {static_cast<QDialog*>(&dialog), static_cast<QDialog*>(&sourceDialog)}) {
+    d->show();
+    QApplication::setActiveWindow(d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* memo = d->findChild<QPlainTextEdit*>();
+    memo->setFocus();
+    QTest::keyClicks(memo, "typed");
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(memo->toPlainText(), "typed") << d->objectName().toStdString();
+    EXPECT_NE(d->focusWidget(), memo) << d->objectName().toStdString();
+    d->hide();
+  }
 }
 
 TEST(EditCommentView, LabelsComeFromTheLoadedLanguage) {

@@ -105,6 +105,26 @@ TEST_F(Fixture, ResizeSnapsToWholePoints) {
   EXPECT_EQ(window.Form().Board().Width(), 19 * cell + 2 * window.Form().Board().Margin());
 }
 
+// The status bar's panels are wider than a small board: they are cut off on the right, the
+// window stays as wide as its board, and turning the board keeps its point size.
+TEST_F(Fixture, SmallBoardIsNotWidenedByTheStatusBar) {
+  TBoardWindow window(graphics, GameOn("(;SZ[19];B[cc])"), &props);
+  TBoard& board = window.Form().Board();
+  board.SetRegion(MakeRegion(rkCorner, 10, 10));  // the joseki net's corner
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Form().SizeBoard(25, 0);
+  QApplication::processEvents();
+  const int cell = board.PointSize();
+  EXPECT_EQ(window.width(), board.Width());
+  window.findChild<QAction*>("N90DegreesItem")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(board.PointSize(), cell);
+  EXPECT_EQ(window.width(), board.Width());
+  EXPECT_EQ(window.Panel(spPass).width(), kStatusPanelWidths[spPass]) << "cut off, not squeezed";
+  EXPECT_GE(window.Panel(spPass).x(), window.Panel(spCaptured).geometry().right());
+}
+
 TEST_F(Fixture, ClosingDuringAutoShowStopsItsTimer) {
   auto window = std::make_unique<TBoardWindow>(graphics, GameOn("(;SZ[9];B[cc];W[gg];B[ee])"));
   window->Form().SetAutoShowInterval(10);
