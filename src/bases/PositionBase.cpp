@@ -145,6 +145,15 @@ void TCustomPositionBase::InitHeader() {
   Write(bytes, 0, kPosHeaderSize);
 }
 
+std::vector<std::uint8_t> TCustomPositionBase::NewImage(std::uint32_t signature) {
+  TPosHeader header;
+  header.Created = header.Modified = Now();
+  std::vector<std::uint8_t> image(kSignatureSize + kPosHeaderSize);
+  StoreLE32(image.data(), signature);
+  header.Encode(image.data() + kSignatureSize);
+  return image;
+}
+
 bool TCustomPositionBase::CreateNew(const std::string& fileName) {
   const bool ok = TSaveMap::CreateNew(fileName);
   ResetState();
@@ -863,6 +872,63 @@ bool TPositionBase::SaveTogether() {
   return result == TCommitResult::crCommitted;
 }
 
+bool TPositionBase::CreateFiles(const std::string& fileName, bool replace,
+                                std::vector<std::string>& created) {
+  created.clear();
+  const std::string record = CommitRecord(fileName);
+  TFolderLock lock(record);
+  const auto needed = [&](const std::string& ext) {
+    return replace || !FileExists(ChangeFileExt(fileName, ext));
+  };
+  const std::string exts[] = {".pos", commentBase_.HolderExt(), commentBase_.TagExt(),
+                              letterBase_.HolderExt(), letterBase_.TagExt()};
+  if (std::none_of(std::begin(exts), std::end(exts), needed)) return true;
+  // The side files of another program's commit that could not finish are left to the next
+  // open, which finishes it.
+  if (FileExists(record)) {
+    errors_ |= ErrIO;
+    return false;
+  }
+  const std::vector<std::uint8_t> images[] = {
+      NewImage(signature_), TStringHolderFile::NewImage(), TStringTagFile::NewImage(),
+      TStringHolderFile::NewImage(), TStringTagFile::NewImage()};
+  std::vector<TCommitEntry> entries;
+  std::vector<std::string> missing;
+  // A file being replaced is held against other writers until the commit is done, as an
+  // open of it would be: a base another program has open is not emptied under it.
+  std::vector<TFileHandle> held;
+  bool ok = true;
+  for (std::size_t i = 0; i < std::size(exts); ++i) {
+    if (!needed(exts[i])) continue;
+    const std::string file = ChangeFileExt(fileName, exts[i]);
+    const std::vector<std::uint8_t>& image = images[i];
+    const bool exists = FileExists(file);
+    const std::string target = ResolvePath(file);
+    if (exists) {
+      const TFileHandle h = OpenFile(target, TFileAccess::faReadWrite,
+                                     TFileCreation::fcOpenExisting, TFileShare::fsExclusive);
+      ok = h != kInvalidHandle;
+      if (ok) held.push_back(h);
+    }
+    ok = ok && WriteSideFile(target + ".saving", image.data(), image.size());
+    if (!ok) break;
+    entries.push_back({target + ".saving", target});
+    if (!exists) missing.push_back(file);
+  }
+  TCommitResult result = TCommitResult::crNotCommitted;
+  if (ok && !entries.empty()) result = CommitFiles(record, entries);
+  for (const TFileHandle h : held) CloseFile(h);
+  if (result == TCommitResult::crNotCommitted)
+    for (const auto& e : entries) RemoveFile(e.Side);
+  // A pending commit is finished by the next open.
+  if (result != TCommitResult::crCommitted) {
+    errors_ |= ErrIO;
+    return false;
+  }
+  created = std::move(missing);
+  return true;
+}
+
 bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
   Close();
   const std::string name = ChangeFileExt(fileName, ".pos");
@@ -870,26 +936,33 @@ bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
     errors_ |= ErrIO;
     return false;
   }
-  const bool existed = FileExists(name);
-  // A missing file is created here rather than through the inherited Open, which would come
-  // back to this class's CreateNew.
-  const bool opened =
-      create || !existed ? TCustomPositionBase::CreateNew(name) : TCustomPositionBase::Open(name);
-  if (!opened) return false;
-  bool strings = true;
+  // Nothing is created read-only (the inherited CreateNew refuses as well).
+  if (readOnly_ && (create || !FileExists(name))) return false;
+  std::vector<std::string> created;
+  if (!readOnly_) {
+    // A missing string holder file may come back from its backup rather than be made empty.
+    if (!create)
+      for (TStringBase* b : {&commentBase_, &letterBase_})
+        if (!b->OfferRestore(fileName)) return false;
+    if (!CreateFiles(fileName, create, created)) return false;
+  }
+  bool opened = TCustomPositionBase::Open(name);
+  // A file that could not be opened at all (refused, or locked by another program) says so,
+  // or its owner could not tell a failed base from none.
+  if (!opened && errors_ == 0) errors_ = ErrIO;
   for (TStringBase* b : {&commentBase_, &letterBase_}) {
     b->SetReadOnly(readOnly_);
-    strings = strings && (create ? b->CreateNew(fileName) : b->Open(fileName));
+    opened = opened && b->Open(fileName);
   }
-  if (strings) return true;
-  // Nothing of this failed open is written; a position file it created goes again.
+  if (opened) return true;
+  // Nothing of this failed open is written; files it created go again.
   const bool saving = SaveEnabled();
   TCustomSaveMap::SetSaveEnabled(false);
   TCustomPositionBase::Close();
   TCustomSaveMap::SetSaveEnabled(saving);
-  if (!existed && !readOnly_) RemoveFile(name);
   commentBase_.Close();
   letterBase_.Close();
+  for (const std::string& file : created) RemoveFile(file);
   return false;
 }
 

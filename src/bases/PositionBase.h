@@ -146,6 +146,10 @@ class TCustomPositionBase : public TSaveMap {
   // The bucket words of a table (empty when the table is not loaded).
   std::vector<std::uint32_t> ReadBuckets(const TPosTable& table);
 
+  // The whole file of an empty base with the given signature, as the first save of a new base
+  // writes it.
+  static std::vector<std::uint8_t> NewImage(std::uint32_t signature);
+
   const TPosHeader& Header() const { return header_; }
   const std::vector<TPosTable>& Tables() const { return tables_; }
   std::vector<TPosFreeBlock> FreeBlocks() const;
@@ -229,7 +233,9 @@ bool DecodePosMoves(const TPosData& data, TPosMoves& moves);
 // The five files are saved as one commit (platform/FileCommit.h) under the record
 // "<name>.pos.commit": after a kill they are all old or all new, and the next open finishes
 // or discards what the kill interrupted before it reads anything. Files that did not change
-// are not written, and a base without changes writes nothing at all.
+// are not written, and a base without changes writes nothing at all. Missing files are
+// created the same way, complete, before anything is opened: a kill while a base is created
+// leaves no file or a set that opens as an empty base, never a file that no open accepts.
 class TPositionBase : public TCustomPositionBase {
  public:
   // Asked while a save finds too little free disk space, with the name of the file; true
@@ -240,8 +246,9 @@ class TPositionBase : public TCustomPositionBase {
   ~TPositionBase() override;
 
   // The name's extension is replaced by ".pos"; the string bases take the same base name.
-  // When one of the three fails to open, all are closed, nothing is written and files this
-  // call created are removed.
+  // Open creates the files of the set that are missing, CreateNew replaces all five with
+  // empty ones (both as one commit; neither when read-only). When one of the three fails to
+  // open, all are closed, nothing is written and files this call created are removed.
   bool Open(const std::string& fileName) override;
   bool CreateNew(const std::string& fileName) override;
   void Close() override;
@@ -271,6 +278,10 @@ class TPositionBase : public TCustomPositionBase {
 
  private:
   bool OpenAll(const std::string& fileName, bool create);
+  // Writes empty images of the missing files of the set (of all five with `replace`) and
+  // commits them together; `created` receives the files that did not exist. False (ErrIO)
+  // when the commit did not complete.
+  bool CreateFiles(const std::string& fileName, bool replace, std::vector<std::string>& created);
   // Saves the changed files of the five as one commit; false when the commit did not
   // complete (the files are old, or new once the next open finishes the commit).
   bool SaveTogether();

@@ -149,6 +149,17 @@ std::vector<TCommitEntry> ReadCommitRecord(const std::string& record) {
   return entries;
 }
 
+bool WriteSideFile(const std::string& side, const void* data, std::size_t size) {
+  RemoveFile(side);
+  const TFileHandle h =
+      OpenFile(side, TFileAccess::faReadWrite, TFileCreation::fcCreateNew, TFileShare::fsExclusive);
+  if (h == kInvalidHandle) return false;
+  bool ok = (size == 0 || WriteAt(h, data, size, 0)) && SyncFile(h);
+  ok = CloseFile(h) && ok;
+  if (!ok) RemoveFile(side);
+  return ok;
+}
+
 TCommitResult CommitFiles(const std::string& record, const std::vector<TCommitEntry>& entries) {
   const std::string folder = FolderOf(record);
   std::string text = kRecordHead;

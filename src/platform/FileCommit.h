@@ -14,6 +14,7 @@
 // Commits and recoveries of one folder exclude each other through a lock on the folder
 // (TFolderLock), held from the first side file to the removal of the record.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ enum class TCommitResult {
                    // finishes the set (the files are new from the first open on); side
                    // files that are gone were placed
 };
+
+// Writes `size` bytes as the whole side file `side`, synced, in place of any remnant; false
+// (and no side file) when a step fails. For sets whose new images are built in memory.
+bool WriteSideFile(const std::string& side, const void* data, std::size_t size);
 
 // Writes the record, renames, removes the record; syncs each step.
 TCommitResult CommitFiles(const std::string& record, const std::vector<TCommitEntry>& entries);

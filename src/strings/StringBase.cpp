@@ -93,14 +93,29 @@ void TStringHolderFile::InitHeader() {
   WriteHeader();
 }
 
-void TStringHolderFile::WriteHeader() {
-  std::uint8_t h[kStringHeaderSize] = {};
+void TStringHolderFile::EncodeHeader(std::uint8_t* h) const {
+  std::fill(h, h + kStringHeaderSize, std::uint8_t{0});
   StoreDouble(h + kShCreated, CreatedTime);
   StoreDouble(h + kShLastSaved, LastSaved);
   StoreLE32(h + kShStringCount, static_cast<std::uint32_t>(StringCount));
   StoreLE32(h + kShFreeHead, FreeHead);
   StoreLE32(h + kShMaxID, MaxID);
-  WriteSealedHeader(*this, h);
+  SealHeader(std::span<std::uint8_t>(h, kStringHeaderSize));
+}
+
+void TStringHolderFile::WriteHeader() {
+  std::uint8_t h[kStringHeaderSize];
+  EncodeHeader(h);
+  Write(h, 0, kStringHeaderSize);
+}
+
+std::vector<std::uint8_t> TStringHolderFile::NewImage() {
+  TStringHolderFile fresh;
+  fresh.CreatedTime = fresh.LastSaved = Now();
+  std::vector<std::uint8_t> image(kSignatureSize + kStringHeaderSize);
+  StoreLE32(image.data(), kStringHolderSignature);
+  fresh.EncodeHeader(image.data() + kSignatureSize);
+  return image;
 }
 
 bool TStringHolderFile::LoadHeader() {
@@ -143,6 +158,12 @@ void TStringHolderFile::WriteHead(std::uint32_t unit, std::uint16_t length, std:
 TStringTagFile::TStringTagFile() {
   SetSignature(kStringTagSignature);
   SetGrowBy(kStringFileGrowBy);
+}
+
+std::vector<std::uint8_t> TStringTagFile::NewImage() {
+  std::vector<std::uint8_t> image(kSignatureSize);
+  StoreLE32(image.data(), kStringTagSignature);
+  return image;
 }
 
 bool TStringTagFile::ReadEntry(std::uint32_t id, TStringTagEntry& entry) {
@@ -259,19 +280,7 @@ bool TStringBase::OpenFiles(const std::string& name, bool create) {
 
   fileName_ = ChangeFileExt(name, holderExt_);
   const std::string tagName = ChangeFileExt(name, tagExt_);
-  if (!create && !FileExists(fileName_)) {
-    const std::string backup = ChangeFileExt(fileName_, backupExt_);
-    if (FileExists(backup) && OnAskRestore) {
-      const std::string_view format = kRestoreQuestion;
-      const auto at = format.find("%s");
-      const std::string question =
-          std::string(format.substr(0, at)) + fileName_ + std::string(format.substr(at + 2));
-      if (OnAskRestore(*this, question) && !CopyFileNoOverwrite(backup, fileName_)) {
-        errors_ = ErrOpenFailed;
-        return false;
-      }
-    }
-  }
+  if (!create && !OfferRestore(name)) return false;
   // CreateNew empties existing files, so they count as created.
   holderExisted_ = !create && FileExists(fileName_);
   tagExisted_ = !create && FileExists(tagName);
@@ -290,6 +299,21 @@ bool TStringBase::OpenFiles(const std::string& name, bool create) {
   if ((tags_.Errors() | holder_.Errors()) != 0) {
     errors_ |= ErrOpenFailed;
     Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool TStringBase::OfferRestore(const std::string& name) {
+  const std::string holder = ChangeFileExt(name, holderExt_);
+  const std::string backup = ChangeFileExt(holder, backupExt_);
+  if (FileExists(holder) || !FileExists(backup) || !OnAskRestore) return true;
+  const std::string_view format = kRestoreQuestion;
+  const auto at = format.find("%s");
+  const std::string question =
+      std::string(format.substr(0, at)) + holder + std::string(format.substr(at + 2));
+  if (OnAskRestore(*this, question) && !CopyFileNoOverwrite(backup, holder)) {
+    errors_ = ErrOpenFailed;
     return false;
   }
   return true;

@@ -97,6 +97,8 @@ class TStringHolderFile : public TSaveMap {
   std::uint32_t EndUnit() const { return (LogicalDataSize() + 3) / 4; }
   // The file was created by the last Open or CreateNew.
   bool Created() const { return created_; }
+  // The whole file of an empty holder, as the first save of a new one writes it.
+  static std::vector<std::uint8_t> NewImage();
 
   TDateTime CreatedTime = 0;
   TDateTime LastSaved = 0;
@@ -106,6 +108,8 @@ class TStringHolderFile : public TSaveMap {
 
  private:
   void InitHeader();
+  // The header fields as stored, sealed.
+  void EncodeHeader(std::uint8_t* header) const;
   void WriteHeader();
   bool LoadHeader();
   // Closes without writing anything.
@@ -125,6 +129,8 @@ class TStringTagFile : public TSaveMap {
   // file beyond the logical size still hold the old entries).
   void Clear();
   std::uint32_t EntryCount() const { return LogicalDataSize() / kTagEntrySize; }
+  // The whole file without entries, as the first save of a new one writes it.
+  static std::vector<std::uint8_t> NewImage();
 };
 
 struct TStringFreeBlock {
@@ -160,6 +166,11 @@ class TStringBase {
   virtual bool Open(const std::string& name);
   virtual bool CreateNew(const std::string& name);
   virtual void Close();
+  // When the holder file of `name` is missing and its backup exists, asks through
+  // OnAskRestore and on a yes copies the backup into place; false (ErrOpenFailed) when that
+  // copy failed. Open asks itself; an owner that creates the missing files before opening
+  // asks here first.
+  bool OfferRestore(const std::string& name);
   virtual void Delete(std::uint32_t id);
   // An absent or empty set deletes the ID's string set.
   virtual void Write(std::uint32_t id, const TStringSet* set);

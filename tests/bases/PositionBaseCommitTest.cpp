@@ -1,6 +1,7 @@
 // The position base saves its five files as one: whatever stops a save (a kill at any file
 // operation or at any moment, a failing operation), the next open finds the five files all
-// old or all new, every comment readable and no side file left.
+// old or all new, every comment readable and no side file left. It creates them as one too:
+// whatever stops the creation, the next open finds a whole, writable base.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -232,6 +234,198 @@ TEST(PositionBaseCommit, AnUnchangedBaseIsNeverWritten) {
   }
   EXPECT_EQ(Images(name), before);
   EXPECT_LE(operations, 5) << "closing an unchanged base writes or syncs";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation: the five files of a new base come into being together, complete.
+
+// No file of the base, no side file and no record.
+std::string EmptyPlace(const std::string& name) {
+  for (const char* ext : kExts) test::TempPath(name + ext + std::string(".saving"));
+  return FreshBase(name);
+}
+
+int FilesPresent(const std::string& name) {
+  int present = 0;
+  for (const char* ext : kExts) present += FileExists(name + ext) ? 1 : 0;
+  return present;
+}
+
+// What a program does on its first start: open (which creates the base), then note a move
+// and its comment that are not saved yet. The hook is active only while the base is created.
+void CreateAndNote(const std::string& name, const TFaultHook& hook) {
+  TPositionBase b;
+  b.SetReadOnly(false);
+  SetFaultHook(hook);
+  const bool opened = b.Open(name);
+  SetFaultHook({});
+  if (!opened) return;
+  b.StoreMoves(OldPosition(), kBoard9, {{MakeMove(1, 1), 0, kPosMoveFromGames, 1}});
+  b.CommentBase().Write(1, Text("unsaved").get());
+  _exit(0);  // killed before the first save
+}
+
+// The next start: the base opens clean, empty or not, takes a move, a comment and a source,
+// saves them and finds them again; no side file or record is left.
+void CheckUsable(const std::string& name, const std::string& where) {
+  {
+    TPositionBase b;
+    b.SetReadOnly(false);
+    ASSERT_TRUE(b.Open(name)) << where;
+    EXPECT_EQ(b.TakeErrors(), 0u) << where;
+    for (const char* ext : kExts)
+      EXPECT_FALSE(FileExists(name + ext + std::string(".saving"))) << where << ext;
+    EXPECT_FALSE(FileExists(name + ".pos.commit")) << where;
+    EXPECT_EQ(FilesPresent(name), 5) << where;
+    EXPECT_TRUE(CheckPositionBase(b).Ok()) << where;
+    ASSERT_TRUE(b.StoreMoves(NewPosition(), kBoard9, {{MakeMove(2, 2), 0, 0, 7}})) << where;
+    b.CommentBase().Write(7, Text("saved").get());
+    b.LetterBase().Write(1, Text("source").get());
+    b.Close();
+    EXPECT_EQ(b.TakeErrors(), 0u) << where;
+  }
+  TPositionBase b;
+  b.SetReadOnly(true);
+  ASSERT_TRUE(b.Open(name)) << where;
+  TPosMoves moves;
+  EXPECT_TRUE(b.FindMoves(NewPosition(), kBoard9, moves)) << where;
+  EXPECT_FALSE(b.FindMoves(OldPosition(), kBoard9, moves)) << where << ": an unsaved move";
+  EXPECT_EQ(TextOf(b.CommentBase(), 7), "saved") << where;
+  EXPECT_EQ(TextOf(b.LetterBase(), 1), "source") << where;
+  EXPECT_EQ(b.TakeErrors(), 0u) << where;
+}
+
+TEST(PositionBaseCreation, KillAtEveryFileOperationOfTheCreation) {
+  int none = 0, whole = 0;
+  std::string name;
+  test::KillAtEveryFileOperation(
+      [&] { name = EmptyPlace("Created"); },
+      [&](const TFaultHook& hook) { CreateAndNote(name, hook); },
+      [&](int n, bool finished) {
+        const std::string where = "killed at operation " + std::to_string(n);
+        // Before the next open recovers: no file, or all five, or a commit to finish.
+        const int present = FilesPresent(name);
+        const bool record = FileExists(name + ".pos.commit");
+        EXPECT_TRUE(present == 0 || present == 5 || record) << where << ": " << present;
+        if (finished) {
+          EXPECT_EQ(present, 5) << where;
+        }
+        (present == 0 && !record ? none : whole)++;
+        CheckUsable(name, where);
+      });
+  EXPECT_GT(none, 10);  // the kills fell before the commit record
+  EXPECT_GT(whole, 1);  // and after it
+  std::printf("killed creations: %d left no file, %d a whole set or a commit to finish\n", none,
+              whole);
+}
+
+TEST(PositionBaseCreation, KillAtRandomTimes) {
+  std::string name = EmptyPlace("CreatedTimed");
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TPositionBase b;
+    b.SetReadOnly(false);
+    ASSERT_TRUE(b.Open(name));
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  std::mt19937 rng(15);
+  std::uniform_int_distribution<long> delay(0, std::max<long>(took, 1000));
+  for (int i = 0; i < 25; ++i) {
+    name = EmptyPlace("CreatedTimed");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CreateAndNote(name, {});
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delay(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    CheckUsable(name, "run " + std::to_string(i));
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(PositionBaseCreation, FailEachOperationOnceAndForGood) {
+  for (const TFileOp op : {TFileOp::foWrite, TFileOp::foSync, TFileOp::foRename,
+                           TFileOp::foTruncate, TFileOp::foOpen}) {
+    for (const bool forGood : {false, true}) {
+      std::string name;
+      bool opened = false;
+      std::uint32_t errors = 0;
+      test::FailEachFileOperation(
+          op, forGood, [&] { name = EmptyPlace("CreateFaults"); },
+          [&](const TFaultHook& hook) {
+            TPositionBase b;
+            b.SetReadOnly(false);
+            SetFaultHook(hook);
+            opened = b.Open(name);
+            SetFaultHook({});
+            errors = b.TakeErrors();
+          },
+          [&](int n, bool fired) {
+            const std::string where = "op " + std::to_string(static_cast<int>(op)) + " n " +
+                                      std::to_string(n) + (forGood ? " for good" : " once");
+            if (!fired) {
+              EXPECT_TRUE(opened) << where;
+            }
+            if (!opened) {
+              EXPECT_NE(errors, 0u) << where << ": a failed creation says so";
+            }
+            const int present = FilesPresent(name);
+            EXPECT_TRUE(present == 0 || present == 5 || FileExists(name + ".pos.commit"))
+                << where << ": " << present;
+            CheckUsable(name, where);
+          });
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Files that are missing from a set are made with the others left as they are; a base in use
+// by another program is not emptied under it.
+TEST(PositionBaseCreation, MissingFilesAreAddedAndCreateNewReplacesTheSetAtOnce) {
+  const std::string name = EmptyPlace("Partial");
+  const TImages old = MakeOldBase(name);
+  RemoveFile(name + ".ltr");
+  RemoveFile(name + ".lid");
+  {
+    TPositionBase b;
+    b.SetReadOnly(false);
+    ASSERT_TRUE(b.Open(name));
+    EXPECT_EQ(TextOf(b.CommentBase(), 1), "old comment 1");
+    EXPECT_EQ(TextOf(b.LetterBase(), 1), "");
+  }
+  const TImages now = Images(name);
+  EXPECT_EQ(now[0], old[0]);
+  EXPECT_EQ(now[1], old[1]);
+  EXPECT_EQ(now[2], old[2]);
+
+  TPositionBase holder;
+  holder.SetReadOnly(false);
+  ASSERT_TRUE(holder.Open(name));
+  {
+    TPositionBase b;
+    b.SetReadOnly(false);
+    EXPECT_FALSE(b.CreateNew(name));
+    EXPECT_NE(b.TakeErrors(), 0u);
+  }
+  holder.Close();
+  EXPECT_EQ(Images(name), now);
+  for (const char* ext : kExts) EXPECT_FALSE(FileExists(name + ext + std::string(".saving")));
+
+  TPositionBase b;
+  b.SetReadOnly(false);
+  ASSERT_TRUE(b.CreateNew(name));
+  TPosMoves moves;
+  EXPECT_FALSE(b.FindMoves(OldPosition(), kBoard9, moves));
+  EXPECT_EQ(TextOf(b.CommentBase(), 1), "");
+  b.Close();
+  EXPECT_EQ(b.TakeErrors(), 0u);
+  EXPECT_NE(Images(name)[0], old[0]);
 }
 
 // A commit record names its set; a torn one is discarded with the side files, a complete one

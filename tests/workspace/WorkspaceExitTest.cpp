@@ -1,5 +1,6 @@
 // The exit save: the user's own moves and comments survive the program being killed at any
-// moment while the workspace writes them at exit (the old base or the new one, never a mix).
+// moment while the workspace writes them at exit (the old base or the new one, never a mix),
+// and a kill while the first start creates the base leaves a base the next start saves to.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,9 @@
 
 #include "bases/PositionBase.h"
 #include "support/ByteFixtures.h"
+#include "support/KillLoop.h"
 #include "support/TestSupport.h"
+#include "workspace/PanelTarget.h"
 #include "workspace/WorkspaceFixture.h"
 
 namespace kessaro::test {
@@ -152,6 +155,57 @@ TEST(WorkspaceExit, SaveBaseWritesWhatTheUserSeesSaved) {
   int damaged = 0;
   EXPECT_EQ(Found(*base, positions, 1, damaged), 20);
   EXPECT_EQ(damaged, 0);
+}
+
+}  // namespace
+}  // namespace kessaro::test
+
+namespace kessaro::test {
+namespace {
+
+// The first start creates the position base; a kill at any file operation of that, or before
+// the first save, leaves a home whose next start has a base, Save Base enabled, and saves.
+TEST(WorkspaceExit, AKillWhileTheFirstStartCreatesTheBaseLeavesABaseTheNextStartSaves) {
+  const std::string folder = TempPath("workspace-first-start");
+  const auto positions = Positions(4, 5);
+  const int runs = KillAtEveryFileOperation(
+      [&] {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+      },
+      [&](const TFaultHook& hook) {
+        SetFaultHook(hook);
+        auto f = Open(folder);
+        SetFaultHook({});
+        if (TPositionBase* base = f->Workspace->Holder().PositionBase()) Store(*base, positions, 1);
+        _exit(0);  // killed before the first save
+      },
+      [&](int n, bool) {
+        const std::string where = "killed at operation " + std::to_string(n);
+        auto f = Open(folder);
+        TPositionBase* base = f->Workspace->Holder().PositionBase();
+        ASSERT_NE(base, nullptr) << where;
+        EXPECT_TRUE(f->Workspace->Holder().Damage().empty()) << where;
+        TWorkspacePanelTarget target{*f->Workspace};
+        const TActionStates states = ComputeActionStates(target.Snapshot());
+        EXPECT_TRUE(states[static_cast<std::size_t>(TAction::actSaveBase)].Enabled) << where;
+        Store(*base, positions, 1);
+        EXPECT_TRUE(f->Workspace->SaveBase()) << where;
+        f.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+          const std::string file = entry.path().filename().string();
+          EXPECT_TRUE(file.rfind("Data.", 0) == 0 && file.find(".saving") == std::string::npos &&
+                      file.find(".commit") == std::string::npos)
+              << where << ": " << file;
+        }
+        f = Open(folder);
+        TPositionBase* again = f->Workspace->Holder().PositionBase();
+        ASSERT_NE(again, nullptr) << where;
+        int damaged = 0;
+        EXPECT_EQ(Found(*again, positions, 1, damaged), 5) << where;
+        EXPECT_EQ(damaged, 0) << where;
+      });
+  EXPECT_GT(runs, 15);  // the kills fell on every step of the creation
 }
 
 }  // namespace
