@@ -355,7 +355,8 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
       positionBase_ = std::move(base);
     } else if (const std::uint32_t errors = base->TakeErrors();
                errors != 0 && FileExists(name + ".pos")) {
-      AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors, eoFile, ""});
+      AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors, eoFile,
+                 FileInUse(name + ".pos") ? kFileInUse : ""});
     }
   } else {
     userBase_ = nullptr;

@@ -42,6 +42,9 @@ struct TMenuEntry {
 
 // A file the holder met that failed its checks. It is not used, except the variations base,
 // whose sound variations still read.
+// The detail of a file another program holds open for writing: not damage, but unread.
+inline constexpr const char* kFileInUse = "in use by another program";
+
 struct THolderDamage {
   enum TKind { dkPositionBase, dkVarsBase, dkSortIndex, dkNet, dkStatistic, dkSubBase, dkSubNet };
   TKind Kind = dkNet;

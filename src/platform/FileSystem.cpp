@@ -186,6 +186,14 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool FileInUse(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool inUse = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return inUse;
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
   if (Refused(TFileOp::foRename)) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;

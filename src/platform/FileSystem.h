@@ -59,6 +59,9 @@ void* MapFile(TFileHandle handle, std::size_t size, bool writable);
 bool UnmapFile(void* view, std::size_t size);
 
 bool FileExists(const std::string& path);
+// True when the file exists and another open of it holds a lock a reader cannot share (a
+// program has it open for writing).
+bool FileInUse(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Syncs the folder that holds `path`, so that a rename inside it is durable.

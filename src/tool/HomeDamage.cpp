@@ -9,7 +9,9 @@ namespace kessaro::tool {
 
 void WatchHomeDamage(const ToolIo& io, const std::string& command, TBaseHolder& holder) {
   holder.OnDamage = [&io, command](const THolderDamage& damage) {
-    io.err << "kessaro-tool " << command << ": damaged: " << damage.Text() << "\n";
+    const bool inUse = damage.Detail == kFileInUse;
+    io.err << "kessaro-tool " << command << (inUse ? ": not read: " : ": damaged: ")
+           << damage.Text() << "\n";
   };
 }
 
@@ -24,7 +26,8 @@ int HomeDamageStatus(const ToolIo& io, const std::string& command, const TBaseHo
   if (errors == 0 && holder.Damage().empty()) return status;
   if (!holder.Damage().empty())
     io.err << "kessaro-tool " << command << ": " << holder.Damage().size()
-           << " file(s) failed their checks (listed above); what they hold is left out\n";
+           << " file(s) could not be read or failed their checks (listed above); what they hold"
+              " is left out\n";
   return status == kExitOk ? kExitCheckFailed : status;
 }
 

@@ -1,10 +1,14 @@
 // Damage in a database built from the sample games is reported, never shown as data: info
 // fails the damaged file, and walk and games say which file failed and exit 1.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "bases/PositionBase.h"
 #include "storage/ByteOrder.h"
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
@@ -94,6 +98,29 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
       EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << command << "\n" << r.err;
     }
   }
+}
+
+// A position base another program holds open for writing is not read, and said so apart from
+// damage: the command's output lacks the user's data, so it still exits 1.
+TEST_F(DamageTest, APositionBaseInUseIsNamedNotDamaged) {
+  const std::string home = Home("in-use");
+  {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    ASSERT_TRUE(base.Open(home + "/User Game Base/Data"));
+  }
+  const int fd = ::open((home + "/User Game Base/Data.pos").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const ToolRun r = RunCli({"walk", home});
+  ::close(fd);
+  EXPECT_EQ(r.status, kExitCheckFailed) << r.err;
+  EXPECT_NE(r.err.find("kessaro-tool walk: not read: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Data.pos: input/output error (in use by another program)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+  EXPECT_EQ(RunCli({"walk", home}).status, kExitOk) << "once the other program lets go";
 }
 
 }  // namespace
