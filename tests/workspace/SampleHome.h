@@ -37,17 +37,24 @@ inline std::string SampleHome(const std::string& name) {
   return home;
 }
 
-inline std::unique_ptr<TMemoryRegistry> SampleSettings(const std::string& home) {
-  auto memory = std::make_unique<TMemoryRegistry>();
+// Settings whose database folders are those of a holder home (bases/HolderHome.h).
+inline std::unique_ptr<TMemoryRegistry> HolderHomeSettings(const std::string& home) {
+  auto key = std::make_unique<TMemoryRegistry>();
   for (const auto& [name, dir] :
-       std::vector<std::pair<std::string, std::string>>{{"Game Base Dir", "Game Base"},
-                                                        {"User Game Base Dir", "User Game Base"},
+       std::vector<std::pair<std::string, std::string>>{{"Net Path", "Net"},
+                                                        {"Sub Path", "Sub Base"},
                                                         {"Vars Base Dir", "Vars Base"},
-                                                        {"Index Path", "Index"},
-                                                        {"Net Path", "Net"},
-                                                        {"Sub Path", "Sub Base"}})
-    WriteString(*memory, name, home + "/" + dir);
-  return memory;
+                                                        {"User Game Base Dir", "User Game Base"},
+                                                        {"Index Path", "Index"}})
+    WriteString(*key, name, home + "/" + dir);
+  return key;
+}
+
+// The same with the built home's game base.
+inline std::unique_ptr<TMemoryRegistry> SampleSettings(const std::string& home) {
+  auto key = HolderHomeSettings(home);
+  WriteString(*key, "Game Base Dir", home + "/Game Base");
+  return key;
 }
 
 }  // namespace kessaro::test

@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
+#include "workspace/SampleHome.h"
 #include "workspace/wspMain.h"
 
 namespace kessaro::test {
@@ -215,19 +216,6 @@ class TFakeInfoPane : public TSubNetyInfoPane {
   bool Shown = false;
   const TSubNety* Net = nullptr;
 };
-
-// Settings whose database folders are those of a holder home (bases/HolderHome.h).
-inline std::unique_ptr<TMemoryRegistry> HolderHomeSettings(const std::string& home) {
-  auto key = std::make_unique<TMemoryRegistry>();
-  for (const auto& [name, dir] :
-       std::vector<std::pair<std::string, std::string>>{{"Net Path", "Net"},
-                                                        {"Sub Path", "Sub Base"},
-                                                        {"Vars Base Dir", "Vars Base"},
-                                                        {"User Game Base Dir", "User Game Base"},
-                                                        {"Index Path", "Index"}})
-    WriteString(*key, name, home + "/" + dir);
-  return key;
-}
 
 struct TWorkspaceFixture {
   explicit TWorkspaceFixture(std::unique_ptr<TRegistryKey> key = nullptr, bool useMemory = true) {
