@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kGameHistoryCaption = "Game History";
 constexpr const char* kDiskFullText = "Please free some disk space \r\nto save: ";
+constexpr const char* kDamagedFilesText =
+    "These database files failed their checks and were not loaded; what they hold is left "
+    "out:";
 constexpr int kCopyOffset = 20;
 
 // The text of a string set in English, else in the game's language.
@@ -185,6 +188,15 @@ void TMainWorkSpace::SettingsFailed() {
   host_.ShowMessage(Strings().Output(errCannotOpenRegistry));
 }
 
+// The files the holder refused, told once after loading: a user must not take missing
+// statistics, moves or comments for the data.
+void TMainWorkSpace::ShowDamage() {
+  if (holder_->Damage().empty()) return;
+  std::string text = kDamagedFilesText;
+  for (const THolderDamage& damage : holder_->Damage()) text += "\r\n" + damage.Text();
+  host_.ShowMessage(text);
+}
+
 bool TMainWorkSpace::DiskFull(const std::string& fileName) {
   return host_.AskOkCancel(kDiskFullText + fileName);
 }
@@ -210,6 +222,7 @@ void TMainWorkSpace::LoadSettings() {
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
   holder_->ApplyStartDirs(ReadHolderDirs(key));
+  ShowDamage();
   LoadPrintOptions(key, "Print Options", PrintOptions);
 
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());

@@ -300,6 +300,7 @@ class TMainWorkSpace {
   void RefreshBoards();
   void SettingsFailed();
   bool DiskFull(const std::string& fileName);
+  void ShowDamage();
   void ShowImportedMoves(TSubNety* net);
   // The high-resolution counter as a time.
   std::chrono::steady_clock::time_point CounterTime() const;

@@ -273,6 +273,28 @@ TEST(WorkspaceSettings, DamagedPrintOptionsLoadAsDefaults) {
   }
 }
 
+// A database file that fails its checks is not loaded, and the user is told which, once.
+TEST(WorkspaceSettings, DamagedDatabaseFilesAreToldAfterLoading) {
+  const std::string home = SampleHome("workspace-damage");
+  ASSERT_FALSE(home.empty());
+  {
+    TWorkspaceFixture f(SampleSettings(home));
+    f.Workspace->LoadSettings();
+    EXPECT_TRUE(f.Host.Messages.empty()) << f.Host.Messages.front();
+  }
+  // The statistic's owner identity no longer names its sub-net.
+  const std::string statistic = home + "/Sub Base/Joseki.stc";
+  TBytes bytes = ReadFileBytes(statistic);
+  bytes[0] ^= 0x01;
+  WriteFileBytes(statistic, bytes);
+  TWorkspaceFixture f(SampleSettings(home));
+  f.Workspace->LoadSettings();
+  ASSERT_EQ(f.Host.Messages.size(), 1u);
+  EXPECT_EQ(f.Host.Messages[0].rfind("These database files failed their checks", 0), 0u);
+  EXPECT_NE(f.Host.Messages[0].find("Joseki.stc: records contradict"), std::string::npos)
+      << f.Host.Messages[0];
+}
+
 TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
   class TBroken : public TMemoryRegistry {
    public:
