@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <fstream>
 
 #include "bases/HolderHome.h"
@@ -118,6 +119,8 @@ TEST(WorkspaceHost, PaneViewsAloneCarryTheirNames) {
 // into the position base as the window steps back, and is shown when the window comes back.
 TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
   const THolderHome home = BuildHolderHome("workspace-host-joseki");
+  // The home's broken net would stop the start with the damage message.
+  std::filesystem::remove(home.Home + "/Net/broken.net");
   TQtWorkspace w(HolderHomeSettings(home.Home));
   w.workspace->LoadSettings();
   ASSERT_NE(w.workspace->OpenJoseki(), nullptr);
