@@ -4,7 +4,6 @@
 // beside the plain raster drawing of the same board as the baseline.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 
 #include "display/Board.h"
@@ -124,12 +123,3 @@ BENCHMARK(BM_CopyBoard19)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kessaro
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
