@@ -999,8 +999,12 @@ bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options,
   return ReadGameBlocks(nullptr, data, size, options, log, report, &sink);
 }
 
-bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
-                       TLoger* log, TSgfReport* report) {
+namespace {
+
+// Logs the file's load, maps it and reads its bytes with `read(data, size, log)`; the log is
+// flushed when the read fails.
+template <class Read>
+bool ReadMappedFile(const std::string& fileName, TLoger* log, Read read) {
   LogLine(log, std::string(), true);
   LogLine(log, "Loading file: " + fileName);
   TMap map;
@@ -1008,12 +1012,21 @@ bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameS
     LogLine(log, "File couldn't be opened");
     return false;
   }
-  const bool ok = ReadGamesFromBytes(
-      map.View(), map.FileSize(), options,
-      [log](const std::string& text, bool withTime) { LogLine(log, text, withTime); }, sink,
-      report);
+  const bool ok = read(map.View(), map.FileSize(), [log](const std::string& text, bool withTime) {
+    LogLine(log, text, withTime);
+  });
   if (!ok && log) log->Flush();
   return ok;
+}
+
+}  // namespace
+
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TLoger* log, TSgfReport* report) {
+  return ReadMappedFile(fileName, log,
+                        [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
+                          return ReadGamesFromBytes(data, size, options, logLine, sink, report);
+                        });
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options, TLoger* log,
@@ -1021,18 +1034,10 @@ bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int option
   if (!First) return false;
   ClearRoot(First);
   *First = TSequence();
-  LogLine(log, std::string(), true);
-  LogLine(log, "Loading file: " + fileName);
-  TMap map;
-  if (!map.Open(fileName) || map.FileSize() < 4 || !map.View()) {
-    LogLine(log, "File couldn't be opened");
-    return false;
-  }
-  const bool ok = LoadGamesFromBytes(
-      First, map.View(), map.FileSize(), options,
-      [log](const std::string& text, bool withTime) { LogLine(log, text, withTime); }, report);
-  if (!ok && log) log->Flush();
-  return ok;
+  return ReadMappedFile(fileName, log,
+                        [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
+                          return LoadGamesFromBytes(First, data, size, options, logLine, report);
+                        });
 }
 
 namespace {
