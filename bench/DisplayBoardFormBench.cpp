@@ -62,7 +62,7 @@ void BM_StepForwardWithRepaint(benchmark::State& state) {
       scene.form.Back(0);
       state.ResumeTiming();
     }
-    scene.form.KeyNavigate(vkDown);
+    scene.form.Navigate(TAction::actNext);
   }
 }
 BENCHMARK(BM_StepForwardWithRepaint)->Unit(benchmark::kMicrosecond);
@@ -72,8 +72,8 @@ void BM_WalkGameToTheEndAndBack(benchmark::State& state) {
   if (!scene.ok) state.SkipWithError("no game file (set KESSARO_BENCH_SGF)");
   const int moves = scene.Length();
   for (auto _ : state) {
-    for (int i = 0; i < moves; ++i) scene.form.KeyNavigate(vkDown);
-    for (int i = 0; i < moves; ++i) scene.form.KeyNavigate(vkUp);
+    for (int i = 0; i < moves; ++i) scene.form.Navigate(TAction::actNext);
+    for (int i = 0; i < moves; ++i) scene.form.Navigate(TAction::actBack);
   }
   state.counters["moves"] = moves;
 }

@@ -1,7 +1,7 @@
-// The control panel: the action states recomputed for a board window (a baseline of the pure
-// rule beside the whole update with its snapshot of the window), and the board copied to the
-// clipboard as SVG and PNG: a full 19 x 19 game at 24-pixel cells with the default pictures,
-// beside the plain raster drawing of the same board as the baseline.
+// The control panel: the action states recomputed for a board window (the window's own answers
+// beside the whole update that asks the window, the workspace and the panel), and the board
+// copied to the clipboard as SVG and PNG: a full 19 x 19 game at 24-pixel cells with the
+// default pictures, beside the plain raster drawing of the same board as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,45 +53,46 @@ struct Workspace : TControlPanelTarget, TNullControlPanelHost {
       forms.back()->Forward(0);
     }
   }
-  TPanelSnapshot Snapshot() override {
-    TPanelSnapshot s;
-    s.HasPositionBase = s.HasJosekiNet = true;
-    s.WindowCount = static_cast<int>(forms.size());
-    FillBoardState(*forms.front(), s);
-    return s;
+  // The workspace's answers as the program gives them for three board windows.
+  std::optional<TActionState> State(TAction a) const override {
+    switch (a) {
+      case TAction::actImportJoseki:
+      case TAction::actSaveBase:
+      case TAction::actJoseki:
+      case TAction::actSound:
+      case TAction::actDuplicateBoard:
+      case TAction::actCreateTestBoard:
+      case TAction::actCreateGameBoard:
+      case TAction::actSwitchWindow:
+      case TAction::actClose:
+      case TAction::actCloseAll:
+      case TAction::actCopy:
+        return EnabledIf(true);
+      default:
+        return std::nullopt;
+    }
   }
-  TBoardForm* ActiveBoard() override { return forms.front().get(); }
-  std::vector<TBoardForm*> BoardWindows() override {
+  bool Execute(TAction, TCommandUi&) override { return false; }
+  TCommandTarget* ActiveCommands() override { return forms.front().get(); }
+  TBoardForm* ActiveBoard() const override { return forms.front().get(); }
+  std::vector<TBoardForm*> BoardWindows() const override {
     return {forms[0].get(), forms[1].get(), forms[2].get()};
   }
-  TBoardProperties& ClipboardProperties() override { return clipboard; }
-  void OpenJoseki() override {}
-  void ImportJoseki() override {}
-  void SaveBase() override {}
-  void SetSoundOn(bool) override {}
-  void DuplicateBoard() override {}
-  void CreateTestBoard(bool) override {}
-  void SwitchWindow() override {}
-  void CloseActiveWindow() override {}
-  void CloseAllWindows() override {}
-  void ShowNode(TBoardForm&) override {}
-  void SetMovesColouring(bool) override {}
-  void SetGameListLocked(bool) override {}
-  std::string SelectedGamesText() override { return {}; }
-  std::vector<TWindowItem> WindowList() override { return {}; }
-  void ActivateWindow(const void*) override {}
+  std::vector<TWindowItem> WindowItems() const override { return {}; }
+  void ChooseWindowItem(const void*) override {}
 
   void ShowActionStates(const TActionStates& states) override {
     benchmark::DoNotOptimize(states.data());
   }
 };
 
-void BM_ComputeActionStates(benchmark::State& state) {
+void BM_BoardWindowStates(benchmark::State& state) {
   Workspace ws;
-  const TPanelSnapshot snapshot = ws.Snapshot();
-  for (auto _ : state) benchmark::DoNotOptimize(ComputeActionStates(snapshot));
+  const TBoardForm& form = *ws.forms.front();
+  for (auto _ : state)
+    for (const TActionRow& row : ActionTable()) benchmark::DoNotOptimize(form.State(row.Action));
 }
-BENCHMARK(BM_ComputeActionStates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardWindowStates)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateActions(benchmark::State& state) {
   Workspace ws;

@@ -17,7 +17,6 @@
 #include "display/qt/QtCanvas.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
-#include "workspace/PanelTarget.h"
 #include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/WorkspaceHost.h"
 #include "workspace/wspMain.h"
@@ -80,7 +79,6 @@ int main(int argc, char** argv) {
                            CounterTicks, kCounterFrequency);
   host.SetProperties(&workspace.WindowProperties());
   host.OnWindowMade = [&panel](QWidget* view) { panel.AttachBoardWindow(view); };
-  TWorkspacePanelTarget target(workspace);
   const bool timing = std::getenv("KESSARO_TIMING") != nullptr;
   workspace.OnProgress = [&](const std::string& text) {
     loading.SetLoadingText(text);
@@ -95,7 +93,7 @@ int main(int argc, char** argv) {
 
   if (TRegistryKey* key = workspace.RegKey()) panel.LoadSettings(*key);
   host.ApplyPanelPlace();
-  panel.Panel().SetTarget(&target);
+  panel.Panel().SetTarget(&workspace);
   workspace.OnUpdateActions = [&panel] { panel.Panel().UpdateActions(); };
   workspace.UpdateActions();
   panel.OnClosing = [&] {

@@ -50,26 +50,6 @@ std::string DefaultBoardText(TBoardText id) {
       return "End of var.";
     case TBoardText::outNoTenuki:
       return "no tenuki";
-    case TBoardText::actInvert:
-      return "Invert";
-    case TBoardText::actRotate:
-      return "Rotate";
-    case TBoardText::actSymmetry:
-      return "Symmetry";
-    case TBoardText::act90Degrees:
-      return "90 degrees";
-    case TBoardText::act180Degrees:
-      return "180 degrees";
-    case TBoardText::act270Degrees:
-      return "270 degrees";
-    case TBoardText::actHorizontal:
-      return "Horizontal";
-    case TBoardText::actVertical:
-      return "Vertical";
-    case TBoardText::actDiagonal1:
-      return "Diagonal \\";
-    case TBoardText::actDiagonal7:
-      return "Diagonal /";
   }
   return {};
 }
@@ -89,47 +69,8 @@ std::string InterfaceBoardText(TBoardText id) {
       return strings.Output(outEndOfVar);
     case TBoardText::outNoTenuki:
       return strings.Output(outNoTenuki);
-    default:
-      break;
   }
-  static constexpr TControlID kCaptions[] = {
-      actInvert,     actRotate,     actSymmetry, act90Degrees, act180Degrees,
-      act270Degrees, actHorizontal, actVertical, actDiagonal1, actDiagonal7};
-  static_assert(std::size(kCaptions) == static_cast<std::size_t>(TBoardText::actDiagonal7) -
-                                            static_cast<std::size_t>(TBoardText::actInvert) + 1);
-  const auto index = static_cast<std::size_t>(id) - static_cast<std::size_t>(TBoardText::actInvert);
-  const std::string& caption = strings.Caption(kCaptions[index]);
-  return caption.empty() ? DefaultBoardText(id) : caption;
-}
-
-int MenuItemSymmetry(TBoardMenuItem item) {
-  switch (item) {
-    case mi90Degrees:
-      return 3;
-    case mi180Degrees:
-      return 6;
-    case mi270Degrees:
-      return 5;
-    case miHorizontal:
-      return 4;
-    case miVertical:
-      return 2;
-    case miDiagonal1:
-      return 1;
-    case miDiagonal7:
-      return 7;
-    default:
-      return 0;
-  }
-}
-
-TBoardText MenuItemText(TBoardMenuItem item) {
-  static constexpr TBoardText kTexts[kBoardMenuItemCount] = {
-      TBoardText::actInvert,     TBoardText::actRotate,     TBoardText::act90Degrees,
-      TBoardText::act180Degrees, TBoardText::act270Degrees, TBoardText::actSymmetry,
-      TBoardText::actHorizontal, TBoardText::actVertical,   TBoardText::actDiagonal1,
-      TBoardText::actDiagonal7};
-  return kTexts[item < kBoardMenuItemCount ? item : 0];
+  return {};
 }
 
 std::string AlphaCoordinate(int column, int row) {
@@ -156,8 +97,6 @@ TBoardForm::TBoardForm(TBoardFormHost& host, TGraphics& graphics) : host_(host),
   board_.SetBoardSize(19);
   host_.SetPanelText(spCord, "1 : 1");
   host_.SetPanelText(spAlfaCord, "A1");
-  for (int i = 0; i < kBoardMenuItemCount; ++i)
-    host_.SetMenuItemState(static_cast<TBoardMenuItem>(i), true, false);
   SetInversionAllowed(true);
   FitWindow();
 }
@@ -366,7 +305,7 @@ TSequence* TBoardForm::ChooseForwardChild(TSequence* node) const {
 
 bool TBoardForm::StepInto(TSequence* child) {
   TSequence* old = current_;
-  if (OnBeforeStep) OnBeforeStep(*this, child);
+  BeforeStep(child);
   current_ = child;
   EnterNode(child);
   ShowMoveNumber(moveNumber_ + 1);
@@ -392,7 +331,7 @@ void TBoardForm::ChangeTenuki(int newState, int parts) {
 }
 
 void TBoardForm::TenukiToggle(int parts) {
-  EditMode = 0;
+  editMode_ = TEditMode::emPlay;
   const int state = TenukiState(current_);
   const int next = state == 1 ? 2 : 1;
   ShowMoveNumber(moveNumber_ + (state == 2 ? -1 : 1));
@@ -430,7 +369,7 @@ int TBoardForm::PlayMove(TBoardPoint point) {
     }
     if (child == nullptr) return -1;
   }
-  EditMode = 0;
+  editMode_ = TEditMode::emPlay;
   ShowParts(current_, false, mpLabels);
   ToggleMark();
   if (!StepInto(child)) {
@@ -456,7 +395,7 @@ void TBoardForm::FollowLine(const TSequence* node) {
   std::vector<const TSequence*> line;  // from the node up to its root
   for (const TSequence* n = node; n != nullptr; n = n->ParentNode) line.push_back(n);
   if (current_ == nullptr || line.empty()) return;
-  EditMode = 0;
+  editMode_ = TEditMode::emPlay;
   CommitNode();
   ShowParts(current_, false, mpLabels);
   // Each node takes the other line's tenuki state through the toggles that set it there, so
@@ -490,7 +429,7 @@ void TBoardForm::FollowLine(const TSequence* node) {
 
 void TBoardForm::ForwardSteps(int count, bool toBranch) {
   if (current_ == nullptr || current_->FirstChild == nullptr) return;
-  EditMode = 0;
+  editMode_ = TEditMode::emPlay;
   CommitNode();
   ShowParts(current_, false, mpLabels);
   // Set-up stones of every node passed are shown, so the position stays whole; the labels
@@ -549,7 +488,7 @@ void TBoardForm::BackSteps(int count, bool toBranch) {
     return current_->ParentNode != nullptr || (!toBranch && TenukiState(current_) != 0);
   };
   if (!canStep()) return;
-  EditMode = 0;
+  editMode_ = TEditMode::emPlay;
   CommitNode();
   ShowParts(current_, false, mpLabels);
   int steps = 0;
@@ -573,31 +512,31 @@ void TBoardForm::RefreshAfterKey(int oldNumber) {
   if (moveNumber_ > oldNumber) host_.PlayClick();
 }
 
-void TBoardForm::KeyNavigate(int key) {
+void TBoardForm::Navigate(TAction action) {
   const int old = moveNumber_;
-  switch (key) {
-    case vkPageUp:
+  switch (action) {
+    case TAction::actPriorNode:
       PriorNode();
       break;
-    case vkPageDown:
+    case TAction::actNextNode:
       NextNode();
       break;
-    case vkEnd:
+    case TAction::actEnd:
       Forward(0);
       break;
-    case vkHome:
+    case TAction::actBegin:
       Back(0);
       break;
-    case vkLeft:
+    case TAction::actBack10Moves:
       Back(10);
       break;
-    case vkUp:
+    case TAction::actBack:
       Back(1);
       break;
-    case vkRight:
+    case TAction::actNext10Moves:
       Forward(10);
       break;
-    case vkDown:
+    case TAction::actNext:
       Forward(1);
       break;
     default:
@@ -627,8 +566,8 @@ void TBoardForm::KeyLetter(char key) {
 void TBoardForm::BoardClick(TBoardPoint point) {
   CommitNode();
   const int old = moveNumber_;
-  if (Editable && OnEditClick && EditMode == 1) {
-    OnEditClick(*this, point);
+  if (editable_ && editMode_ == TEditMode::emRemoveStone) {
+    EditClick(point);
     Refresh();
     return;
   }
@@ -637,16 +576,14 @@ void TBoardForm::BoardClick(TBoardPoint point) {
     RefreshAfterKey(old);
     return;
   }
-  bool handled = false;
-  if (OnUnknownClick) OnUnknownClick(*this, point, handled);
-  if (handled) return;
+  if (UnknownClick(point)) return;
   if (current_ != nullptr && (point & kPointMask) == PointOf(current_) && point != kPassPoint) {
     Back(1);
     Refresh();
     return;
   }
-  if (Editable && OnEditClick) {
-    OnEditClick(*this, point);
+  if (editable_) {
+    EditClick(point);
     Refresh();
   }
 }
@@ -696,7 +633,6 @@ void TBoardForm::InvertColours() {
     else
       current_->Flags &= static_cast<std::uint8_t>(~sfInverted);
   }
-  host_.SetMenuItemState(miInverted, true, inverted_);
   Refresh();
   if (OnNodeChanged) OnNodeChanged(*this, nullptr);
   UpdateStatus();
@@ -711,7 +647,6 @@ void TBoardForm::SetSymmetricLetters(bool on) {
 
 void TBoardForm::SetInversionAllowed(bool on) {
   inversionAllowed_ = on;
-  host_.SetMenuItemState(miInverted, on, inverted_);
 }
 
 void TBoardForm::ShowMoveNumber(int n) {
@@ -759,14 +694,6 @@ TClientSize TBoardForm::CanResize(TClientSize requested) const {
 void TBoardForm::ShowCoordinates(int x, int y) {
   host_.SetPanelText(spCord, std::to_string(x + 1) + " : " + std::to_string(y + 1));
   host_.SetPanelText(spAlfaCord, AlphaCoordinate(x, y));
-}
-
-void TBoardForm::MenuClick(TBoardMenuItem item) {
-  if (item == miInverted) {
-    InvertColours();
-    return;
-  }
-  if (const int code = MenuItemSymmetry(item); code != 0) ApplySymmetryCode(code);
 }
 
 // ---------------------------------------------------------------------------------------------

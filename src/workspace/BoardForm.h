@@ -12,9 +12,11 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "display/Board.h"
 #include "records/BoardFormTypes.h"
+#include "workspace/Commands.h"
 
 namespace kessaro {
 
@@ -26,21 +28,10 @@ enum class TBoardText : std::uint8_t {
   outSpaceTenuki,
   outEndOfVar,
   outNoTenuki,
-  actInvert,
-  actRotate,
-  actSymmetry,
-  act90Degrees,
-  act180Degrees,
-  act270Degrees,
-  actHorizontal,
-  actVertical,
-  actDiagonal1,
-  actDiagonal7,
 };
 // The built-in (English) text of each.
 std::string DefaultBoardText(TBoardText id);
-// The text of each in the interface language in force; an action caption that no window has
-// registered yet is the built-in text.
+// The text of each in the interface language in force.
 std::string InterfaceBoardText(TBoardText id);
 using TBoardTextSource = std::function<std::string(TBoardText)>;
 
@@ -58,40 +49,20 @@ enum TStatusPanel : std::uint8_t {
 constexpr int kStatusPanelWidths[kStatusPanelCount - 1] = {45, 30, 35, 110, 100};
 constexpr int kStatusBarHeight = 19;
 
-// Context menu items.
-enum TBoardMenuItem : std::uint8_t {
-  miInverted,
-  miRotate,
-  mi90Degrees,
-  mi180Degrees,
-  mi270Degrees,
-  miSymmetry,
-  miHorizontal,
-  miVertical,
-  miDiagonal1,
-  miDiagonal7,
-  kBoardMenuItemCount,
+// What a click on the board does in an editable window.
+enum class TEditMode : std::uint8_t {
+  emPlay,           // plays the move
+  emRemoveStone,    // takes a set-up stone away
+  emAddBlack,       // sets up black stones
+  emAddWhite,       // sets up white stones
+  emAddBlackWhite,  // sets up black and white stones by turns, black first
+  emAddWhiteBlack,  // the same, white first
 };
-// The symmetry code each item applies (0 for the others), and the caption identifier.
-int MenuItemSymmetry(TBoardMenuItem item);
-TBoardText MenuItemText(TBoardMenuItem item);
 
 struct TClientSize {
   int Width = 0;
   int Height = 0;
   friend bool operator==(const TClientSize&, const TClientSize&) = default;
-};
-
-// Virtual key codes the window navigates with.
-enum TNavigationKey : int {
-  vkPageUp = 33,
-  vkPageDown = 34,
-  vkEnd = 35,
-  vkHome = 36,
-  vkLeft = 37,
-  vkUp = 38,
-  vkRight = 39,
-  vkDown = 40,
 };
 
 // What the board window needs of its view.
@@ -108,7 +79,6 @@ class TBoardFormHost {
   virtual TClientSize ClientSize() const = 0;
   virtual void SetClientSize(TClientSize size) = 0;
   virtual void RequestClose() = 0;
-  virtual void SetMenuItemState(TBoardMenuItem item, bool enabled, bool checked) = 0;
   // The stone click of the board appearance.
   virtual void PlayClick() = 0;
 };
@@ -123,7 +93,6 @@ class TNullBoardFormHost : public TBoardFormHost {
   TClientSize ClientSize() const override { return size_; }
   void SetClientSize(TClientSize size) override { size_ = size; }
   void RequestClose() override {}
-  void SetMenuItemState(TBoardMenuItem, bool, bool) override {}
   void PlayClick() override {}
 
  private:
@@ -141,13 +110,11 @@ inline bool BlackToPlay(const TSequence* node) {
 // "A" + column, skipping "I", then the row: "A1", "J19".
 std::string AlphaCoordinate(int column, int row);
 
-class TBoardForm {
+// A board window answers the commands of its board: navigation, rotations and mirrors, the
+// letters, read only, the lock, the auto show; net windows add their own (TNetyForm).
+class TBoardForm : public TCommandTarget {
  public:
   using TNodeHook = std::function<void(TBoardForm& sender, TSequence* node)>;
-  using TPointHook = std::function<void(TBoardForm& sender, TBoardPoint point)>;
-  // Sets handled when it took care of the click.
-  using TUnknownClickHook =
-      std::function<void(TBoardForm& sender, TBoardPoint point, bool& handled)>;
   using TNotifyHook = std::function<void(TBoardForm& sender)>;
 
   // The host must outlive the window; graphics too (the board's images come from it).
@@ -168,7 +135,8 @@ class TBoardForm {
   // 1 the child at point became current, 0 tenuki toggled (or the move was made but its
   // modifiers were refused), -1 failed.
   int PlayMove(TBoardPoint point);
-  void KeyNavigate(int key);
+  // One of the navigation actions (actBegin ... actEnd), as its key does it.
+  void Navigate(TAction action);
   void KeyLetter(char key);
   void BoardClick(TBoardPoint point);
   void WheelScroll(int delta);
@@ -188,7 +156,6 @@ class TBoardForm {
   void ClientResized(TClientSize size);
   // Pointer over a point: (x, y) from the top-left visible point.
   void ShowCoordinates(int x, int y);
-  void MenuClick(TBoardMenuItem item);
   void Activate();
   void SetCaption(const std::string& caption);
 
@@ -203,6 +170,15 @@ class TBoardForm {
   void AutoShowTick();
   void UpdateStatus();
   bool ShowModifiers(bool show, bool all);
+
+  // Commands.
+  std::optional<TActionState> State(TAction action) const override;
+  bool Execute(TAction action, TCommandUi& ui) override;
+  // The state of an item of the window's own context menu (Invert, Rotate, Symmetry): the
+  // window inverts whenever inversion is allowed, while the panel offers it on net windows.
+  TActionState ContextMenuState(TAction action) const;
+  // The actions of the context menu (Rotate and Symmetry open their menus of the table).
+  static const std::vector<TAction>& ContextMenuActions();
 
   // Virtual operations.
   virtual void ShadowChanged() {}
@@ -223,6 +199,17 @@ class TBoardForm {
   bool InversionAllowed() const { return inversionAllowed_; }
   bool SymmetricLetters() const { return symmetricLetters_; }
   bool TenukiAllowed() const { return tenukiAllowed_; }
+  bool Editable() const { return editable_; }
+  // Read Only off: moves and comments can be edited. The node is shown again (the panes
+  // follow) and the board redrawn.
+  void SetEditable(bool on);
+  TEditMode EditMode() const { return editMode_; }
+  // Ignored while the window is not editable; switches shading off.
+  void SetEditMode(TEditMode mode);
+  bool Locked() const { return locked_; }
+  void SetLocked(bool on) { locked_ = on; }
+  bool ShowLetters() const { return board_.ShowLetters; }
+  void SetShowLetters(bool on);
   int AutoShowPhase() const { return autoShowPhase_; }
   const std::string& Caption() const { return caption_; }
   const std::string& FileName() const { return fileName_; }
@@ -230,24 +217,31 @@ class TBoardForm {
   int ExtraWidth = 0;
   int ExtraHeight = kStatusBarHeight;
   bool CommentsEditable = false;
-  bool Editable = false;
-  std::uint8_t EditMode = 0;
   bool AutoShowPaused = false;
-  bool Locked = false;
   bool ShadowAllowed = false;
   std::uint32_t LastMoveMark = 68;
 
+  // Observers (the workspace): activation, the node shown, a comment written.
   TNotifyHook OnActivateHook;
-  TPointHook OnEditClick;
   TNodeHook OnNodeChanged;
   TNodeHook OnCommentChanged;
-  TNodeHook OnBeforeStep;
-  TUnknownClickHook OnUnknownClick;
   // The interface texts: those of the interface language in force unless a test gives others.
   TBoardTextSource Texts = InterfaceBoardText;
 
  protected:
   TBoardFormHost& Host() { return host_; }
+  // A click of an editable window that plays no move (in remove mode, every click).
+  virtual void EditClick(TBoardPoint) {}
+  // A click that neither plays a move nor takes the last one back; true when handled.
+  virtual bool UnknownClick(TBoardPoint) { return false; }
+  // Called before the window steps into `child`.
+  virtual void BeforeStep(TSequence* /*child*/) {}
+  // Net windows answer the stone actions and allow tenuki and colouring; the go to move
+  // number dialog counts their moves differently.
+  virtual bool IsNetWindow() const { return false; }
+  // The flags alone, for a window setting itself up or walking its own edit modes.
+  void SetEditableFlag(bool on) { editable_ = on; }
+  void SetEditModeValue(TEditMode mode) { editMode_ = mode; }
   // Whether the auto show may free nodes it has shown (net windows grow their tree lazily
   // again); game and test boards hold the user's variations and never lose them.
   virtual bool AutoShowMayRelease() const { return false; }
@@ -279,6 +273,8 @@ class TBoardForm {
   TSequence* ChooseForwardChild(TSequence* node) const;
   void UpdatePassPanel();
   void RefreshAfterKey(int oldNumber);
+  void GoToMoveNumber(TCommandUi& ui);
+  void ToggleAutoShow(TCommandUi& ui);
   std::uint32_t ShownValue(std::uint32_t value) const;
   bool AutoShowFinished(const TSequence* node) const;
   void AutoShowNextLine();
@@ -294,6 +290,9 @@ class TBoardForm {
   bool inverted_ = false;
   bool symmetricLetters_ = false;
   bool tenukiAllowed_ = false;
+  bool editable_ = false;
+  TEditMode editMode_ = TEditMode::emPlay;
+  bool locked_ = false;
   int wheelRest_ = 0;
   std::string caption_;
   std::string fileName_;

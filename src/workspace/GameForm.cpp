@@ -18,10 +18,9 @@ void TGameForm::Initialize() {
     root.Data = new TGameRootData();
   }
   root.Kind = skGameRoot;
-  OnEditClick = [this](TBoardForm&, TBoardPoint point) { GameEditClick(point); };
-  OnBeforeStep = [this](TBoardForm&, TSequence* node) { PruneTestMoves(node); };
+  initialized_ = true;
   TestBoard = true;
-  Editable = true;
+  SetEditableFlag(true);
   TBoardForm::Initialize();
 }
 
@@ -58,7 +57,7 @@ bool TGameForm::SaveToFile(const std::string& fileName) {
 
 void TGameForm::GameEditClick(TBoardPoint point) {
   TSequence* current = Current();
-  if (current == nullptr || !Editable) return;
+  if (current == nullptr || !Editable()) return;
   point &= kPointMask;
   if (point == kPassPoint) return;  // a space where no tenuki is allowed adds no pass
   // The colour to play, which a tenuki turns over.

@@ -31,8 +31,18 @@ class TGameForm : public TBoardForm {
 
   bool TestBoard = false;
 
+ protected:
+  // From Initialize on: clicks of the editable window play new moves, steps prune test moves.
+  void EditClick(TBoardPoint point) override {
+    if (initialized_) GameEditClick(point);
+  }
+  void BeforeStep(TSequence* child) override {
+    if (initialized_) PruneTestMoves(child);
+  }
+
  private:
   bool TakeFirstGame();
+  bool initialized_ = false;
 };
 
 }  // namespace kessaro

@@ -21,10 +21,6 @@ namespace {
 constexpr int kBoardLines = 19;
 constexpr int kCornerLines = 9;  // a first move is turned within this many lines of the corner
 
-// Edit modes of the net window that add a black or a white stone.
-constexpr std::uint8_t kAddBlack = 2;
-constexpr std::uint8_t kAddWhite = 3;
-
 struct TTreeRelease {
   void operator()(TSequence* root) const { ReleaseTree(root); }
 };
@@ -186,7 +182,7 @@ TImportResult TJosekiImport::ImportTree(TSequence* first) {
   TNullBoardFormHost host;
   TNullGraphics graphics;
   TNetyForm form(host, graphics, net_, positionBase_);
-  form.Editable = true;
+  form.SetEditable(true);
   form.CommentsEditable = true;
   form.Initialize();
   lastUpdate_ = Clock();
@@ -273,9 +269,9 @@ void TJosekiImport::ImportVariation(TNetyForm& form, TSequence* last, std::uint1
       // the like, and then the variation goes on from the node reached.
       const TSequence* before = form.Current();
       form.CommitNode();
-      form.EditMode = black ? kAddBlack : kAddWhite;
+      form.SetEditMode(black ? TEditMode::emAddBlack : TEditMode::emAddWhite);
       form.NetEditClick(point);
-      form.EditMode = 0;
+      form.SetEditMode(TEditMode::emPlay);
       const TSequence* now = form.Current();
       if (now != before && now->Kind == skUserMove && NodeIsBlack(now) == black &&
           (now->Point & kPointMask) == point) {

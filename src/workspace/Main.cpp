@@ -15,84 +15,84 @@ using A = TAction;
 
 // clang-format off
 constexpr std::array<TActionRow, kActionCount> kTable = {{
-  // Action, text, caption, hint, shortcut, image, kind, board key, built
-  {A::actImportJoseki, actImportJoseki, "Import Joseki", "", "", kNoImage, K::Command, false, true},
-  {A::actSaveBase, actSaveBase, "Save Base", "", "", 6, K::Command, false, true},
-  {A::actPageSetup, actPageSetup, "Page Setup...", "Page Setup|Page Setup", "", kNoImage, K::Command, false, false},
-  {A::actPrintPreview, actPrintPreview, "Print Preview...", "Print Preview|Print Preview", "", 44, K::Command, false, false},
-  {A::actPrint, actPrint, "Print...", "Print|Print", "Ctrl+P", 43, K::Command, false, false},
-  {A::actPrintSilent, actPrintSilent, "Print", "Print|Print", "", 43, K::Command, false, false},
-  {A::actSound, actSound, "Sound", "Sound|Switch sound (on, off).", "", 35, K::Command, false, true},
-  {A::actOptions, actOptions, "Options...", "", "", kNoImage, K::Command, false, false},
-  {A::actExit, actExit, "Exit", "Exit", "Ctrl+Q", kNoImage, K::Command, false, true},
-  {A::actJoseki, actJoseki, "Joseki", "", "Ctrl+J", kNoImage, K::Command, false, true},
-  {A::actReadOnly, actReadOnly, "Read Only", "", "", kNoImage, K::Check, false, true},
-  {A::actCopy, actCopy, "Copy", "", "Ctrl+C", kNoImage, K::Command, false, true},
-  {A::actAddBlackStone, actAddBlackStone, "Add Black Stone", "Add Black Stone|Add black stone.", "", 9, K::Check, false, true},
-  {A::actAddWhiteStone, actAddWhiteStone, "Add White Stone", "Add Wihte Stone|Add white stone.", "", 10, K::Check, false, true},
-  {A::actAddBlackWhiteStone, actAddBlackWhiteStone, "Add Black White Stone", "Add Black/White Stones|Add sequentially black, white... stones.", "", 40, K::Check, false, true},
-  {A::actAddWhiteBlackStone, actAddWhiteBlackStone, "Add White Black Stone", "Add White/Black Stones|Add sequentially white, black... stones.", "", 41, K::Check, false, true},
-  {A::actRemoveStone, actRemoveStone, "Remove Stone", "Remove Stone|Remove stone.", "", 11, K::Check, false, true},
-  {A::actShadowBoard, actShadowBoard, "Shadow Board Part", "Excluding Zones Mode|Excluding parts of the board mode for search pattern.", "", 39, K::Check, false, true},
-  {A::actClearModifiers, actClearModifiers, "Clear", "Clear Position|Clear position.", "", kNoImage, K::Command, false, true},
-  {A::actInvert, actInvert, "Invert", "Inverse|Change stones color to alternative", "Ctrl+Alt+I", kNoImage, K::Command, false, true},
-  {A::act90Degrees, act90Degrees, "90 degrees", "Rotate 90 degrees|Rotate board on 90 degrees clockwise.", "Ctrl+R", 30, K::Command, false, true},
-  {A::act180Degrees, act180Degrees, "180 degrees", "Rotate 180 degrees|Rotate board on 180 degrees.", "", 32, K::Command, false, true},
-  {A::act270Degrees, act270Degrees, "270 degrees", "Rotate 270 degrees|Rotate board on 90 degrees counter-clockwise.", "", 31, K::Command, false, true},
-  {A::actHorizontal, actHorizontal, "Horizontal", "Horizontal Symmetry|Change board position with horizontal symmetry.", "Ctrl+H", 29, K::Command, false, true},
-  {A::actVertical, actVertical, "Vertical", "Vertical Symmetry|Change board position with vertical symmetry.", "Ctrl+V", 28, K::Command, false, true},
-  {A::actDiagonal1, actDiagonal1, "Diagonal \\", "Diagonal (left to right) Symmetry|Change board position with diagonal (from top left to bottom right) symmetry.", "Ctrl+\\", 27, K::Command, false, true},
-  {A::actDiagonal7, actDiagonal7, "Diagonal /", "Diagonal (right to left) Symmetry|Change board position with diagonal (from top right to bottom left) symmetry.", "Ctrl+Num+/", 26, K::Command, false, true},
-  {A::actAlwaysOnTop, actAlwaysOnTop, "Always On Top", "", "", kNoImage, K::Check, false, true},
-  {A::actBegin, actBegin, "First Move", "First Move|Go to the first move.", "Home", 4, K::Command, true, true},
-  {A::actBack10Moves, actBack10Moves, "10 Moves Back", "10 Moves Back|Go 10 moves back.", "Left", 0, K::Command, true, true},
-  {A::actPriorNode, actPriorNode, "Prior Node", "Previous node|Go to previous Node.", "PgUp", kNoImage, K::Command, true, true},
-  {A::actBack, actBack, "Previous Move", "Previous Move|Go to the previous move.", "Up", 2, K::Command, true, true},
-  {A::actNext, actNext, "Next Move", "Next Move|Go to the next move.", "Down", 3, K::Command, true, true},
-  {A::actNextNode, actNextNode, "Next Node", "Next Node|Go to next Node.", "PgDown", kNoImage, K::Command, true, true},
-  {A::actNext10Moves, actNext10Moves, "10 Moves Forward", "10 Moves Forward|Go 10 moves forward.", "Right", 1, K::Command, true, true},
-  {A::actEnd, actEnd, "Last Move", "Last Move|Go to the last move.", "End", 5, K::Command, true, true},
-  {A::actGoToMoveNumber, actGoToMoveNumber, "Go to move number", "To Move #|Go to move with the specified move number.", "Ctrl+G", 14, K::Command, false, true},
-  {A::actTenuki, actTenuki, "Tenuki (Pass)", "Tenuki|Make tenuki (no move, pass).", "Space", kNoImage, K::Command, true, true},
-  {A::actAutoShow, actAutoShow, "Auto Show", "Auto Show Mode|Enable (disable) auto show moves mode.", "Ctrl+U", 15, K::Check, false, true},
-  {A::actDuplicateBoard, actDuplicateBoard, "Duplicate Board", "Duplicate|Create copy of the active board.", "Ctrl+D", 12, K::Command, false, true},
-  {A::actCreateTestBoard, actCreateTestBoard, "Create Test Board", "Test Board|Create test board for the active one.", "Ctrl+T", 13, K::Command, false, true},
-  {A::actCreateGameBoard, actCreateGameBoard, "Create Game Board", "", "", kNoImage, K::Command, false, true},
-  {A::actSwitchWindow, actSwitchWindow, "Next Window", "", "Tab", kNoImage, K::Command, true, true},
-  {A::actClose, actClose, "Close Active Window", "Close active window.", "Esc", kNoImage, K::Command, true, true},
-  {A::actCloseAll, actCloseAll, "Close All Windows", "Close all windows.", "", kNoImage, K::Command, false, true},
-  {A::actLockWindow, actLockWindow, "Lock Window", "Lock (Unlock) Window|Lock (unlock) window from close.", "", 37, K::Command, false, true},
-  {A::actShowLettersOnBoard, actShowLettersOnBoard, "Show letters on board", "Show letters|Show (hide) letter hints for the next move on the board.", "", 24, K::Check, false, true},
-  {A::actShowSymmetricLetters, actShowSymmetricLetters, "Show symmetric letters", "Show all letters|Show (hide) all (include symmetrical) letter hints for the next move on the board.", "", 25, K::Check, false, true},
-  {A::actDoMovesColoring, actDoMovesColoring, "Do Moves Coloring", "Color letters|Show letters with different colors depend on rating.", "", 21, K::Check, false, true},
-  {A::actContents, actContents, "Contents", "", "F1", kNoImage, K::Command, false, false},
-  {A::actAbout, actAbout, "About...", "", "", kNoImage, K::Command, false, true},
-  {A::actSaveInterfaceLanguageStrings, actSaveInterfaceLanguageStrings, "Save Interface Language Strings", "", "Ctrl+Alt+K", kNoImage, K::Command, false, true},
-  {A::actLoadInterfaceLanguageStrings, actLoadInterfaceLanguageStrings, "Load Interface Language Strings", "", "Ctrl+Alt+L", kNoImage, K::Command, false, true},
-  {A::actStandardItem, actStandardItem, "Standard", "", "", kNoImage, K::Check, false, true},
-  {A::actNavigationItem, actNavigationItem, "Navigation", "", "", kNoImage, K::Check, false, true},
-  {A::actSymmetryItem, actSymmetryItem, "Symmetry", "", "", kNoImage, K::Check, false, true},
-  {A::actEditItem, actEditItem, "Edit", "", "", kNoImage, K::Check, false, true},
-  {A::actBoardOptionsItem, actBoardOptionsItem, "Board Options", "", "", kNoImage, K::Check, false, true},
-  {A::actWindowItem, actWindowItem, "Window", "", "", kNoImage, K::Check, false, true},
-  {A::actStatusBarItem, actStatusBarItem, "Status Bar", "", "", kNoImage, K::Check, false, true},
-  {A::actNewGameBoard, actNewGameBoard, "Game Board", "", "", kNoImage, K::Command, false, false},
-  {A::actNewTestBoard, actNewTestBoard, "Test Board", "", "", kNoImage, K::Command, false, false},
-  {A::actFile, actFile, "&File", "", "", kNoImage, K::Submenu, false, true},
-  {A::actGoBase, actGoBase, "&Go Base", "", "", kNoImage, K::Submenu, false, true},
-  {A::actEdit, actEdit, "&Edit", "", "", kNoImage, K::Submenu, false, true},
-  {A::actView, actView, "&View", "", "", kNoImage, K::Submenu, false, true},
-  {A::actNavigate, actNavigate, "&Navigate", "", "", kNoImage, K::Submenu, false, true},
-  {A::actWindow, actWindow, "&Window", "", "", kNoImage, K::Submenu, false, true},
-  {A::actHelp, actHelp, "&Help", "", "", kNoImage, K::Submenu, false, true},
-  {A::actRotate, actRotate, "Rotate", "", "", kNoImage, K::Submenu, false, true},
-  {A::actSymmetry, actSymmetry, "Symmetry", "", "", kNoImage, K::Submenu, false, true},
-  {A::actStones, actStones, "Stones", "", "", kNoImage, K::Submenu, false, true},
-  {A::actNew, actNew, "New", "", "", kNoImage, K::Submenu, false, true},
-  {A::actPreferences, actPreferences, "Preferences", "", "", kNoImage, K::Submenu, false, true},
-  {A::actToolbars, actToolbars, "Toolbars", "", "", kNoImage, K::Submenu, false, true},
-  // Has no items and no handler: shown disabled.
-  {A::actLanguage, actLanguage, "Language", "", "", kNoImage, K::Submenu, false, false},
+  // Action, text, caption, hint, shortcut, image, kind, board key
+  {A::actImportJoseki, actImportJoseki, "Import Joseki", "", "", kNoImage, K::Command, false},
+  {A::actSaveBase, actSaveBase, "Save Base", "", "", 6, K::Command, false},
+  {A::actPageSetup, actPageSetup, "Page Setup...", "Page Setup|Page Setup", "", kNoImage, K::Command, false},
+  {A::actPrintPreview, actPrintPreview, "Print Preview...", "Print Preview|Print Preview", "", 44, K::Command, false},
+  {A::actPrint, actPrint, "Print...", "Print|Print", "Ctrl+P", 43, K::Command, false},
+  {A::actPrintSilent, actPrintSilent, "Print", "Print|Print", "", 43, K::Command, false},
+  {A::actSound, actSound, "Sound", "Sound|Switch sound (on, off).", "", 35, K::Command, false},
+  {A::actOptions, actOptions, "Options...", "", "", kNoImage, K::Command, false},
+  {A::actExit, actExit, "Exit", "Exit", "Ctrl+Q", kNoImage, K::Command, false},
+  {A::actJoseki, actJoseki, "Joseki", "", "Ctrl+J", kNoImage, K::Command, false},
+  {A::actReadOnly, actReadOnly, "Read Only", "", "", kNoImage, K::Check, false},
+  {A::actCopy, actCopy, "Copy", "", "Ctrl+C", kNoImage, K::Command, false},
+  {A::actAddBlackStone, actAddBlackStone, "Add Black Stone", "Add Black Stone|Add black stone.", "", 9, K::Check, false},
+  {A::actAddWhiteStone, actAddWhiteStone, "Add White Stone", "Add Wihte Stone|Add white stone.", "", 10, K::Check, false},
+  {A::actAddBlackWhiteStone, actAddBlackWhiteStone, "Add Black White Stone", "Add Black/White Stones|Add sequentially black, white... stones.", "", 40, K::Check, false},
+  {A::actAddWhiteBlackStone, actAddWhiteBlackStone, "Add White Black Stone", "Add White/Black Stones|Add sequentially white, black... stones.", "", 41, K::Check, false},
+  {A::actRemoveStone, actRemoveStone, "Remove Stone", "Remove Stone|Remove stone.", "", 11, K::Check, false},
+  {A::actShadowBoard, actShadowBoard, "Shadow Board Part", "Excluding Zones Mode|Excluding parts of the board mode for search pattern.", "", 39, K::Check, false},
+  {A::actClearModifiers, actClearModifiers, "Clear", "Clear Position|Clear position.", "", kNoImage, K::Command, false},
+  {A::actInvert, actInvert, "Invert", "Inverse|Change stones color to alternative", "Ctrl+Alt+I", kNoImage, K::Check, false},
+  {A::act90Degrees, act90Degrees, "90 degrees", "Rotate 90 degrees|Rotate board on 90 degrees clockwise.", "Ctrl+R", 30, K::Command, false},
+  {A::act180Degrees, act180Degrees, "180 degrees", "Rotate 180 degrees|Rotate board on 180 degrees.", "", 32, K::Command, false},
+  {A::act270Degrees, act270Degrees, "270 degrees", "Rotate 270 degrees|Rotate board on 90 degrees counter-clockwise.", "", 31, K::Command, false},
+  {A::actHorizontal, actHorizontal, "Horizontal", "Horizontal Symmetry|Change board position with horizontal symmetry.", "Ctrl+H", 29, K::Command, false},
+  {A::actVertical, actVertical, "Vertical", "Vertical Symmetry|Change board position with vertical symmetry.", "Ctrl+V", 28, K::Command, false},
+  {A::actDiagonal1, actDiagonal1, "Diagonal \\", "Diagonal (left to right) Symmetry|Change board position with diagonal (from top left to bottom right) symmetry.", "Ctrl+\\", 27, K::Command, false},
+  {A::actDiagonal7, actDiagonal7, "Diagonal /", "Diagonal (right to left) Symmetry|Change board position with diagonal (from top right to bottom left) symmetry.", "Ctrl+Num+/", 26, K::Command, false},
+  {A::actAlwaysOnTop, actAlwaysOnTop, "Always On Top", "", "", kNoImage, K::Check, false},
+  {A::actBegin, actBegin, "First Move", "First Move|Go to the first move.", "Home", 4, K::Command, true},
+  {A::actBack10Moves, actBack10Moves, "10 Moves Back", "10 Moves Back|Go 10 moves back.", "Left", 0, K::Command, true},
+  {A::actPriorNode, actPriorNode, "Prior Node", "Previous node|Go to previous Node.", "PgUp", kNoImage, K::Command, true},
+  {A::actBack, actBack, "Previous Move", "Previous Move|Go to the previous move.", "Up", 2, K::Command, true},
+  {A::actNext, actNext, "Next Move", "Next Move|Go to the next move.", "Down", 3, K::Command, true},
+  {A::actNextNode, actNextNode, "Next Node", "Next Node|Go to next Node.", "PgDown", kNoImage, K::Command, true},
+  {A::actNext10Moves, actNext10Moves, "10 Moves Forward", "10 Moves Forward|Go 10 moves forward.", "Right", 1, K::Command, true},
+  {A::actEnd, actEnd, "Last Move", "Last Move|Go to the last move.", "End", 5, K::Command, true},
+  {A::actGoToMoveNumber, actGoToMoveNumber, "Go to move number", "To Move #|Go to move with the specified move number.", "Ctrl+G", 14, K::Command, false},
+  {A::actTenuki, actTenuki, "Tenuki (Pass)", "Tenuki|Make tenuki (no move, pass).", "Space", kNoImage, K::Command, true},
+  {A::actAutoShow, actAutoShow, "Auto Show", "Auto Show Mode|Enable (disable) auto show moves mode.", "Ctrl+U", 15, K::Check, false},
+  {A::actDuplicateBoard, actDuplicateBoard, "Duplicate Board", "Duplicate|Create copy of the active board.", "Ctrl+D", 12, K::Command, false},
+  {A::actCreateTestBoard, actCreateTestBoard, "Create Test Board", "Test Board|Create test board for the active one.", "Ctrl+T", 13, K::Command, false},
+  {A::actCreateGameBoard, actCreateGameBoard, "Create Game Board", "", "", kNoImage, K::Command, false},
+  {A::actSwitchWindow, actSwitchWindow, "Next Window", "", "Tab", kNoImage, K::Command, true},
+  {A::actClose, actClose, "Close Active Window", "Close active window.", "Esc", kNoImage, K::Command, true},
+  {A::actCloseAll, actCloseAll, "Close All Windows", "Close all windows.", "", kNoImage, K::Command, false},
+  {A::actLockWindow, actLockWindow, "Lock Window", "Lock (Unlock) Window|Lock (unlock) window from close.", "", 37, K::Command, false},
+  {A::actShowLettersOnBoard, actShowLettersOnBoard, "Show letters on board", "Show letters|Show (hide) letter hints for the next move on the board.", "", 24, K::Check, false},
+  {A::actShowSymmetricLetters, actShowSymmetricLetters, "Show symmetric letters", "Show all letters|Show (hide) all (include symmetrical) letter hints for the next move on the board.", "", 25, K::Check, false},
+  {A::actDoMovesColoring, actDoMovesColoring, "Do Moves Coloring", "Color letters|Show letters with different colors depend on rating.", "", 21, K::Check, false},
+  {A::actContents, actContents, "Contents", "", "F1", kNoImage, K::Command, false},
+  {A::actAbout, actAbout, "About...", "", "", kNoImage, K::Command, false},
+  {A::actSaveInterfaceLanguageStrings, actSaveInterfaceLanguageStrings, "Save Interface Language Strings", "", "Ctrl+Alt+K", kNoImage, K::Command, false},
+  {A::actLoadInterfaceLanguageStrings, actLoadInterfaceLanguageStrings, "Load Interface Language Strings", "", "Ctrl+Alt+L", kNoImage, K::Command, false},
+  {A::actStandardItem, actStandardItem, "Standard", "", "", kNoImage, K::Check, false},
+  {A::actNavigationItem, actNavigationItem, "Navigation", "", "", kNoImage, K::Check, false},
+  {A::actSymmetryItem, actSymmetryItem, "Symmetry", "", "", kNoImage, K::Check, false},
+  {A::actEditItem, actEditItem, "Edit", "", "", kNoImage, K::Check, false},
+  {A::actBoardOptionsItem, actBoardOptionsItem, "Board Options", "", "", kNoImage, K::Check, false},
+  {A::actWindowItem, actWindowItem, "Window", "", "", kNoImage, K::Check, false},
+  {A::actStatusBarItem, actStatusBarItem, "Status Bar", "", "", kNoImage, K::Check, false},
+  {A::actNewGameBoard, actNewGameBoard, "Game Board", "", "", kNoImage, K::Command, false},
+  {A::actNewTestBoard, actNewTestBoard, "Test Board", "", "", kNoImage, K::Command, false},
+  {A::actFile, actFile, "&File", "", "", kNoImage, K::Submenu, false},
+  {A::actGoBase, actGoBase, "&Go Base", "", "", kNoImage, K::Submenu, false},
+  {A::actEdit, actEdit, "&Edit", "", "", kNoImage, K::Submenu, false},
+  {A::actView, actView, "&View", "", "", kNoImage, K::Submenu, false},
+  {A::actNavigate, actNavigate, "&Navigate", "", "", kNoImage, K::Submenu, false},
+  {A::actWindow, actWindow, "&Window", "", "", kNoImage, K::Submenu, false},
+  {A::actHelp, actHelp, "&Help", "", "", kNoImage, K::Submenu, false},
+  {A::actRotate, actRotate, "Rotate", "", "", kNoImage, K::Submenu, false},
+  {A::actSymmetry, actSymmetry, "Symmetry", "", "", kNoImage, K::Submenu, false},
+  {A::actStones, actStones, "Stones", "", "", kNoImage, K::Submenu, false},
+  {A::actNew, actNew, "New", "", "", kNoImage, K::Submenu, false},
+  {A::actPreferences, actPreferences, "Preferences", "", "", kNoImage, K::Submenu, false},
+  {A::actToolbars, actToolbars, "Toolbars", "", "", kNoImage, K::Submenu, false},
+  // Has no items and nobody answers it: shown disabled.
+  {A::actLanguage, actLanguage, "Language", "", "", kNoImage, K::Submenu, false},
 }};
 // clang-format on
 
@@ -111,58 +111,6 @@ TActionEntry I(TAction a) {
   return {TActionEntry::Item, a};
 }
 const TActionEntry kSep{TActionEntry::Separator, A::actFile};
-
-constexpr TAction kRotations[] = {A::act90Degrees, A::act180Degrees, A::act270Degrees};
-constexpr TAction kMirrors[] = {A::actHorizontal, A::actVertical, A::actDiagonal1, A::actDiagonal7};
-constexpr TAction kBackward[] = {A::actBegin, A::actBack10Moves, A::actPriorNode, A::actBack};
-constexpr TAction kForward[] = {A::actNext, A::actNextNode, A::actNext10Moves, A::actEnd};
-// The stone actions by edit mode 1..5.
-constexpr TAction kStoneActions[] = {A::actRemoveStone, A::actAddBlackStone, A::actAddWhiteStone,
-                                     A::actAddBlackWhiteStone, A::actAddWhiteBlackStone};
-
-int SymmetryCodeOf(TAction a) {
-  switch (a) {
-    case A::act90Degrees:
-      return 3;
-    case A::act180Degrees:
-      return 6;
-    case A::act270Degrees:
-      return 5;
-    case A::actHorizontal:
-      return 4;
-    case A::actVertical:
-      return 2;
-    case A::actDiagonal1:
-      return 1;
-    case A::actDiagonal7:
-      return 7;
-    default:
-      return 0;
-  }
-}
-
-int NavigationKeyOf(TAction a) {
-  switch (a) {
-    case A::actBegin:
-      return vkHome;
-    case A::actBack10Moves:
-      return vkLeft;
-    case A::actPriorNode:
-      return vkPageUp;
-    case A::actBack:
-      return vkUp;
-    case A::actNext:
-      return vkDown;
-    case A::actNextNode:
-      return vkPageDown;
-    case A::actNext10Moves:
-      return vkRight;
-    case A::actEnd:
-      return vkEnd;
-    default:
-      return 0;
-  }
-}
 
 // The toolbar a View > Toolbars item shows or hides, if the action is one.
 const TToolbarDef* ToolbarOfItem(TAction a) {
@@ -185,6 +133,33 @@ std::optional<TAction> FindAction(std::string_view name) {
   for (int i = 0; i < kActionCount; ++i)
     if (name == kActionNames[i]) return static_cast<TAction>(i);
   return std::nullopt;
+}
+
+std::optional<TAction> BoardKeyAction(std::string_view key) {
+  for (const TActionRow& row : kTable)
+    if (row.BoardKey && key == row.Shortcut) return row.Action;
+  return std::nullopt;
+}
+
+int SymmetryCodeOf(TAction a) {
+  switch (a) {
+    case A::act90Degrees:
+      return 3;
+    case A::act180Degrees:
+      return 6;
+    case A::act270Degrees:
+      return 5;
+    case A::actHorizontal:
+      return 4;
+    case A::actVertical:
+      return 2;
+    case A::actDiagonal1:
+      return 1;
+    case A::actDiagonal7:
+      return 7;
+    default:
+      return 0;
+  }
 }
 
 std::string ActionCaption(TAction action, const TStringsHolder& strings) {
@@ -309,120 +284,22 @@ const std::vector<TToolbarDef>& Toolbars() {
   return bars;
 }
 
-void FillBoardState(const TBoardForm& form, TPanelSnapshot& s) {
-  s.Active = TPanelSnapshot::TWindowKind::Board;
-  s.Locked = form.Locked;
-  s.RootHasChild = form.Root().FirstChild != nullptr;
-  s.MoveNumber = form.MoveNumber();
-  s.CurrentHasChild = form.Current() != nullptr && form.Current()->FirstChild != nullptr;
-  s.TenukiAllowed = form.TenukiAllowed();
-  s.AutoShowActive = form.AutoShowActive();
-  s.ShowLetters = form.Board().ShowLetters;
-  s.SymmetricLetters = form.SymmetricLetters();
-  s.Editable = form.Editable;
-  s.ShadowAllowed = form.ShadowAllowed;
-  s.ShadowBoard = form.Board().ShadowBoard;
-  s.EditMode = form.EditMode;
-}
-
-TActionStates ComputeActionStates(const TPanelSnapshot& s) {
-  TActionStates st{};
-  auto at = [&st](TAction a) -> TActionState& { return st[static_cast<std::size_t>(a)]; };
-  auto enable = [&](TAction a, bool on) { at(a).Enabled = on; };
-  auto check = [&](TAction a, bool on) { at(a).Checked = on; };
-
-  // Actions whose state no rule changes are enabled and show their own image.
-  for (const TActionRow& row : kTable) {
-    at(row.Action).Enabled = true;
-    at(row.Action).Image = row.Image;
-  }
-
-  enable(A::actSaveBase, s.HasPositionBase);
-  enable(A::actImportJoseki, s.HasPositionBase);
-  enable(A::actJoseki, s.HasJosekiNet);
-  enable(A::actSwitchWindow, false);
-  at(A::actSound).Image = s.SoundOn ? 36 : 35;
-  for (TAction a : kStoneActions) check(a, false);
-
-  const bool anyWindow = s.WindowCount > 0;
-  at(A::actLockWindow).Image = anyWindow && s.Locked ? 38 : 37;
-  constexpr TAction kWindowCommands[] = {A::actClose,     A::actCloseAll,    A::actCopy,
-                                         A::actPrint,     A::actPrintSilent, A::actPrintPreview,
-                                         A::actLockWindow};
-  constexpr TAction kCreation[] = {A::actDuplicateBoard, A::actCreateTestBoard,
-                                   A::actCreateGameBoard};
-
-  if (s.Active == TPanelSnapshot::TWindowKind::Board) {
-    enable(A::actSwitchWindow, s.WindowCount > 1);
-    for (TAction a : kRotations) enable(a, true);
-    for (TAction a : kMirrors) enable(a, true);
-    enable(A::actRotate, true);
-    enable(A::actSymmetry, true);
-    for (TAction a : kWindowCommands) enable(a, true);
-    for (TAction a : kCreation) enable(a, true);
-    enable(A::actAutoShow, true);
-    enable(A::actDoMovesColoring, s.NetWindow);
-    if (!s.NetWindow) check(A::actDoMovesColoring, false);
-    enable(A::actGoToMoveNumber, s.RootHasChild);
-    for (TAction a : kBackward) enable(a, s.MoveNumber > 0);
-    for (TAction a : kForward) enable(a, s.CurrentHasChild);
-    enable(A::actTenuki, s.TenukiAllowed || s.NetWindow);
-    enable(A::actInvert, s.NetWindow && s.NetAllowsInversion);
-    check(A::actAutoShow, s.AutoShowActive);
-    enable(A::actShowLettersOnBoard, true);
-    check(A::actShowLettersOnBoard, s.ShowLetters);
-    enable(A::actShowSymmetricLetters, true);
-    check(A::actShowSymmetricLetters, s.SymmetricLetters);
-    enable(A::actReadOnly, true);
-    check(A::actReadOnly, !s.Editable);
-    const bool e = s.Editable && s.NetWindow;
-    enable(A::actClearModifiers, e);
-    for (TAction a : kStoneActions) enable(a, e);
-    enable(A::actStones, e);
-    enable(A::actShadowBoard, s.ShadowAllowed);
-    check(A::actShadowBoard, s.ShadowAllowed && s.ShadowBoard);
-    if (!at(A::actShadowBoard).Checked && s.EditMode >= 1 && s.EditMode <= 5)
-      check(kStoneActions[s.EditMode - 1], true);
-    if (s.NetWindow) check(A::actDoMovesColoring, s.MovesColouring);
-  } else {
-    auto off = [&](TAction a) {
-      enable(a, false);
-      check(a, false);
-    };
-    for (TAction a : kRotations) off(a);
-    for (TAction a : kMirrors) off(a);
-    off(A::actRotate);
-    off(A::actSymmetry);
-    for (TAction a : kBackward) off(a);
-    for (TAction a : kForward) off(a);
-    for (TAction a : {A::actInvert, A::actGoToMoveNumber, A::actTenuki, A::actAutoShow}) off(a);
-    for (TAction a : kWindowCommands) enable(a, anyWindow);
-    for (TAction a : kCreation) off(a);
-    for (TAction a : {A::actShowLettersOnBoard, A::actShowSymmetricLetters, A::actDoMovesColoring,
-                      A::actStones, A::actClearModifiers, A::actShadowBoard, A::actReadOnly})
-      off(a);
-    for (TAction a : kStoneActions) off(a);
-  }
-
-  // Commands of parts not built yet stay disabled whatever the window.
-  for (const TActionRow& row : kTable)
-    if (!row.Built) at(row.Action).Enabled = false;
-  return st;
-}
-
 void TControlPanel::UpdateActions() {
-  TPanelSnapshot snapshot;
+  TCommandTarget* window = nullptr;
   if (target_ != nullptr) {
-    snapshot = target_->Snapshot();
+    window = target_->ActiveCommands();
     TBoardForm* active = target_->ActiveBoard();
     for (TBoardForm* form : target_->BoardWindows()) form->AutoShowPaused = form != active;
   }
-  states_ = ComputeActionStates(snapshot);
-  states_[static_cast<std::size_t>(A::actAlwaysOnTop)].Checked = alwaysOnTop_;
-  for (const TToolbarDef& bar : Toolbars())
-    if (bar.ShowItem)
-      states_[static_cast<std::size_t>(*bar.ShowItem)].Checked = host_.ToolbarVisible(bar.Name);
-  states_[static_cast<std::size_t>(A::actStatusBarItem)].Checked = host_.Heights().StatusBarVisible;
+  for (const TActionRow& row : kTable) {
+    std::optional<TActionState> state;
+    if (window != nullptr) state = window->State(row.Action);
+    if (!state && target_ != nullptr) state = target_->State(row.Action);
+    if (!state) state = OwnState(row.Action);
+    TActionState& shown = states_[static_cast<std::size_t>(row.Action)];
+    shown = state.value_or(TActionState{});
+    if (shown.Image == kNoImage) shown.Image = row.Image;
+  }
   host_.ShowActionStates(states_);
 }
 
@@ -433,43 +310,6 @@ void TControlPanel::SetAlwaysOnTop(bool on) {
   host_.ShowActionStates(states_);
 }
 
-void TControlPanel::SetEditMode(TBoardForm& form, std::uint8_t mode) {
-  if (!form.Editable) return;
-  form.EditMode = mode;
-  form.Board().ShadowBoard = false;
-  UpdateActions();
-}
-
-void TControlPanel::AutoShow(TBoardForm& form) {
-  if (form.AutoShowActive()) {
-    form.SetAutoShow(false);
-  } else if (const auto interval = host_.AskAutoShowInterval(form.AutoShowInterval())) {
-    form.SetAutoShowInterval(*interval);
-    form.SetAutoShow(true);
-  }
-  UpdateActions();
-}
-
-void TControlPanel::GoToMoveNumber(TBoardForm& form) {
-  if (form.Root().FirstChild == nullptr) return;
-  const bool net = target_->Snapshot().NetWindow;
-  const int m = form.MoveNumber();
-  const int last = LastMoveNumber(form.Current(), m, net);
-  const auto chosen = host_.AskMoveNumber(std::max(last, 1), m);
-  if (!chosen || *chosen == m) return;
-  if (*chosen < m)
-    form.Back(m - *chosen);
-  else
-    form.Forward(*chosen - m);
-  form.Refresh();
-  UpdateActions();
-}
-
-void TControlPanel::ToggleToolbar(TControlID toolbar) {
-  host_.SetToolbarVisible(toolbar, !host_.ToolbarVisible(toolbar));
-  UpdateActions();
-}
-
 void TControlPanel::ToggleStatusBar() {
   if (host_.Heights().StatusBarVisible) {
     host_.SetStatusBarVisible(false);
@@ -478,135 +318,77 @@ void TControlPanel::ToggleStatusBar() {
     Relayout(true);
     host_.SetStatusBarVisible(true);
   }
-  UpdateActions();
+}
+
+std::optional<TActionState> TControlPanel::OwnState(TAction a) const {
+  if (const TToolbarDef* bar = ToolbarOfItem(a))
+    return EnabledIf(true, host_.ToolbarVisible(bar->Name));
+  switch (a) {
+    case A::actAlwaysOnTop:
+      return EnabledIf(true, alwaysOnTop_);
+    case A::actStatusBarItem:
+      return EnabledIf(true, host_.Heights().StatusBarVisible);
+    case A::actExit:
+    case A::actAbout:
+    case A::actSaveInterfaceLanguageStrings:
+    case A::actLoadInterfaceLanguageStrings:
+      return EnabledIf(true);
+    // Menus whose items answer for themselves; Rotate, Symmetry and Stones are the board
+    // windows', Language has no items.
+    case A::actFile:
+    case A::actGoBase:
+    case A::actEdit:
+    case A::actView:
+    case A::actNavigate:
+    case A::actWindow:
+    case A::actHelp:
+    case A::actNew:
+    case A::actPreferences:
+    case A::actToolbars:
+      return EnabledIf(true);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool TControlPanel::ExecuteOwn(TAction a) {
+  if (const TToolbarDef* bar = ToolbarOfItem(a)) {
+    host_.SetToolbarVisible(bar->Name, !host_.ToolbarVisible(bar->Name));
+    return true;
+  }
+  switch (a) {
+    case A::actExit:
+      host_.CloseProgram();
+      return true;
+    case A::actAlwaysOnTop:
+      SetAlwaysOnTop(!alwaysOnTop_);
+      return true;
+    case A::actAbout:
+      host_.ShowAbout();
+      return true;
+    case A::actStatusBarItem:
+      ToggleStatusBar();
+      return true;
+    case A::actSaveInterfaceLanguageStrings:
+      host_.SaveInterfaceLanguage();
+      return true;
+    case A::actLoadInterfaceLanguageStrings:
+      host_.LoadInterfaceLanguage();
+      return true;
+    default:
+      return ActionRow(a).Kind == K::Submenu;  // Toolbars refreshes the checks
+  }
 }
 
 void TControlPanel::Execute(TAction a) {
-  const TActionRow& row = ActionRow(a);
-  if (!row.Built) return;
-  if (const TToolbarDef* bar = ToolbarOfItem(a)) return ToggleToolbar(bar->Name);
-  switch (a) {
-    case A::actExit:
-      return host_.CloseProgram();
-    case A::actAlwaysOnTop:
-      return SetAlwaysOnTop(!alwaysOnTop_);
-    case A::actAbout:
-      return host_.ShowAbout();
-    case A::actStatusBarItem:
-      return ToggleStatusBar();
-    case A::actToolbars:
-      return UpdateActions();
-    case A::actSaveInterfaceLanguageStrings:
-      return host_.SaveInterfaceLanguage();
-    case A::actLoadInterfaceLanguageStrings:
-      return host_.LoadInterfaceLanguage();
-    default:
-      break;
+  bool done = false;
+  if (target_ != nullptr) {
+    if (TCommandTarget* window = target_->ActiveCommands()) done = window->Execute(a, host_);
+    if (!done) done = target_->Execute(a, host_);
   }
-  if (target_ == nullptr || row.Kind == K::Submenu) return;
-
-  switch (a) {
-    case A::actImportJoseki:
-      return target_->ImportJoseki();
-    case A::actSaveBase:
-      return target_->SaveBase();
-    case A::actSound:
-      target_->SetSoundOn(!target_->Snapshot().SoundOn);
-      return UpdateActions();
-    case A::actJoseki:
-      return target_->OpenJoseki();
-    case A::actDuplicateBoard:
-      return target_->DuplicateBoard();
-    case A::actCreateTestBoard:
-    case A::actCreateGameBoard:
-      return target_->CreateTestBoard(a == A::actCreateTestBoard);
-    case A::actSwitchWindow:
-      return target_->SwitchWindow();
-    case A::actClose:
-      return target_->CloseActiveWindow();
-    case A::actCloseAll:
-      return target_->CloseAllWindows();
-    default:
-      break;
-  }
-
-  TBoardForm* form = target_->ActiveBoard();
-  if (form == nullptr) {
-    // A game list window answers the lock and the copy.
-    const TPanelSnapshot s = target_->Snapshot();
-    if (s.Active != TPanelSnapshot::TWindowKind::GameList) return;
-    if (a == A::actLockWindow) {
-      target_->SetGameListLocked(!s.Locked);
-      UpdateActions();
-    } else if (a == A::actCopy) {
-      host_.CopyText(target_->SelectedGamesText());
-    }
-    return;
-  }
-
-  if (const int code = SymmetryCodeOf(a); code != 0) return form->ApplySymmetryCode(code);
-  if (const int key = NavigationKeyOf(a); key != 0) {
-    form->KeyNavigate(key);
-    return UpdateActions();
-  }
-  for (std::uint8_t mode = 1; mode <= 5; ++mode)
-    if (a == kStoneActions[mode - 1]) return SetEditMode(*form, mode);
-
-  switch (a) {
-    case A::actReadOnly: {
-      const bool editable = !form->Editable;
-      form->Editable = editable;
-      form->CommentsEditable = editable;
-      target_->ShowNode(*form);
-      form->Board().RedrawAll();
-      form->Refresh();
-      return UpdateActions();
-    }
-    case A::actCopy:
-      return host_.CopyBoardPicture(*form, target_->ClipboardProperties());
-    case A::actShadowBoard:
-      if (form->ShadowAllowed) {
-        form->Board().ShadowBoard = !form->Board().ShadowBoard;
-        UpdateActions();
-      }
-      return;
-    case A::actClearModifiers:
-      if (form->Editable) {
-        form->ClearModifiers();
-        form->Board().ShadowBoard = false;
-        UpdateActions();
-      }
-      return;
-    case A::actInvert:
-      form->InvertColours();
-      return UpdateActions();
-    case A::actGoToMoveNumber:
-      return GoToMoveNumber(*form);
-    case A::actTenuki:
-      form->KeyLetter(' ');
-      return UpdateActions();
-    case A::actAutoShow:
-      return AutoShow(*form);
-    case A::actLockWindow:
-      form->Locked = !form->Locked;
-      return UpdateActions();
-    case A::actShowLettersOnBoard:
-      form->Board().ShowLetters = !form->Board().ShowLetters;
-      form->Board().RedrawAll();
-      form->Refresh();
-      return UpdateActions();
-    case A::actShowSymmetricLetters:
-      form->SetSymmetricLetters(!form->SymmetricLetters());
-      return UpdateActions();
-    case A::actDoMovesColoring:
-      if (target_->Snapshot().NetWindow) {
-        target_->SetMovesColouring(!target_->Snapshot().MovesColouring);
-        UpdateActions();
-      }
-      return;
-    default:
-      return;
-  }
+  if (!done) done = ExecuteOwn(a);
+  // Exit and About leave the states as they are; every other command may have changed them.
+  if (done && a != A::actExit && a != A::actAbout) UpdateActions();
 }
 
 void TControlPanel::KeyPress(char key) {
@@ -618,11 +400,11 @@ void TControlPanel::KeyPress(char key) {
 }
 
 std::vector<TWindowItem> TControlPanel::WindowMenuItems() {
-  return target_ != nullptr ? target_->WindowList() : std::vector<TWindowItem>{};
+  return target_ != nullptr ? target_->WindowItems() : std::vector<TWindowItem>{};
 }
 
 void TControlPanel::ChooseWindow(const void* window) {
-  if (target_ != nullptr) target_->ActivateWindow(window);
+  if (target_ != nullptr) target_->ChooseWindowItem(window);
 }
 
 int TControlPanel::WantedClientHeight(const TPanelHeights& h, bool statusBarToShow) const {

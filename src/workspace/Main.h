@@ -1,10 +1,9 @@
 #pragma once
 // The control panel's logic: the action table (every command of the program with its caption,
-// hint, shortcut, image and its places in the menus and toolbars), the enabling rules as a pure
-// function of the active window's state, the dispatch of each action to the workspace or the
-// active board window, and the panel's layout arithmetic. The Qt main window builds its menus
-// and toolbars from the table and implements TControlPanelHost; the workspace implements
-// TControlPanelTarget.
+// hint, shortcut, image and its places in the menus and toolbars), the states of the actions as
+// the active window, the workspace and the panel answer them, and the panel's layout
+// arithmetic. The Qt main window builds its menus and toolbars from the table and implements
+// TControlPanelHost; the workspace implements TControlPanelTarget.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,43 +12,12 @@
 #include <vector>
 
 #include "strings/StringsHolder.h"
+#include "workspace/Commands.h"
 
 namespace kessaro {
 
 class TBoardForm;
 class TBoardProperties;
-
-// clang-format off
-// Every action of the control panel, in table order. The submenu actions (actFile ... actLanguage)
-// stand for the menus that hold the other actions.
-#define KESSARO_ACTIONS(X)                                                                     \
-  X(actImportJoseki) X(actSaveBase) X(actPageSetup) X(actPrintPreview) X(actPrint)            \
-  X(actPrintSilent) X(actSound) X(actOptions) X(actExit) X(actJoseki) X(actReadOnly)          \
-  X(actCopy) X(actAddBlackStone) X(actAddWhiteStone) X(actAddBlackWhiteStone)                 \
-  X(actAddWhiteBlackStone) X(actRemoveStone) X(actShadowBoard) X(actClearModifiers)           \
-  X(actInvert) X(act90Degrees) X(act180Degrees) X(act270Degrees) X(actHorizontal)             \
-  X(actVertical) X(actDiagonal1) X(actDiagonal7) X(actAlwaysOnTop) X(actBegin)                \
-  X(actBack10Moves) X(actPriorNode) X(actBack) X(actNext) X(actNextNode) X(actNext10Moves)    \
-  X(actEnd) X(actGoToMoveNumber) X(actTenuki) X(actAutoShow) X(actDuplicateBoard)             \
-  X(actCreateTestBoard) X(actCreateGameBoard) X(actSwitchWindow) X(actClose) X(actCloseAll)   \
-  X(actLockWindow) X(actShowLettersOnBoard) X(actShowSymmetricLetters) X(actDoMovesColoring)  \
-  X(actContents) X(actAbout) X(actSaveInterfaceLanguageStrings)                               \
-  X(actLoadInterfaceLanguageStrings) X(actStandardItem) X(actNavigationItem)                  \
-  X(actSymmetryItem) X(actEditItem) X(actBoardOptionsItem) X(actWindowItem)                   \
-  X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
-  X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
-  X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
-  X(actLanguage)
-// clang-format on
-
-#define KESSARO_ACTION_VALUE(name) name,
-enum class TAction : std::uint8_t { KESSARO_ACTIONS(KESSARO_ACTION_VALUE) };
-#undef KESSARO_ACTION_VALUE
-#define KESSARO_ACTION_COUNT(name) +1
-constexpr int kActionCount = 0 KESSARO_ACTIONS(KESSARO_ACTION_COUNT);
-#undef KESSARO_ACTION_COUNT
-
-constexpr int kNoImage = -1;
 
 // What triggering an action does to its look.
 enum class TActionKind : std::uint8_t {
@@ -70,9 +38,6 @@ struct TActionRow {
   // answer themselves: it is shown in the menus, but typing it elsewhere in the panel leaves
   // it to the focused control.
   bool BoardKey;
-  // False for the commands that come with a later part of the program (printing, options):
-  // they exist and stay disabled.
-  bool Built;
 };
 
 // The rows, one per TAction in enumeration order.
@@ -83,6 +48,8 @@ inline const TActionRow& ActionRow(TAction action) {
 const char* ActionName(TAction action);
 // The action whose name equals the text ("actJoseki"), if any.
 std::optional<TAction> FindAction(std::string_view name);
+// The board key action whose shortcut is the key's portable text ("Home", "PgUp"), if any.
+std::optional<TAction> BoardKeyAction(std::string_view key);
 
 // The caption and hint in force (the interface strings), or the built-in texts while no window
 // registered them.
@@ -119,52 +86,7 @@ struct TToolbarDef {
 };
 const std::vector<TToolbarDef>& Toolbars();
 
-// The state of the program that decides which actions apply: the workspace's bases, the window
-// list and the active window. Fields of a net window stay at their defaults for other windows.
-struct TPanelSnapshot {
-  enum class TWindowKind : std::uint8_t { None, Board, GameList };
-
-  bool HasPositionBase = false;
-  bool HasJosekiNet = false;
-  bool SoundOn = false;  // the click sound of the window appearance
-  int WindowCount = 0;
-  TWindowKind Active = TWindowKind::None;
-  bool Locked = false;  // of the active window (board or game list)
-
-  // A board window.
-  bool RootHasChild = false;
-  int MoveNumber = 0;
-  bool CurrentHasChild = false;
-  bool TenukiAllowed = false;
-  bool AutoShowActive = false;
-  bool ShowLetters = false;
-  bool SymmetricLetters = false;
-  bool Editable = false;
-  bool ShadowAllowed = false;
-  bool ShadowBoard = false;
-  std::uint8_t EditMode = 0;
-
-  // A net window.
-  bool NetWindow = false;
-  bool NetAllowsInversion = false;  // its net is open and allows colour inversion
-  bool MovesColouring = false;
-};
-
-// The fields a board window knows about itself; the caller adds the workspace's and, for a net
-// window, the net's fields.
-void FillBoardState(const TBoardForm& form, TPanelSnapshot& snapshot);
-
-struct TActionState {
-  bool Enabled = false;
-  bool Checked = false;
-  int Image = kNoImage;
-  friend bool operator==(const TActionState&, const TActionState&) = default;
-};
 using TActionStates = std::array<TActionState, kActionCount>;
-
-// The states of every action for a snapshot (the panel's own checks, such as Always On Top and
-// the toolbar items, are the panel's and stay unchecked here).
-TActionStates ComputeActionStates(const TPanelSnapshot& snapshot);
 
 // One item of the Window menu's window group.
 struct TWindowItem {
@@ -172,40 +94,21 @@ struct TWindowItem {
   const void* Window;   // identifies the window; it may have closed when the item is chosen
 };
 
-// What the control panel asks of the workspace: its state, its windows and its operations.
-class TControlPanelTarget {
+// What the control panel asks of the workspace: the commands that need no window (and the
+// window commands that need the workspace's windows or appearances), the active window's
+// commands, and its window list.
+class TControlPanelTarget : public TCommandTarget {
  public:
-  virtual ~TControlPanelTarget() = default;
-  // The state for the enabling rules (FillBoardState does the board window's part).
-  virtual TPanelSnapshot Snapshot() = 0;
-  // The active window when it is a board window, else null.
-  virtual TBoardForm* ActiveBoard() = 0;
+  // The commands of the active window; null when no window is open.
+  virtual TCommandTarget* ActiveCommands() = 0;
+  // The active window when it is a board window, else null (letters typed in the panel).
+  virtual TBoardForm* ActiveBoard() const = 0;
   // Every open board window (their auto show is paused but for the active one).
-  virtual std::vector<TBoardForm*> BoardWindows() = 0;
-  // The board appearance clipboard pictures are drawn with.
-  virtual TBoardProperties& ClipboardProperties() = 0;
-
-  virtual void OpenJoseki() = 0;
-  virtual void ImportJoseki() = 0;
-  virtual void SaveBase() = 0;
-  virtual void SetSoundOn(bool on) = 0;
-  virtual void DuplicateBoard() = 0;
-  // A test board (moves vanish when another branch is entered) or a game board.
-  virtual void CreateTestBoard(bool testBoard) = 0;
-  virtual void SwitchWindow() = 0;
-  virtual void CloseActiveWindow() = 0;
-  virtual void CloseAllWindows() = 0;
-  // Shows the node the board window is at in the panes again (after Read Only changes).
-  virtual void ShowNode(TBoardForm& form) = 0;
-  // The active net window's move colouring.
-  virtual void SetMovesColouring(bool on) = 0;
-  // The active game list window's lock, and the text of its selected games (GameListText).
-  virtual void SetGameListLocked(bool locked) = 0;
-  virtual std::string SelectedGamesText() = 0;
+  virtual std::vector<TBoardForm*> BoardWindows() const = 0;
   // The open windows, most recently activated first, and the activation of one of them (when
   // it is still open).
-  virtual std::vector<TWindowItem> WindowList() = 0;
-  virtual void ActivateWindow(const void* window) = 0;
+  virtual std::vector<TWindowItem> WindowItems() const = 0;
+  virtual void ChooseWindowItem(const void* window) = 0;
 };
 
 // The heights that decide the panel's size: the client area holds the dock of toolbars, the
@@ -216,20 +119,12 @@ struct TPanelHeights {
   bool StatusBarVisible = true;
 };
 
-// What the control panel's logic asks of its view.
-class TControlPanelHost {
+// What the control panel's logic asks of its view: the commands' dialogs and clipboard, and
+// the panel's own look.
+class TControlPanelHost : public TCommandUi {
  public:
-  virtual ~TControlPanelHost() = default;
   virtual void ShowActionStates(const TActionStates& states) = 0;
-  // The auto show delay dialog with the current interval; the chosen interval, or none on
-  // Cancel.
-  virtual std::optional<unsigned> AskAutoShowInterval(unsigned currentMs) = 0;
-  // The go to move number dialog; the chosen number, or none on Cancel.
-  virtual std::optional<int> AskMoveNumber(int maximum, int current) = 0;
   virtual void ShowAbout() = 0;
-  // The board drawn with the appearance, as a picture on the clipboard.
-  virtual void CopyBoardPicture(TBoardForm& form, TBoardProperties& appearance) = 0;
-  virtual void CopyText(const std::string& text) = 0;
   virtual void CloseProgram() = 0;
   virtual void SetAlwaysOnTop(bool on) = 0;
   virtual bool ToolbarVisible(TControlID toolbar) const = 0;
@@ -275,11 +170,12 @@ class TControlPanel {
   // The workspace; null until it exists (every action then finds no window).
   void SetTarget(TControlPanelTarget* target) { target_ = target; }
 
-  // Recomputes the state of every action and shows it; pauses the auto show of every board
-  // window but the active one.
+  // Asks the state of every action (the active window, then the workspace, then the panel)
+  // and shows it; pauses the auto show of every board window but the active one.
   void UpdateActions();
   const TActionStates& States() const { return states_; }
-  // Runs an action (the view calls it for every trigger; disabled actions are not run).
+  // Runs an action by the first that answers it, then shows the states again (the view calls
+  // it for every trigger; disabled actions are not run).
   void Execute(TAction action);
   // A character typed while the panel has the focus: the active board plays that letter.
   void KeyPress(char key);
@@ -306,10 +202,10 @@ class TControlPanel {
   bool Relayouting() const { return relayouting_; }
 
  private:
-  void SetEditMode(TBoardForm& form, std::uint8_t mode);
-  void AutoShow(TBoardForm& form);
-  void GoToMoveNumber(TBoardForm& form);
-  void ToggleToolbar(TControlID toolbar);
+  // The panel's own commands: exit, about, always on top, toolbars, status bar, language files
+  // and the menus that hold the others.
+  std::optional<TActionState> OwnState(TAction action) const;
+  bool ExecuteOwn(TAction action);
   void ToggleStatusBar();
 
   TControlPanelHost& host_;

@@ -78,9 +78,7 @@ bool InSet(std::uint8_t mask, TSymmetry code) {
 // ---------------------------------------------------------------------------------------------
 // Life
 
-TNetyForm::TNetyForm(TBoardFormHost& host, TGraphics& graphics) : TBoardForm(host, graphics) {
-  OnEditClick = [this](TBoardForm&, TBoardPoint point) { NetEditClick(point); };
-}
+TNetyForm::TNetyForm(TBoardFormHost& host, TGraphics& graphics) : TBoardForm(host, graphics) {}
 
 TNetyForm::TNetyForm(TBoardFormHost& host, TGraphics& graphics, TSubNety* net,
                      TPositionBase* positionBase)
@@ -116,12 +114,37 @@ void TNetyForm::Initialize() {
     AssignLetters(&root);
     MarkTranspositions(&root);
   }
-  OnBeforeStep = [this](TBoardForm&, TSequence* child) { ExpandNode(child); };
-  OnUnknownClick = [this](TBoardForm&, TBoardPoint point, bool& handled) {
-    handled = TranspositionClick(point);
-  };
+  initialized_ = true;
   if (Net != nullptr) SetCaption(Net->NetName());
   TBoardForm::Initialize();
+}
+
+void TNetyForm::BeforeStep(TSequence* child) {
+  if (initialized_) ExpandNode(child);
+}
+
+bool TNetyForm::UnknownClick(TBoardPoint point) {
+  return initialized_ && TranspositionClick(point);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+std::optional<TActionState> TNetyForm::State(TAction action) const {
+  switch (action) {
+    case TAction::actInvert:
+      return EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
+    case TAction::actDoMovesColoring:
+      return EnabledIf(true, movesColouring_);
+    default:
+      return TBoardForm::State(action);
+  }
+}
+
+bool TNetyForm::Execute(TAction action, TCommandUi& ui) {
+  if (action != TAction::actDoMovesColoring) return TBoardForm::Execute(action, ui);
+  SetMovesColouring(!movesColouring_);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -664,24 +687,28 @@ void TNetyForm::SaveNode(TSequence* node) {
 }
 
 void TNetyForm::NetEditClick(TBoardPoint point) {
-  const std::uint8_t mode = EditMode;
+  using M = TEditMode;
+  const M mode = EditMode();
   int colour;  // 0 remove, 1 black, 2 white
   switch (mode) {
-    case 1:
+    case M::emRemoveStone:
       colour = 0;
       break;
-    case 2:
-    case 4:
+    case M::emAddBlack:
+    case M::emAddBlackWhite:
       colour = 1;
       break;
-    case 3:
-    case 5:
+    case M::emAddWhite:
+    case M::emAddWhiteBlack:
       colour = 2;
       break;
     default:
       return;
   }
-  const std::uint8_t nextMode = mode == 4 ? 5 : mode == 5 ? 4 : mode;
+  // The alternating modes take turns.
+  const M nextMode = mode == M::emAddBlackWhite   ? M::emAddWhiteBlack
+                     : mode == M::emAddWhiteBlack ? M::emAddBlackWhite
+                                                  : mode;
   point &= kPointMask;
   std::size_t cell = 0;
   if (point == kPassPoint || !CellIndex(point, cell)) return;
@@ -698,7 +725,7 @@ void TNetyForm::NetEditClick(TBoardPoint point) {
     else
       setup.push_back({point, static_cast<std::uint32_t>(colour)});
     ShowModifiers(true, true);
-    EditMode = nextMode;
+    SetEditModeValue(nextMode);
     UpdateStatus();
     return;
   }
@@ -751,7 +778,7 @@ void TNetyForm::NetEditClick(TBoardPoint point) {
     LabelUserMoves(Current());
     ShowModifiers(true, false);
   }
-  EditMode = nextMode;
+  SetEditModeValue(nextMode);
   Refresh();
 }
 
@@ -817,7 +844,7 @@ void TNetyForm::SetPositionSetting(bool on) {
             {MakeBoardPoint(static_cast<int>(i) % w, static_cast<int>(i) / w), SetupStones[i]});
     positionSetting_ = true;
     shade(true);
-    Editable = true;
+    SetEditableFlag(true);
     savedSymmetry_ = static_cast<std::uint8_t>(Board().Symmetry());
     turnTo(SettingSymmetry);
     ShowModifiers(true, true);
@@ -828,7 +855,7 @@ void TNetyForm::SetPositionSetting(bool on) {
     Root() = std::move(*savedRoot_);
     savedRoot_.reset();
     positionSetting_ = false;
-    Editable = false;
+    SetEditableFlag(false);
     shade(false);
     ShowModifiers(true, true);
     if (savedMoveNumber_ > 0) Forward(savedMoveNumber_);

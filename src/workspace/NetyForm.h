@@ -49,6 +49,9 @@ class TNetyForm : public TBoardForm {
   bool SaveToFile(const std::string& fileName) override;
   void EnterNode(TSequence* node) override;
   void SaveNode(TSequence* node) override;
+  // Adds inversion (when the net allows it) and the moves colouring.
+  std::optional<TActionState> State(TAction action) const override;
+  bool Execute(TAction action, TCommandUi& ui) override;
 
   void SetMovesColouring(bool on);
   bool MovesColouring() const { return movesColouring_; }
@@ -85,6 +88,11 @@ class TNetyForm : public TBoardForm {
 
  protected:
   bool AutoShowMayRelease() const override { return true; }
+  bool IsNetWindow() const override { return true; }
+  void EditClick(TBoardPoint point) override { NetEditClick(point); }
+  // Both grow the tree, from Initialize on.
+  void BeforeStep(TSequence* child) override;
+  bool UnknownClick(TBoardPoint point) override;
 
  private:
   bool LettersFor(const TSequence* node) const;
@@ -98,6 +106,7 @@ class TNetyForm : public TBoardForm {
   std::uint32_t StoreComment(const TSequence* node, std::uint32_t number);
   bool CellIndex(TBoardPoint point, std::size_t& index) const;
 
+  bool initialized_ = false;
   bool movesColouring_ = true;
   bool positionSetting_ = false;
   // The root's contents while position-setting mode replaces them.

@@ -365,7 +365,7 @@ bool TMainWorkSpace::WindowClosing(TWorkspaceWindow& window) {
   // that the window removed is the one closing.
   if (it != windows_.begin()) windows_.splice(windows_.begin(), windows_, it);
   TBoardForm* form = window.Form();
-  if ((form != nullptr && form->Locked) || window.ListLocked()) return false;
+  if ((form != nullptr && form->Locked()) || window.ListLocked()) return false;
   RemoveActiveWindow(false);
   if (TWorkspaceWindow* head = ActiveWindow())
     head->Activate();
@@ -507,7 +507,7 @@ TWorkspaceWindow* TMainWorkSpace::DuplicateBoard() {
     CopyTree(&from->Root(), &game->Root(), nullptr);
     ClearTenukiStates(&game->Root());
     game->Initialize();
-    game->Editable = from->Editable;
+    game->SetEditable(from->Editable());
     const auto* sourceGame = dynamic_cast<const TGameForm*>(from);
     game->TestBoard = sourceGame != nullptr && sourceGame->TestBoard;
   }
@@ -550,7 +550,7 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   game->ApplySymmetryCode(symmetry);
   if (moveNumber != 0) game->Forward(moveNumber);
   SetHooks(window);
-  game->Editable = false;
+  game->SetEditable(false);
   game->TestBoard = false;
   SizeByRegion(*game);
   ShowAndPlace(window);

@@ -20,6 +20,7 @@
 #include "printing/PrintOptions.h"
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
+#include "workspace/Main.h"
 #include "workspace/WorkspaceSettings.h"
 
 namespace kessaro {
@@ -47,6 +48,8 @@ class TWorkspaceWindow {
   virtual TWindowKind Kind() const = 0;
   // The board window's logic; null for game list windows.
   virtual TBoardForm* Form() = 0;
+  // The commands the window answers: its logic's.
+  virtual TCommandTarget* Commands() { return Form(); }
   virtual std::string Caption() const = 0;
   // The outer frame on the desktop.
   virtual TScreenRect Frame() const = 0;
@@ -194,7 +197,10 @@ enum class TTestBoardSender : std::uint8_t { tbTestBoard, tbGameBoard };
 
 // ---------------------------------------------------------------------------------------------
 
-class TMainWorkSpace {
+// The workspace answers the commands that need no window (the joseki net, the import, the
+// base, the sound) and those that act on the window list (duplicate, test boards, switch,
+// close, copy with the clipboard appearance).
+class TMainWorkSpace : public TControlPanelTarget {
  public:
   // A high-resolution counter and its ticks per second.
   using TCounter = std::function<std::int64_t()>;
@@ -208,7 +214,7 @@ class TMainWorkSpace {
                  TCounter counter, std::int64_t frequency);
   // Closes every window, writes the joseki pane's sources into the position base, then frees
   // the holder (which saves the position base first).
-  ~TMainWorkSpace();
+  ~TMainWorkSpace() override;
   TMainWorkSpace(const TMainWorkSpace&) = delete;
   TMainWorkSpace& operator=(const TMainWorkSpace&) = delete;
 
@@ -230,7 +236,7 @@ class TMainWorkSpace {
   // Activates the window when it is still in the list.
   void ChooseWindow(TWorkspaceWindow* window);
   TWorkspaceWindow* ActiveWindow() const;
-  TBoardForm* ActiveBoard() const;
+  TBoardForm* ActiveBoard() const override;
   std::size_t WindowCount() const { return windows_.size(); }
   void UpdateActions();
 
@@ -242,6 +248,14 @@ class TMainWorkSpace {
   TWorkspaceWindow* CreateTestBoard(TTestBoardSender sender);
   TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry);
   void PlaceNewWindow(TWorkspaceWindow& window);
+
+  // Commands (WorkspaceCommands.cpp).
+  std::optional<TActionState> State(TAction action) const override;
+  bool Execute(TAction action, TCommandUi& ui) override;
+  TCommandTarget* ActiveCommands() override;
+  std::vector<TBoardForm*> BoardWindows() const override;
+  std::vector<TWindowItem> WindowItems() const override;
+  void ChooseWindowItem(const void* window) override;
 
   // Node changes.
   void NodeChanged(TBoardForm* window, TSequence* node);

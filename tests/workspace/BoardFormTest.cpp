@@ -13,6 +13,7 @@
 #include "records/LoadSequence.h"
 #include "strings/StringsHolder.h"
 #include "workspace/GameForm.h"
+#include "workspace/Main.h"
 #include "workspace/RecordingBoardHost.h"
 
 namespace kessaro {
@@ -93,14 +94,14 @@ TEST(BoardForm, EveryNavigationReachesItsNodeAndMoveNumber) {
       {"PlayMove gc", [](TBoardForm& f) { EXPECT_EQ(f.PlayMove(P(6, 2)), 1); }, 3, P(6, 2)},
       {"no child", [](TBoardForm& f) { EXPECT_EQ(f.PlayMove(P(0, 0)), -1); }, 3, P(6, 2)},
       {"Forward at the end", [](TBoardForm& f) { f.Forward(1); }, 3, P(6, 2)},
-      {"Home", [](TBoardForm& f) { f.KeyNavigate(vkHome); }, 0, kPassPoint},
-      {"Down", [](TBoardForm& f) { f.KeyNavigate(vkDown); }, 1, P(2, 2)},
-      {"End", [](TBoardForm& f) { f.KeyNavigate(vkEnd); }, 5, P(4, 4)},
-      {"Up", [](TBoardForm& f) { f.KeyNavigate(vkUp); }, 4, P(6, 2)},
-      {"Left", [](TBoardForm& f) { f.KeyNavigate(vkLeft); }, 0, kPassPoint},
-      {"Right", [](TBoardForm& f) { f.KeyNavigate(vkRight); }, 5, P(4, 4)},
-      {"Page up", [](TBoardForm& f) { f.KeyNavigate(vkPageUp); }, 2, P(6, 6)},
-      {"Page down", [](TBoardForm& f) { f.KeyNavigate(vkPageDown); }, 5, P(4, 4)},
+      {"Home", [](TBoardForm& f) { f.Navigate(TAction::actBegin); }, 0, kPassPoint},
+      {"Down", [](TBoardForm& f) { f.Navigate(TAction::actNext); }, 1, P(2, 2)},
+      {"End", [](TBoardForm& f) { f.Navigate(TAction::actEnd); }, 5, P(4, 4)},
+      {"Up", [](TBoardForm& f) { f.Navigate(TAction::actBack); }, 4, P(6, 2)},
+      {"Left", [](TBoardForm& f) { f.Navigate(TAction::actBack10Moves); }, 0, kPassPoint},
+      {"Right", [](TBoardForm& f) { f.Navigate(TAction::actNext10Moves); }, 5, P(4, 4)},
+      {"Page up", [](TBoardForm& f) { f.Navigate(TAction::actPriorNode); }, 2, P(6, 6)},
+      {"Page down", [](TBoardForm& f) { f.Navigate(TAction::actNextNode); }, 5, P(4, 4)},
       {"wheel 60", [](TBoardForm& f) { f.WheelScroll(60); }, 5, P(4, 4)},
       {"wheel 60 more", [](TBoardForm& f) { f.WheelScroll(60); }, 4, P(6, 2)},
       {"wheel 360", [](TBoardForm& f) { f.WheelScroll(360); }, 1, P(2, 2)},
@@ -119,9 +120,9 @@ TEST(BoardForm, EveryNavigationReachesItsNodeAndMoveNumber) {
 
   // Each key and wheel step that went forward clicked once.
   const int clicks = w.host.Clicks;
-  w.form->KeyNavigate(vkUp);
+  w.form->Navigate(TAction::actBack);
   EXPECT_EQ(w.host.Clicks, clicks);
-  w.form->KeyNavigate(vkDown);
+  w.form->Navigate(TAction::actNext);
   EXPECT_EQ(w.host.Clicks, clicks + 1);
 }
 
@@ -260,7 +261,7 @@ TEST(BoardForm, InversionSwapsStonesAndCommitsBeforeTheHook) {
   EXPECT_EQ(calls[0], "commit") << "the panes keep their edits first";
   EXPECT_EQ(calls[1], "changed null");
   EXPECT_TRUE(w.form->Inverted());
-  EXPECT_TRUE(w.host.Menu[miInverted].Checked);
+  EXPECT_TRUE(w.form->ContextMenuState(TAction::actInvert).Checked);
   EXPECT_EQ(w.Stones()[0], "OX.......");
   w.Cur()->Flags &= static_cast<std::uint8_t>(~sfModified);
   w.form->Forward(0);
@@ -275,7 +276,7 @@ TEST(BoardForm, InversionSwapsStonesAndCommitsBeforeTheHook) {
   w.form->SetInversionAllowed(false);
   w.form->InvertColours();
   EXPECT_FALSE(w.form->Inverted());
-  EXPECT_FALSE(w.host.Menu[miInverted].Enabled);
+  EXPECT_FALSE(w.form->ContextMenuState(TAction::actInvert).Enabled);
 }
 
 TEST(BoardForm, ClickingTheLastStoneTakesItBack) {
@@ -413,12 +414,12 @@ TEST(BoardForm, WindowSizeKeepsWholePoints) {
 TEST(BoardForm, MenuAppliesSymmetriesAndCaptionsComeFromTheTexts) {
   Window w(kBranchy);
   w.form->Forward(1);
-  w.form->MenuClick(mi90Degrees);
+  TNullCommandUi ui;
+  EXPECT_TRUE(w.form->Execute(TAction::act90Degrees, ui));
   EXPECT_EQ(w.form->Board().Symmetry(), 3);
   EXPECT_EQ(ColourCode(w.Value(2, 2)), kColourBlack) << "the tree's coordinates are kept";
-  w.form->MenuClick(mi270Degrees);
+  EXPECT_TRUE(w.form->Execute(TAction::act270Degrees, ui));
   EXPECT_EQ(w.form->Board().Symmetry(), 0);
-  EXPECT_EQ(DefaultBoardText(MenuItemText(miDiagonal1)), "Diagonal \\");
   w.form->Texts = [](TBoardText id) {
     return id == TBoardText::outDead ? std::string("Tot") : DefaultBoardText(id);
   };
@@ -428,8 +429,8 @@ TEST(BoardForm, MenuAppliesSymmetriesAndCaptionsComeFromTheTexts) {
 
 TEST(BoardForm, TextsFollowTheInterfaceLanguage) {
   Window w(kBranchy);
-  EXPECT_EQ(InterfaceBoardText(TBoardText::actDiagonal7), "Diagonal /")
-      << "a caption no window registered is the built-in one";
+  EXPECT_EQ(ActionCaption(TAction::actDiagonal7), "Diagonal /")
+      << "a menu caption no window registered is the table's";
   const auto englishOutputs = Strings().CurrentOutputs;
   Strings().LoadLanguageText(
       "[Output]\r\n\"Dead\" = \"Tot\"\r\n\"No Tenuki\" = \"kein Tenuki\"\r\n");

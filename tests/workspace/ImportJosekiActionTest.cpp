@@ -14,7 +14,6 @@
 #include "lists/RecordingVarsHost.h"
 #include "platform/UserHome.h"
 #include "workspace/NetyForm.h"
-#include "workspace/PanelTarget.h"
 #include "workspace/SampleHome.h"
 #include "workspace/WorkspaceFixture.h"
 
@@ -84,9 +83,9 @@ TEST_F(ImportJosekiAction, ChosenFileIsImportedAndTheJosekiWindowShowsTheNewMove
   TNetyForm& window = OpenJosekiWindow();
   EXPECT_TRUE(UserLetters(window).empty());
   f_->Host.ImportChoice = Write("new.sgf", kNewMove);
-  TWorkspacePanelTarget target(*f_->Workspace);
   const int updates = f_->ActionUpdates;
-  target.ImportJoseki();
+  TNullCommandUi ui;
+  EXPECT_TRUE(f_->Workspace->Execute(TAction::actImportJoseki, ui));
 
   ASSERT_EQ(f_->Host.ImportFolders.size(), 1u);
   EXPECT_EQ(f_->Host.ImportFolders[0], UserHomeDir()) << "no folder was used yet";

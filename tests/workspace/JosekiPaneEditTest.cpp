@@ -8,7 +8,6 @@
 #include "bases/HolderHome.h"
 #include "workspace/JosekiComment.h"
 #include "workspace/Main.h"
-#include "workspace/PanelTarget.h"
 #include "workspace/WorkspaceFixture.h"
 
 namespace kessaro::test {
@@ -48,8 +47,7 @@ struct TProgram {
                                                  TWorkspacePanes{&nety, &game, &info, &joseki},
                                                  nullptr, 1000);
     workspace->LoadSettings();
-    target = std::make_unique<TWorkspacePanelTarget>(*workspace);
-    panel.SetTarget(target.get());
+    panel.SetTarget(workspace.get());
     workspace->OnUpdateActions = [this] { panel.UpdateActions(); };
   }
   ~TProgram() { Exit(); }
@@ -75,7 +73,6 @@ struct TProgram {
   TFakeInfoPane info;
   TLogicJosekiPane joseki;
   std::unique_ptr<TMainWorkSpace> workspace;
-  std::unique_ptr<TWorkspacePanelTarget> target;
   TNullControlPanelHost panelHost;
   TControlPanel panel{panelHost};
 };

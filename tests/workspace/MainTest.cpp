@@ -1,5 +1,6 @@
-// The control panel's logic: the action table, the enabling rules over the window states, the
-// dispatch of actions to the workspace and the board windows, and the layout arithmetic.
+// The control panel's logic: the action table, the states asked of the active window, the
+// workspace and the panel, the dispatch of actions in that order, the board window's own
+// answers, and the layout arithmetic.
 #include "workspace/Main.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ namespace kessaro {
 namespace {
 
 using A = TAction;
-using Kind = TPanelSnapshot::TWindowKind;
 
 const TActionState& S(const TActionStates& st, TAction a) {
   return st[static_cast<std::size_t>(a)];
@@ -55,209 +55,74 @@ TEST(ActionTable, RowsCarryTheirOwnIdentifiersAndEveryPlacementIsARow) {
   EXPECT_EQ(FindAction("actJoseki"), A::actJoseki);
 }
 
-TPanelSnapshot Bases() {
-  TPanelSnapshot s;
-  s.HasPositionBase = true;
-  s.HasJosekiNet = true;
-  return s;
-}
-
-TPanelSnapshot GameBoard() {
-  TPanelSnapshot s = Bases();
-  s.WindowCount = 2;
-  s.Active = Kind::Board;
-  s.RootHasChild = true;
-  s.MoveNumber = 3;
-  s.CurrentHasChild = true;
-  s.Editable = true;
-  s.ShowLetters = true;
-  s.EditMode = 2;
-  s.MovesColouring = true;  // a stale value of a net window: not shown for a game board
-  return s;
-}
-
-TPanelSnapshot NetWindow(bool editable) {
-  TPanelSnapshot s = GameBoard();
-  s.NetWindow = true;
-  s.NetAllowsInversion = true;
-  s.Editable = editable;
-  s.TenukiAllowed = false;
-  s.ShadowAllowed = true;
-  return s;
-}
-
-// Each row: the snapshot, then the expected enabled/checked actions that differ by window.
-TEST(UpdateActions, NoWindowLeavesFileViewWindowListAndHelp) {
-  TPanelSnapshot none;  // no bases either
-  const TActionStates st = ComputeActionStates(none);
-  for (TAction a : {A::actSound, A::actExit, A::actAlwaysOnTop, A::actAbout, A::actStandardItem,
-                    A::actStatusBarItem, A::actFile, A::actView, A::actToolbars,
-                    A::actSaveInterfaceLanguageStrings})
-    EXPECT_TRUE(S(st, a).Enabled) << ActionName(a);
-  for (TAction a : {A::actSaveBase,     A::actImportJoseki, A::actJoseki,
-                    A::actLockWindow,   A::actClose,        A::actCloseAll,
-                    A::actCopy,         A::actPrint,        A::actPrintPreview,
-                    A::actBegin,        A::actNext,         A::actInvert,
-                    A::actTenuki,       A::actAutoShow,     A::actDuplicateBoard,
-                    A::actReadOnly,     A::actRotate,       A::act90Degrees,
-                    A::actSwitchWindow, A::actStones,       A::actShowLettersOnBoard,
-                    A::actLanguage,     A::actContents})
-    EXPECT_FALSE(S(st, a).Enabled) << ActionName(a);
-  EXPECT_EQ(S(st, A::actLockWindow).Image, 37);
-  EXPECT_EQ(S(st, A::actSound).Image, 35);
-
-  TPanelSnapshot bases = Bases();
-  bases.SoundOn = true;
-  const TActionStates withBases = ComputeActionStates(bases);
-  EXPECT_TRUE(S(withBases, A::actSaveBase).Enabled);
-  EXPECT_TRUE(S(withBases, A::actImportJoseki).Enabled);
-  EXPECT_TRUE(S(withBases, A::actJoseki).Enabled);
-  EXPECT_EQ(S(withBases, A::actSound).Image, 36);
-}
-
-TEST(UpdateActions, GameBoardHasNoInversionNoColouringAndTenukiFollowsThePassPanel) {
-  TPanelSnapshot s = GameBoard();
-  TActionStates st = ComputeActionStates(s);
-  EXPECT_FALSE(S(st, A::actInvert).Enabled);
-  EXPECT_FALSE(S(st, A::actDoMovesColoring).Enabled);
-  EXPECT_FALSE(S(st, A::actDoMovesColoring).Checked);
-  EXPECT_FALSE(S(st, A::actTenuki).Enabled);
-  s.TenukiAllowed = true;
-  st = ComputeActionStates(s);
-  EXPECT_TRUE(S(st, A::actTenuki).Enabled);
-  for (TAction a : {A::actBegin, A::actBack10Moves, A::actPriorNode, A::actBack, A::actNext,
-                    A::actNextNode, A::actNext10Moves, A::actEnd, A::actGoToMoveNumber,
-                    A::actSwitchWindow, A::actCopy, A::actDuplicateBoard, A::actCreateGameBoard,
-                    A::actRotate, A::actDiagonal7, A::actReadOnly, A::actShowLettersOnBoard})
-    EXPECT_TRUE(S(st, a).Enabled) << ActionName(a);
-  EXPECT_TRUE(S(st, A::actShowLettersOnBoard).Checked);
-  EXPECT_FALSE(S(st, A::actReadOnly).Checked) << "editable";
-  // Stones are edited in net windows only.
-  EXPECT_FALSE(S(st, A::actAddBlackStone).Enabled);
-  EXPECT_FALSE(S(st, A::actClearModifiers).Enabled);
-
-  // At the root of a line that has ended: nothing backwards, nothing forwards.
-  s.MoveNumber = 0;
-  s.CurrentHasChild = false;
-  s.WindowCount = 1;
-  st = ComputeActionStates(s);
-  for (TAction a : {A::actBegin, A::actBack, A::actNext, A::actEnd, A::actSwitchWindow})
-    EXPECT_FALSE(S(st, a).Enabled) << ActionName(a);
-}
-
-TEST(UpdateActions, NetWindowsEditableAndReadOnly) {
-  const TActionStates editable = ComputeActionStates(NetWindow(true));
-  const TActionStates readOnly = ComputeActionStates(NetWindow(false));
-  for (const TActionStates* st : {&editable, &readOnly}) {
-    EXPECT_TRUE(S(*st, A::actInvert).Enabled);
-    EXPECT_TRUE(S(*st, A::actTenuki).Enabled) << "a net window may always pass";
-    EXPECT_TRUE(S(*st, A::actDoMovesColoring).Enabled);
-    EXPECT_TRUE(S(*st, A::actDoMovesColoring).Checked);
-    EXPECT_TRUE(S(*st, A::actShadowBoard).Enabled);
-  }
-  for (TAction a : {A::actAddBlackStone, A::actRemoveStone, A::actStones, A::actClearModifiers}) {
-    EXPECT_TRUE(S(editable, a).Enabled) << ActionName(a);
-    EXPECT_FALSE(S(readOnly, a).Enabled) << ActionName(a);
-  }
-  EXPECT_FALSE(S(editable, A::actReadOnly).Checked);
-  EXPECT_TRUE(S(readOnly, A::actReadOnly).Checked);
-  TPanelSnapshot closed = NetWindow(true);
-  closed.NetAllowsInversion = false;
-  EXPECT_FALSE(S(ComputeActionStates(closed), A::actInvert).Enabled);
-}
-
-TEST(UpdateActions, StoneActionsAreCheckedByEditModeUnlessShading) {
-  const TAction byMode[] = {A::actRemoveStone, A::actAddBlackStone, A::actAddWhiteStone,
-                            A::actAddBlackWhiteStone, A::actAddWhiteBlackStone};
-  for (int mode = 0; mode <= 5; ++mode) {
-    TPanelSnapshot s = NetWindow(true);
-    s.EditMode = static_cast<std::uint8_t>(mode);
-    const TActionStates st = ComputeActionStates(s);
-    for (int m = 1; m <= 5; ++m)
-      EXPECT_EQ(S(st, byMode[m - 1]).Checked, m == mode) << "mode " << mode;
-    s.ShadowBoard = true;
-    const TActionStates shaded = ComputeActionStates(s);
-    EXPECT_TRUE(S(shaded, A::actShadowBoard).Checked);
-    for (TAction a : byMode) EXPECT_FALSE(S(shaded, a).Checked);
-  }
-  TPanelSnapshot none = NetWindow(true);
-  none.ShadowAllowed = false;
-  none.ShadowBoard = true;
-  EXPECT_FALSE(S(ComputeActionStates(none), A::actShadowBoard).Checked);
-}
-
-TEST(UpdateActions, LockImageFollowsTheActiveWindowAndAGameListKeepsWindowCommands) {
-  TPanelSnapshot s = GameBoard();
-  s.Locked = true;
-  EXPECT_EQ(S(ComputeActionStates(s), A::actLockWindow).Image, 38);
-  s.Locked = false;
-  EXPECT_EQ(S(ComputeActionStates(s), A::actLockWindow).Image, 37);
-  TPanelSnapshot list = Bases();
-  list.WindowCount = 1;
-  list.Active = Kind::GameList;
-  list.Locked = true;
-  const TActionStates st = ComputeActionStates(list);
-  EXPECT_EQ(S(st, A::actLockWindow).Image, 38);
-  for (TAction a : {A::actLockWindow, A::actClose, A::actCloseAll, A::actCopy})
-    EXPECT_TRUE(S(st, a).Enabled) << ActionName(a);
-  for (TAction a : {A::actBegin, A::actRotate, A::actDuplicateBoard, A::actReadOnly})
-    EXPECT_FALSE(S(st, a).Enabled) << ActionName(a);
-}
-
-TEST(UpdateActions, PrintingAndOptionsStayDisabledUntilTheyAreBuilt) {
-  for (const TPanelSnapshot& s : {TPanelSnapshot{}, GameBoard(), NetWindow(true)}) {
-    const TActionStates st = ComputeActionStates(s);
-    for (TAction a :
-         {A::actPageSetup, A::actPrintPreview, A::actPrint, A::actPrintSilent, A::actOptions})
-      EXPECT_FALSE(S(st, a).Enabled) << ActionName(a);
-  }
-}
-
-// The workspace as the control panel sees it, with real game windows on the null canvas.
+// The workspace as the control panel sees it, with real game windows on the null canvas; its
+// own answers follow the workspace's rules (TMainWorkSpace's are tested over a real workspace).
 struct RecordingTarget : TControlPanelTarget {
-  TPanelSnapshot Snapshot() override {
-    TPanelSnapshot s = base;
-    s.WindowCount = static_cast<int>(windows.size());
-    if (active != nullptr) {
-      FillBoardState(*active, s);
-      s.NetWindow = net;
-      s.MovesColouring = colouring;
+  std::optional<TActionState> State(TAction a) const override {
+    switch (a) {
+      case A::actJoseki:
+      case A::actImportJoseki:
+      case A::actSaveBase:
+        return EnabledIf(bases);
+      case A::actSound:
+        return TActionState{true, false, soundOn ? 36 : 35};
+      case A::actDuplicateBoard:
+      case A::actCreateTestBoard:
+      case A::actCreateGameBoard:
+        return EnabledIf(active != nullptr);
+      case A::actSwitchWindow:
+        return EnabledIf(active != nullptr && windows.size() > 1);
+      case A::actClose:
+      case A::actCloseAll:
+      case A::actCopy:
+        return EnabledIf(!windows.empty());
+      default:
+        return std::nullopt;
     }
-    return s;
   }
-  TBoardForm* ActiveBoard() override { return active; }
-  std::vector<TBoardForm*> BoardWindows() override { return windows; }
-  TBoardProperties& ClipboardProperties() override { return clipboard; }
-  void OpenJoseki() override { calls.push_back("OpenJoseki"); }
-  void ImportJoseki() override { calls.push_back("ImportJoseki"); }
-  void SaveBase() override { calls.push_back("SaveBase"); }
-  void SetSoundOn(bool on) override { base.SoundOn = on; }
-  void DuplicateBoard() override { calls.push_back("DuplicateBoard"); }
-  void CreateTestBoard(bool test) override { calls.push_back(test ? "TestBoard" : "GameBoard"); }
-  void SwitchWindow() override { calls.push_back("SwitchWindow"); }
-  void CloseActiveWindow() override { calls.push_back("CloseActiveWindow"); }
-  void CloseAllWindows() override { calls.push_back("CloseAllWindows"); }
-  void ShowNode(TBoardForm&) override { calls.push_back("ShowNode"); }
-  void SetMovesColouring(bool on) override { colouring = on; }
-  void SetGameListLocked(bool locked) override { base.Locked = locked; }
-  std::string SelectedGamesText() override { return "games\n"; }
-  std::vector<TWindowItem> WindowList() override {
+  bool Execute(TAction a, TCommandUi& ui) override {
+    static const std::map<TAction, std::string> kCalls = {
+        {A::actJoseki, "OpenJoseki"},         {A::actImportJoseki, "ImportJoseki"},
+        {A::actSaveBase, "SaveBase"},         {A::actDuplicateBoard, "DuplicateBoard"},
+        {A::actCreateTestBoard, "TestBoard"}, {A::actCreateGameBoard, "GameBoard"},
+        {A::actSwitchWindow, "SwitchWindow"}, {A::actClose, "CloseActiveWindow"},
+        {A::actCloseAll, "CloseAllWindows"}};
+    if (const auto call = kCalls.find(a); call != kCalls.end()) {
+      calls.push_back(call->second);
+      return true;
+    }
+    if (a == A::actSound) {
+      soundOn = !soundOn;
+      return true;
+    }
+    if (a == A::actCopy) {
+      if (active != nullptr) ui.CopyBoardPicture(*active, clipboard);
+      return true;
+    }
+    return false;
+  }
+  TCommandTarget* ActiveCommands() override {
+    return other != nullptr ? other : static_cast<TCommandTarget*>(active);
+  }
+  TBoardForm* ActiveBoard() const override { return active; }
+  std::vector<TBoardForm*> BoardWindows() const override { return windows; }
+  std::vector<TWindowItem> WindowItems() const override {
     std::vector<TWindowItem> items;
     for (TBoardForm* w : windows) items.push_back({w->Caption(), w});
     return items;
   }
-  void ActivateWindow(const void* window) override {
+  void ChooseWindowItem(const void* window) override {
     for (TBoardForm* w : windows)
       if (w == window) active = w;
   }
 
-  TPanelSnapshot base = Bases();
+  bool bases = true;
+  bool soundOn = false;
   TNullGraphics graphics;
   TBoardProperties clipboard{graphics};
   std::vector<TBoardForm*> windows;
   TBoardForm* active = nullptr;
-  bool net = false;
-  bool colouring = false;
+  TCommandTarget* other = nullptr;  // an active window that is no board window
   std::vector<std::string> calls;
 };
 
@@ -343,6 +208,123 @@ struct Panel : ::testing::Test {
   const TActionState& State(TAction a) { return S(panel.States(), a); }
 };
 
+// An action nobody answers is disabled: with no window only the panel's own commands, the
+// menus and the workspace's are left.
+TEST_F(Panel, NoWindowLeavesFileViewWindowListAndHelp) {
+  target.windows.clear();
+  target.active = nullptr;
+  target.bases = false;
+  panel.UpdateActions();
+  for (TAction a : {A::actSound, A::actExit, A::actAlwaysOnTop, A::actAbout, A::actStandardItem,
+                    A::actStatusBarItem, A::actFile, A::actView, A::actToolbars,
+                    A::actSaveInterfaceLanguageStrings})
+    EXPECT_TRUE(State(a).Enabled) << ActionName(a);
+  for (TAction a : {A::actSaveBase,     A::actImportJoseki, A::actJoseki,
+                    A::actLockWindow,   A::actClose,        A::actCloseAll,
+                    A::actCopy,         A::actPrint,        A::actPrintPreview,
+                    A::actBegin,        A::actNext,         A::actInvert,
+                    A::actTenuki,       A::actAutoShow,     A::actDuplicateBoard,
+                    A::actReadOnly,     A::actRotate,       A::act90Degrees,
+                    A::actSwitchWindow, A::actStones,       A::actShowLettersOnBoard,
+                    A::actLanguage,     A::actContents})
+    EXPECT_FALSE(State(a).Enabled) << ActionName(a);
+  EXPECT_FALSE(State(A::actShowLettersOnBoard).Checked);
+  EXPECT_EQ(State(A::actLockWindow).Image, 37) << "an unanswered action shows its row's image";
+  EXPECT_EQ(State(A::actSound).Image, 35);
+}
+
+TEST_F(Panel, GameBoardHasNoInversionNoColouringAndTenukiFollowsThePassPanel) {
+  one.form.Forward(3);
+  one.form.SetShowLetters(true);
+  panel.UpdateActions();
+  EXPECT_FALSE(State(A::actInvert).Enabled) << "the panel inverts net windows only";
+  EXPECT_TRUE(one.form.ContextMenuState(A::actInvert).Enabled) << "the window's own menu does";
+  EXPECT_FALSE(State(A::actDoMovesColoring).Enabled);
+  EXPECT_FALSE(State(A::actDoMovesColoring).Checked);
+  EXPECT_FALSE(State(A::actTenuki).Enabled);
+  for (TAction a : {A::actBegin, A::actBack10Moves, A::actPriorNode, A::actBack, A::actNext,
+                    A::actNextNode, A::actNext10Moves, A::actEnd, A::actGoToMoveNumber,
+                    A::actSwitchWindow, A::actCopy, A::actDuplicateBoard, A::actCreateGameBoard,
+                    A::actRotate, A::actDiagonal7, A::actReadOnly, A::actShowLettersOnBoard})
+    EXPECT_TRUE(State(a).Enabled) << ActionName(a);
+  EXPECT_TRUE(State(A::actShowLettersOnBoard).Checked);
+  EXPECT_FALSE(State(A::actReadOnly).Checked) << "editable";
+  // Stones are edited in net windows only.
+  EXPECT_FALSE(State(A::actAddBlackStone).Enabled);
+  EXPECT_FALSE(State(A::actClearModifiers).Enabled);
+  EXPECT_FALSE(State(A::actStones).Enabled);
+
+  // At the root of a line that has ended: nothing backwards, nothing forwards.
+  test::TRecordingBoardHost endedHost;
+  TGameForm ended{endedHost, one.graphics};  // a game without moves
+  ended.Initialize();
+  target.windows = {&ended};
+  target.active = &ended;
+  panel.UpdateActions();
+  for (TAction a :
+       {A::actBegin, A::actBack, A::actNext, A::actEnd, A::actSwitchWindow, A::actGoToMoveNumber})
+    EXPECT_FALSE(State(a).Enabled) << ActionName(a);
+
+  // A stone of the same colour follows: the window may pass.
+  Window pass{"(;SZ[9];B[cc];B[dd])"};
+  target.windows = {&pass.form};
+  target.active = &pass.form;
+  pass.form.Forward(1);
+  panel.UpdateActions();
+  EXPECT_TRUE(State(A::actTenuki).Enabled);
+}
+
+TEST_F(Panel, LockImageFollowsTheActiveWindowAndAnotherWindowAnswersBeforeTheWorkspace) {
+  one.form.SetLocked(true);
+  panel.UpdateActions();
+  EXPECT_EQ(State(A::actLockWindow).Image, 38);
+  one.form.SetLocked(false);
+  panel.UpdateActions();
+  EXPECT_EQ(State(A::actLockWindow).Image, 37);
+
+  // A window of another kind answers its own lock and copy; the workspace the rest.
+  struct List : TCommandTarget {
+    std::optional<TActionState> State(TAction a) const override {
+      if (a == A::actLockWindow) return TActionState{true, false, locked ? 38 : 37};
+      if (a == A::actCopy) return EnabledIf(true);
+      return std::nullopt;
+    }
+    bool Execute(TAction a, TCommandUi& ui) override {
+      if (a == A::actLockWindow) locked = !locked;
+      if (a == A::actCopy) ui.CopyText("games\n");
+      return a == A::actLockWindow || a == A::actCopy;
+    }
+    bool locked = false;
+  } list;
+  target.other = &list;
+  target.active = nullptr;
+  panel.Execute(A::actLockWindow);
+  EXPECT_TRUE(list.locked);
+  EXPECT_EQ(State(A::actLockWindow).Image, 38);
+  panel.Execute(A::actCopy);
+  EXPECT_EQ(host.copiedText, "games\n");
+  EXPECT_EQ(host.copiedForm, nullptr) << "the workspace was not asked";
+  for (TAction a : {A::actClose, A::actCloseAll}) EXPECT_TRUE(State(a).Enabled) << ActionName(a);
+  for (TAction a : {A::actBegin, A::actRotate, A::actDuplicateBoard, A::actReadOnly})
+    EXPECT_FALSE(State(a).Enabled) << ActionName(a);
+}
+
+// The rows of windows still to come exist, and nobody answers them yet.
+TEST_F(Panel, PrintingAndOptionsStayDisabledUntilAWindowAnswersThem) {
+  for (TBoardForm* active :
+       {static_cast<TBoardForm*>(&one.form), static_cast<TBoardForm*>(nullptr)}) {
+    target.active = active;
+    panel.UpdateActions();
+    for (TAction a : {A::actPageSetup, A::actPrintPreview, A::actPrint, A::actPrintSilent,
+                      A::actOptions, A::actContents, A::actNewGameBoard, A::actNewTestBoard}) {
+      EXPECT_FALSE(State(a).Enabled) << ActionName(a);
+      panel.Execute(a);  // runs nothing
+    }
+  }
+  EXPECT_TRUE(target.calls.empty());
+  EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(Panel, UpdatePausesTheAutoShowOfEveryWindowButTheActiveOne) {
   two.form.AutoShowPaused = false;
   one.form.AutoShowPaused = true;
@@ -382,15 +364,18 @@ TEST_F(Panel, NavigationTenukiAndSymmetryReachTheActiveBoard) {
 }
 
 TEST_F(Panel, ReadOnlyTogglesEditingAndShowsTheNodeAgain) {
-  one.form.Editable = true;
+  one.form.SetEditable(true);
   one.form.CommentsEditable = true;
+  one.form.OnNodeChanged = [this](TBoardForm&, TSequence* node) {
+    target.calls.push_back(node == one.form.Current() ? "ShowNode" : "other node");
+  };
   panel.Execute(A::actReadOnly);
-  EXPECT_FALSE(one.form.Editable);
+  EXPECT_FALSE(one.form.Editable());
   EXPECT_FALSE(one.form.CommentsEditable);
   EXPECT_TRUE(State(A::actReadOnly).Checked);
   EXPECT_EQ(target.calls, std::vector<std::string>{"ShowNode"});
   panel.Execute(A::actReadOnly);
-  EXPECT_TRUE(one.form.Editable);
+  EXPECT_TRUE(one.form.Editable());
   EXPECT_TRUE(one.form.CommentsEditable);
   EXPECT_FALSE(State(A::actReadOnly).Checked);
   EXPECT_EQ(target.calls.size(), 2u);
@@ -429,17 +414,10 @@ TEST_F(Panel, GoToMoveNumberStepsToTheChosenNumber) {
   EXPECT_EQ(one.form.MoveNumber(), 1) << "cancel";
 }
 
-TEST_F(Panel, CopyDrawsTheBoardWithTheClipboardAppearanceAndAGameListCopiesText) {
+TEST_F(Panel, CopyDrawsTheBoardWithTheClipboardAppearance) {
   panel.Execute(A::actCopy);
   EXPECT_EQ(host.copiedForm, &one.form);
   EXPECT_EQ(host.copiedWith, &target.clipboard);
-  target.active = nullptr;
-  target.base.Active = Kind::GameList;
-  panel.Execute(A::actCopy);
-  EXPECT_EQ(host.copiedText, "games\n");
-  panel.Execute(A::actLockWindow);
-  EXPECT_TRUE(target.base.Locked);
-  EXPECT_EQ(State(A::actLockWindow).Image, 38);
 }
 
 TEST_F(Panel, WorkspaceCommandsPanelCommandsAndOptions) {
@@ -456,25 +434,20 @@ TEST_F(Panel, WorkspaceCommandsPanelCommandsAndOptions) {
             (std::vector<std::string>{"Close", "About", "SaveLanguage", "LoadLanguage"}));
 
   panel.Execute(A::actSound);
-  EXPECT_TRUE(target.base.SoundOn);
+  EXPECT_TRUE(target.soundOn);
   EXPECT_EQ(State(A::actSound).Image, 36);
   panel.Execute(A::actAlwaysOnTop);
   EXPECT_TRUE(host.onTop);
   EXPECT_TRUE(State(A::actAlwaysOnTop).Checked);
   panel.Execute(A::actLockWindow);
-  EXPECT_TRUE(one.form.Locked);
+  EXPECT_TRUE(one.form.Locked());
   EXPECT_EQ(State(A::actLockWindow).Image, 38);
   panel.Execute(A::actShowLettersOnBoard);
   EXPECT_FALSE(one.form.Board().ShowLetters);
   EXPECT_FALSE(State(A::actShowLettersOnBoard).Checked);
   panel.Execute(A::actShowSymmetricLetters);
   EXPECT_TRUE(one.form.SymmetricLetters());
-  panel.Execute(A::actDoMovesColoring);
-  EXPECT_FALSE(target.colouring) << "a game board has no move colouring";
-  target.net = true;
-  panel.Execute(A::actDoMovesColoring);
-  EXPECT_TRUE(target.colouring);
-  EXPECT_TRUE(State(A::actDoMovesColoring).Checked);
+  EXPECT_FALSE(one.form.Execute(A::actDoMovesColoring, host)) << "a game board has no colouring";
   panel.Execute(A::actStandardItem);
   EXPECT_TRUE(host.hidden.count(tbStandard));
   EXPECT_FALSE(State(A::actStandardItem).Checked);
@@ -482,15 +455,15 @@ TEST_F(Panel, WorkspaceCommandsPanelCommandsAndOptions) {
 }
 
 TEST_F(Panel, EditModesNeedAnEditableWindowAndSwitchShadingOff) {
-  one.form.Editable = false;
+  one.form.SetEditable(false);
   panel.Execute(A::actAddWhiteStone);
-  EXPECT_EQ(one.form.EditMode, 0);
-  one.form.Editable = true;
+  EXPECT_EQ(one.form.EditMode(), TEditMode::emPlay);
+  one.form.SetEditable(true);
   one.form.ShadowAllowed = true;
   panel.Execute(A::actShadowBoard);
   EXPECT_TRUE(one.form.Board().ShadowBoard);
   panel.Execute(A::actAddWhiteStone);
-  EXPECT_EQ(one.form.EditMode, 3);
+  EXPECT_EQ(one.form.EditMode(), TEditMode::emAddWhite);
   EXPECT_FALSE(one.form.Board().ShadowBoard);
   panel.Execute(A::actShadowBoard);
   panel.Execute(A::actClearModifiers);

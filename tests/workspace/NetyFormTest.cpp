@@ -278,11 +278,11 @@ TEST_F(NetWindow, UserMoveAddedCommentedSavedReopenedAndRemoved) {
   for (std::uint32_t id : {1u, 2u, 3u}) files.Base.CommentBase().Write(id, &kept);
   files.Base.CommentBase().Delete(2);
 
-  form->Editable = true;
-  form->EditMode = 2;
+  form->SetEditable(true);
+  form->SetEditMode(TEditMode::emAddBlack);
   form->BoardClick(P(7, 7));
   ASSERT_EQ(Cur()->Kind, skUserMove);
-  EXPECT_EQ(form->EditMode, 2) << "the edit mode is kept";
+  EXPECT_EQ(form->EditMode(), TEditMode::emAddBlack) << "the edit mode is kept";
   EXPECT_EQ(Listing(Cur()->ParentNode->Setup),
             (std::vector<std::string>{"a@3,2", "b@5,3", "|", "c@7,7"}));
   Cur()->CommentSet = std::make_unique<TStringSet>();
@@ -314,8 +314,8 @@ TEST_F(NetWindow, UserMoveAddedCommentedSavedReopenedAndRemoved) {
   EXPECT_EQ(letters[2].Child->Annotations[2], 5);
 
   // Edit mode 1 removes it from the board and the base at once.
-  form->Editable = true;
-  form->EditMode = 1;
+  form->SetEditable(true);
+  form->SetEditMode(TEditMode::emRemoveStone);
   form->BoardClick(P(7, 7));
   EXPECT_EQ(LabelText(form->Board().GetValueAt(P(7, 7))), "");
   EXPECT_EQ(Shown(), (std::vector<std::string>{"a@3,2", "b@5,3", "|"}));
@@ -327,19 +327,19 @@ TEST_F(NetWindow, UserMoveAddedCommentedSavedReopenedAndRemoved) {
 
 TEST_F(NetWindow, AlternatingModesAddBothColoursWithATenukiBetween) {
   Open("nety-alternate", test::TranspositionNet(), {});
-  form->Editable = true;
-  form->EditMode = 4;
+  form->SetEditable(true);
+  form->SetEditMode(TEditMode::emAddBlackWhite);
   form->BoardClick(P(7, 7));
-  EXPECT_EQ(form->EditMode, 5);
+  EXPECT_EQ(form->EditMode(), TEditMode::emAddWhiteBlack);
   EXPECT_TRUE(NodeIsBlack(Cur()));
   form->BoardClick(P(6, 7));
-  EXPECT_EQ(form->EditMode, 4);
+  EXPECT_EQ(form->EditMode(), TEditMode::emAddBlackWhite);
   EXPECT_FALSE(NodeIsBlack(Cur()));
-  form->EditMode = 5;  // White again after White: a tenuki first
+  form->SetEditMode(TEditMode::emAddWhiteBlack);  // White again after White: a tenuki first
   form->BoardClick(P(5, 7));
   EXPECT_FALSE(NodeIsBlack(Cur()));
   EXPECT_EQ(form->MoveNumber(), 4);
-  form->EditMode = 2;
+  form->SetEditMode(TEditMode::emAddBlack);
   const int number = form->MoveNumber();
   form->BoardClick(P(7, 7));  // occupied: ignored
   EXPECT_EQ(form->MoveNumber(), number);
@@ -353,8 +353,8 @@ TEST_F(NetWindow, TwoWindowsOnOnePositionNeitherCorruptsTheOther) {
   test::TRecordingBoardHost otherHost;
   auto other = files.Open(otherHost);
   const auto addWithComment = [](TNetyForm& w, TBoardPoint p, const std::string& text) {
-    w.Editable = true;
-    w.EditMode = 2;
+    w.SetEditable(true);
+    w.SetEditMode(TEditMode::emAddBlack);
     w.BoardClick(p);
     w.Current()->CommentSet = std::make_unique<TStringSet>();
     w.Current()->CommentSet->SetText(1033, text);
@@ -394,13 +394,13 @@ TEST_F(NetWindow, CommentOnANetMoveIsSavedAsTheUsersOwn) {
 
 TEST_F(NetWindow, WithoutAPositionBaseNothingIsLoadedOrSaved) {
   Open("nety-nobase", test::TranspositionNet(), {}, false);
-  form->Editable = true;
-  form->EditMode = 2;
+  form->SetEditable(true);
+  form->SetEditMode(TEditMode::emAddBlack);
   form->BoardClick(P(7, 7));
   ASSERT_EQ(Cur()->Kind, skUserMove);
   form->Back(1);
-  form->Editable = true;
-  form->EditMode = 1;
+  form->SetEditable(true);
+  form->SetEditMode(TEditMode::emRemoveStone);
   form->BoardClick(P(7, 7));
   EXPECT_EQ(Shown(), (std::vector<std::string>{"a@3,2", "b@5,3", "|"}));
 }
@@ -411,8 +411,8 @@ TEST_F(NetWindow, PositionSettingModeKeepsTheTreeAside) {
   form->SetPositionSetting(true);
   EXPECT_EQ(Cur(), &form->Root());
   EXPECT_EQ(Cur()->FirstChild, nullptr);
-  EXPECT_TRUE(form->Editable);
-  form->EditMode = 3;
+  EXPECT_TRUE(form->Editable());
+  form->SetEditMode(TEditMode::emAddWhite);
   form->BoardClick(P(5, 5));
   EXPECT_EQ(form->SetupStones[5 * 10 + 5], 2);
   EXPECT_EQ(ColourCode(form->Board().GetValueAt(P(5, 5))), kColourWhite);

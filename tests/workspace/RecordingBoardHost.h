@@ -12,11 +12,6 @@ namespace kessaro::test {
 
 class TRecordingBoardHost : public TBoardFormHost {
  public:
-  struct TMenuState {
-    bool Enabled = false;
-    bool Checked = false;
-  };
-
   void SetCaption(const std::string& caption) override { Caption = caption; }
   void SetPanelText(TStatusPanel panel, const std::string& text) override { Panels[panel] = text; }
   void Repaint() override { ++Repaints; }
@@ -28,9 +23,6 @@ class TRecordingBoardHost : public TBoardFormHost {
   TClientSize ClientSize() const override { return Size; }
   void SetClientSize(TClientSize size) override { Size = size; }
   void RequestClose() override { ++CloseRequests; }
-  void SetMenuItemState(TBoardMenuItem item, bool enabled, bool checked) override {
-    Menu[item] = {enabled, checked};
-  }
   void PlayClick() override { ++Clicks; }
 
   // Runs one timer tick when a timer is running.
@@ -44,7 +36,6 @@ class TRecordingBoardHost : public TBoardFormHost {
 
   std::string Caption;
   std::array<std::string, kStatusPanelCount> Panels;
-  std::array<TMenuState, kBoardMenuItemCount> Menu;
   int Repaints = 0;
   int Clicks = 0;
   int CloseRequests = 0;

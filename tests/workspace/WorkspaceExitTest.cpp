@@ -13,8 +13,8 @@
 #include "support/ByteFixtures.h"
 #include "support/KillLoop.h"
 #include "support/TestSupport.h"
-#include "workspace/PanelTarget.h"
 #include "workspace/WorkspaceFixture.h"
+#include "workspace/wspMain.h"
 
 namespace kessaro::test {
 namespace {
@@ -186,9 +186,7 @@ TEST(WorkspaceExit, AKillWhileTheFirstStartCreatesTheBaseLeavesABaseTheNextStart
         TPositionBase* base = f->Workspace->Holder().PositionBase();
         ASSERT_NE(base, nullptr) << where;
         EXPECT_TRUE(f->Workspace->Holder().Damage().empty()) << where;
-        TWorkspacePanelTarget target{*f->Workspace};
-        const TActionStates states = ComputeActionStates(target.Snapshot());
-        EXPECT_TRUE(states[static_cast<std::size_t>(TAction::actSaveBase)].Enabled) << where;
+        EXPECT_TRUE(f->Workspace->State(TAction::actSaveBase)->Enabled) << where;
         Store(*base, positions, 1);
         EXPECT_TRUE(f->Workspace->SaveBase()) << where;
         f.reset();

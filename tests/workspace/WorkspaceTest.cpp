@@ -357,7 +357,7 @@ TEST(WorkspaceWindows, MostRecentlyActivatedFirstWithCyclingAndLocks) {
   }
   EXPECT_EQ(visited, "bca");
 
-  c->Form()->Locked = true;
+  c->Form()->SetLocked(true);
   f.Workspace->ChooseWindow(c);
   f.Workspace->CloseActiveWindow();
   EXPECT_FALSE(c->Closed);
@@ -589,7 +589,7 @@ TEST(WorkspaceWindows, TestBoardCopiesOnlyTheLine) {
     }
     EXPECT_EQ(depth, 3);
     EXPECT_EQ(game.TestBoard, sender == TTestBoardSender::tbTestBoard);
-    EXPECT_TRUE(game.Editable);
+    EXPECT_TRUE(game.Editable());
   }
 }
 
@@ -603,7 +603,7 @@ TEST(WorkspaceWindows, NewWindowsOffTheDesktopArePlacedAgain) {
   // 19 points of 22 pixels and margins of 10: the default for region kind 1.
   EXPECT_EQ(window->Form()->Board().PointSize(), 22);
   EXPECT_FALSE(window->Form()->Board().MouseHolder());
-  EXPECT_FALSE(window->Form()->Editable);
+  EXPECT_FALSE(window->Form()->Editable());
   static_cast<TFakeWindow*>(window)->FrameRect = {1800, 900, 2200, 1340};
   f.Workspace->PlaceNewWindow(*window);
   EXPECT_EQ(window->Frame(), (TScreenRect{149, 99, 549, 539}));

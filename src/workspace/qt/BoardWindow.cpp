@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -15,6 +16,7 @@
 
 #include "display/BoardProperties.h"
 #include "display/qt/BoardWidget.h"
+#include "workspace/Main.h"
 
 namespace kessaro {
 
@@ -37,33 +39,44 @@ QString FromText(const std::string& text) {
 
 constexpr const char* kPanelNames[kStatusPanelCount] = {
     "CordPanel", "AlfaCordPanel", "NumberPanel", "CapturedPanel", "PassPanel", "RestPanel"};
-constexpr const char* kItemNames[kBoardMenuItemCount] = {
-    "InvertedItem", "RotateItem",     "N90DegreesItem", "N180DegreesItem", "N270DegreesItem",
-    "SymmetryItem", "HorizontalItem", "VerticalItem",   "Diagonal1Item",   "Diagonal7Item"};
+// The context menu items' object names, by which the language file finds them.
+const char* ItemName(TAction action) {
+  switch (action) {
+    case TAction::actInvert:
+      return "InvertedItem";
+    case TAction::actRotate:
+      return "RotateItem";
+    case TAction::act90Degrees:
+      return "N90DegreesItem";
+    case TAction::act180Degrees:
+      return "N180DegreesItem";
+    case TAction::act270Degrees:
+      return "N270DegreesItem";
+    case TAction::actSymmetry:
+      return "SymmetryItem";
+    case TAction::actHorizontal:
+      return "HorizontalItem";
+    case TAction::actVertical:
+      return "VerticalItem";
+    case TAction::actDiagonal1:
+      return "Diagonal1Item";
+    case TAction::actDiagonal7:
+      return "Diagonal7Item";
+    default:
+      return ActionName(action);
+  }
+}
+
+// The commands of the window's own keys and menu open no dialog.
+TNullCommandUi& NoDialogs() {
+  static TNullCommandUi ui;
+  return ui;
+}
 
 }  // namespace
 
-int NavigationKeyCode(int qtKey) {
-  switch (qtKey) {
-    case Qt::Key_PageUp:
-      return vkPageUp;
-    case Qt::Key_PageDown:
-      return vkPageDown;
-    case Qt::Key_End:
-      return vkEnd;
-    case Qt::Key_Home:
-      return vkHome;
-    case Qt::Key_Left:
-      return vkLeft;
-    case Qt::Key_Up:
-      return vkUp;
-    case Qt::Key_Right:
-      return vkRight;
-    case Qt::Key_Down:
-      return vkDown;
-    default:
-      return 0;
-  }
+std::optional<TAction> BoardKeyActionOf(int qtKey) {
+  return BoardKeyAction(QKeySequence(qtKey).toString(QKeySequence::PortableText).toStdString());
 }
 
 TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
@@ -93,34 +106,11 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
     panels_[static_cast<std::size_t>(i)] = label;
   }
 
-  menu_ = new QMenu(this);
-  QMenu* rotate = nullptr;
-  QMenu* symmetry = nullptr;
-  for (int i = 0; i < kBoardMenuItemCount; ++i) {
-    const auto item = static_cast<TBoardMenuItem>(i);
-    QAction* action = nullptr;
-    const QString caption = FromText(DefaultBoardText(MenuItemText(item)));
-    if (item == miRotate) {
-      rotate = menu_->addMenu(caption);
-      action = rotate->menuAction();
-    } else if (item == miSymmetry) {
-      symmetry = menu_->addMenu(caption);
-      action = symmetry->menuAction();
-    } else {
-      QMenu* into = MenuItemSymmetry(item) == 0 ? menu_ : item <= mi270Degrees ? rotate : symmetry;
-      action = into->addAction(caption);
-      connect(action, &QAction::triggered, this, [this, item] { form_->MenuClick(item); });
-    }
-    action->setObjectName(kItemNames[i]);
-    actions_[static_cast<std::size_t>(i)] = action;
-  }
-  actions_[miInverted]->setCheckable(true);
-
   form_ = makeForm(*this, graphics);
-  // Captions through the window's interface texts.
-  for (int i = 0; i < kBoardMenuItemCount; ++i)
-    actions_[static_cast<std::size_t>(i)]->setText(
-        FromText(form_->Texts(MenuItemText(static_cast<TBoardMenuItem>(i)))));
+  menu_ = new QMenu(this);
+  AddMenuItems(*menu_, TBoardForm::ContextMenuActions());
+  connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
+  UpdateMenuItems();
   form_->Board().Properties = properties_;
   form_->ExtraHeight = kStatusBarHeight;
 
@@ -169,10 +159,33 @@ void TBoardWindow::RequestClose() {
   close();
 }
 
-void TBoardWindow::SetMenuItemState(TBoardMenuItem item, bool enabled, bool checked) {
-  QAction* action = actions_[item];
-  action->setEnabled(enabled);
-  if (action->isCheckable()) action->setChecked(checked);
+void TBoardWindow::AddMenuItems(QMenu& menu, const std::vector<TAction>& actions) {
+  for (const TAction a : actions) {
+    const QString caption = FromText(ActionCaption(a));
+    QAction* item = nullptr;
+    if (const TMenuDef* sub = MenuOf(a)) {
+      QMenu* submenu = menu.addMenu(caption);
+      std::vector<TAction> items;
+      for (const TActionEntry& entry : sub->Entries)
+        if (entry.Kind == TActionEntry::Item) items.push_back(entry.Action);
+      AddMenuItems(*submenu, items);
+      item = submenu->menuAction();
+    } else {
+      item = menu.addAction(caption);
+      item->setCheckable(ActionRow(a).Kind == TActionKind::Check);
+      connect(item, &QAction::triggered, this, [this, a] { form_->Execute(a, NoDialogs()); });
+    }
+    item->setObjectName(ItemName(a));
+    items_.emplace_back(a, item);
+  }
+}
+
+void TBoardWindow::UpdateMenuItems() {
+  for (const auto& [a, item] : items_) {
+    const TActionState state = form_->ContextMenuState(a);
+    item->setEnabled(state.Enabled);
+    if (item->isCheckable()) item->setChecked(state.Checked);
+  }
 }
 
 void TBoardWindow::PlayClick() {
@@ -180,12 +193,12 @@ void TBoardWindow::PlayClick() {
 }
 
 void TBoardWindow::keyPressEvent(QKeyEvent* event) {
-  if (const int code = NavigationKeyCode(event->key()); code != 0) {
-    form_->KeyNavigate(code);
-    return;
-  }
-  const QByteArray text = event->text().toLatin1();
   const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  if (!(event->modifiers() & commands))
+    if (const auto action = BoardKeyActionOf(event->key());
+        action && *action != TAction::actTenuki && form_->Execute(*action, NoDialogs()))
+      return;
+  const QByteArray text = event->text().toLatin1();
   if (text.size() == 1 && !(event->modifiers() & commands)) {
     form_->KeyLetter(text[0]);
     return;
@@ -219,7 +232,7 @@ void TBoardWindow::changeEvent(QEvent* event) {
 }
 
 void TBoardWindow::closeEvent(QCloseEvent* event) {
-  if (form_->Locked) {
+  if (form_->Locked()) {
     event->ignore();
     return;
   }

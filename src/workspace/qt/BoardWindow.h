@@ -1,12 +1,16 @@
 #pragma once
 // The view of a board window: a top-level window holding the board widget, a status bar with
-// the six panels and the context menu (inversion, rotations, mirrors). It implements the
+// the six panels and the context menu (inversion, rotations, mirrors; rows of the action table
+// answered by the logic). It implements the
 // window logic's host and forwards keys, the wheel, activation, close and the auto show timer;
 // the rules live in the logic (TBoardForm and its descendants), which the window owns.
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "workspace/BoardForm.h"
 
@@ -45,7 +49,6 @@ class TBoardWindow : public QWidget, public TBoardFormHost {
   TClientSize ClientSize() const override;
   void SetClientSize(TClientSize size) override;
   void RequestClose() override;
-  void SetMenuItemState(TBoardMenuItem item, bool enabled, bool checked) override;
   void PlayClick() override;
 
  protected:
@@ -57,17 +60,21 @@ class TBoardWindow : public QWidget, public TBoardFormHost {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // The context menu from the action table's rows, and its states from the logic.
+  void AddMenuItems(QMenu& menu, const std::vector<TAction>& actions);
+  void UpdateMenuItems();
+
   TBoardProperties* properties_;
   QStatusBar* statusBar_ = nullptr;
   QWidget* panelRow_ = nullptr;  // the panels, in the status bar
   std::array<QLabel*, kStatusPanelCount> panels_{};
   QMenu* menu_ = nullptr;
-  std::array<QAction*, kBoardMenuItemCount> actions_{};
+  std::vector<std::pair<TAction, QAction*>> items_;
   std::unique_ptr<TBoardForm> form_;
   TBoardWidget* widget_ = nullptr;
 };
 
-// Virtual key code of a navigation key, 0 for other keys.
-int NavigationKeyCode(int qtKey);
+// The board key action of a key (arrows, Home, End, Page Up/Down, Space, Tab, Esc), if any.
+std::optional<TAction> BoardKeyActionOf(int qtKey);
 
 }  // namespace kessaro

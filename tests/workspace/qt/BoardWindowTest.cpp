@@ -27,7 +27,7 @@ TBoardWindow::TFormFactory GameOn(const std::string& sgf, bool fromFile = false)
     EXPECT_TRUE(fromFile ? form->LoadFile(sgf) : form->LoadText(sgf));
     form->Initialize();
     form->TestBoard = false;
-    form->Editable = false;
+    form->SetEditable(false);
     return form;
   };
 }

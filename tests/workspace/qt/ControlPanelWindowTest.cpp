@@ -68,44 +68,62 @@ TBoardWindow::TFormFactory GameOn(const std::string& sgf) {
   };
 }
 
-// The workspace as far as the panel needs it: board windows in activation order.
+// The workspace as far as the panel needs it: board windows in activation order, the
+// workspace's commands recorded.
 struct Target : TControlPanelTarget {
-  TPanelSnapshot Snapshot() override {
-    TPanelSnapshot s;
-    s.HasPositionBase = true;
-    s.HasJosekiNet = true;
-    s.WindowCount = static_cast<int>(windows.size());
-    if (!windows.empty()) FillBoardState(windows.front()->Form(), s);
-    return s;
+  std::optional<TActionState> State(TAction a) const override {
+    switch (a) {
+      case TAction::actJoseki:
+      case TAction::actSaveBase:
+      case TAction::actImportJoseki:
+        return EnabledIf(true);
+      case TAction::actDuplicateBoard:
+      case TAction::actCreateTestBoard:
+      case TAction::actClose:
+      case TAction::actCopy:
+        return EnabledIf(!windows.empty());
+      case TAction::actSwitchWindow:
+        return EnabledIf(windows.size() > 1);
+      default:
+        return std::nullopt;
+    }
   }
-  TBoardForm* ActiveBoard() override {
+  bool Execute(TAction a, TCommandUi& ui) override {
+    switch (a) {
+      case TAction::actJoseki:
+        calls.push_back("OpenJoseki");
+        return true;
+      case TAction::actDuplicateBoard:
+        calls.push_back("DuplicateBoard");
+        return true;
+      case TAction::actSwitchWindow:
+        calls.push_back("SwitchWindow");
+        return true;
+      case TAction::actClose:
+        calls.push_back("CloseActiveWindow");
+        return true;
+      case TAction::actCopy:
+        if (TBoardForm* form = ActiveBoard()) ui.CopyBoardPicture(*form, *clipboard);
+        return true;
+      default:
+        return false;
+    }
+  }
+  TCommandTarget* ActiveCommands() override { return ActiveBoard(); }
+  TBoardForm* ActiveBoard() const override {
     return windows.empty() ? nullptr : &windows.front()->Form();
   }
-  std::vector<TBoardForm*> BoardWindows() override {
+  std::vector<TBoardForm*> BoardWindows() const override {
     std::vector<TBoardForm*> forms;
     for (TBoardWindow* w : windows) forms.push_back(&w->Form());
     return forms;
   }
-  TBoardProperties& ClipboardProperties() override { return *clipboard; }
-  void OpenJoseki() override { calls.push_back("OpenJoseki"); }
-  void ImportJoseki() override {}
-  void SaveBase() override {}
-  void SetSoundOn(bool) override {}
-  void DuplicateBoard() override { calls.push_back("DuplicateBoard"); }
-  void CreateTestBoard(bool) override {}
-  void SwitchWindow() override { calls.push_back("SwitchWindow"); }
-  void CloseActiveWindow() override { calls.push_back("CloseActiveWindow"); }
-  void CloseAllWindows() override {}
-  void ShowNode(TBoardForm&) override {}
-  void SetMovesColouring(bool) override {}
-  void SetGameListLocked(bool) override {}
-  std::string SelectedGamesText() override { return {}; }
-  std::vector<TWindowItem> WindowList() override {
+  std::vector<TWindowItem> WindowItems() const override {
     std::vector<TWindowItem> items;
     for (TBoardWindow* w : windows) items.push_back({w->windowTitle().toStdString(), w});
     return items;
   }
-  void ActivateWindow(const void* window) override { activated = window; }
+  void ChooseWindowItem(const void* window) override { activated = window; }
 
   std::vector<TBoardWindow*> windows;
   TBoardProperties* clipboard = nullptr;

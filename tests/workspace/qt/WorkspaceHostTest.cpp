@@ -28,7 +28,6 @@
 #include "support/qt/Modal.h"
 #include "support/qt/Screenshot.h"
 #include "workspace/NetyForm.h"
-#include "workspace/PanelTarget.h"
 #include "workspace/SampleHome.h"
 #include "workspace/WorkspaceFixture.h"
 #include "workspace/qt/BoardWindow.h"
@@ -55,8 +54,7 @@ struct TQtWorkspace {
                                          TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
     host.SetProperties(&workspace->WindowProperties());
     host.OnWindowMade = [this](QWidget* view) { panel.AttachBoardWindow(view); };
-    target = std::make_unique<TWorkspacePanelTarget>(*workspace);
-    panel.Panel().SetTarget(target.get());
+    panel.Panel().SetTarget(workspace.get());
     workspace->OnUpdateActions = [this] { panel.Panel().UpdateActions(); };
   }
   ~TQtWorkspace() { panel.Panel().SetTarget(nullptr); }
@@ -69,7 +67,6 @@ struct TQtWorkspace {
   TNetyCommentPlaceholder* nety;
   TQtWorkspaceHost host;
   std::unique_ptr<TMainWorkSpace> workspace;
-  std::unique_ptr<TWorkspacePanelTarget> target;
 };
 
 TGame Players(const char* white = "Go Seigen") {
@@ -91,12 +88,12 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   EXPECT_TRUE(w.game->Visible());
   EXPECT_TRUE(view->windowTitle().startsWith("Go Seigen")) << view->windowTitle().toStdString();
 
-  window->Form()->Locked = true;
+  window->Form()->SetLocked(true);
   view->close();
   EXPECT_EQ(w.workspace->WindowCount(), 1u);
   EXPECT_TRUE(view->isVisible());
 
-  window->Form()->Locked = false;
+  window->Form()->SetLocked(false);
   view->close();
   EXPECT_EQ(w.workspace->WindowCount(), 0u);
   EXPECT_FALSE(w.game->Visible()) << "no window, no pane";

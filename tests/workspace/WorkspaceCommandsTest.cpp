@@ -1,7 +1,7 @@
-// The control panel over the workspace: the snapshot of a net window carries its net's fields,
-// the panel's commands reach the windows, Read Only shows the node in the panes again and the
-// Window menu lists the windows most recently activated first.
-#include "workspace/PanelTarget.h"
+// The control panel over the workspace: the workspace's own commands, a net window's answers
+// (inversion, colouring, stones), Read Only showing the node in the panes again, and the Window
+// menu listing the windows most recently activated first.
+#include "workspace/wspMain.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,10 @@ struct PanelOverWorkspace : ::testing::Test {
   TNetWindowFixture files;
   TNullBoardFormHost formHost;
   TWorkspaceFixture f;
-  TWorkspacePanelTarget target{*f.Workspace};
   StatesHost host;
   TControlPanel panel{host};
   void SetUp() override {
-    panel.SetTarget(&target);
+    panel.SetTarget(f.Workspace.get());
     f.Workspace->OnUpdateActions = [this] { panel.UpdateActions(); };
   }
   TWorkspaceWindow* OpenGame(const char* white) {
@@ -42,7 +41,21 @@ struct PanelOverWorkspace : ::testing::Test {
   }
 };
 
-TEST_F(PanelOverWorkspace, NetWindowSnapshotAndMovesColouring) {
+TEST_F(PanelOverWorkspace, WithoutBasesOrWindowsOnlyTheSoundIsLeft) {
+  panel.UpdateActions();
+  for (TAction a : {TAction::actSaveBase, TAction::actImportJoseki, TAction::actJoseki,
+                    TAction::actClose, TAction::actCloseAll, TAction::actCopy,
+                    TAction::actDuplicateBoard, TAction::actSwitchWindow})
+    EXPECT_FALSE(host.State(a).Enabled) << ActionName(a);
+  EXPECT_TRUE(host.State(TAction::actSound).Enabled);
+  const bool on = f.Workspace->WindowProperties().Click.SoundOn();
+  EXPECT_EQ(host.State(TAction::actSound).Image, on ? 36 : 35);
+  panel.Execute(TAction::actSound);
+  EXPECT_NE(f.Workspace->WindowProperties().Click.SoundOn(), on);
+  EXPECT_EQ(host.State(TAction::actSound).Image, on ? 35 : 36);
+}
+
+TEST_F(PanelOverWorkspace, NetWindowInversionColouringStonesAndTenuki) {
   // The net allows colour inversion.
   ASSERT_TRUE(files.Build("panel-target-net", TranspositionNet(), {}));
   auto form = std::make_unique<TNetyForm>(formHost, files.Graphics, &files.Sub, &files.Base);
@@ -53,29 +66,46 @@ TEST_F(PanelOverWorkspace, NetWindowSnapshotAndMovesColouring) {
   f.Workspace->AddWindow(std::move(window));
   f.Workspace->ActivateWindow(net);
 
-  TPanelSnapshot s = target.Snapshot();
-  EXPECT_EQ(s.Active, TPanelSnapshot::TWindowKind::Board);
-  EXPECT_EQ(s.WindowCount, 1);
-  EXPECT_TRUE(s.NetWindow);
-  EXPECT_TRUE(s.NetAllowsInversion);
-  EXPECT_TRUE(s.MovesColouring);
-  EXPECT_TRUE(s.RootHasChild);
   EXPECT_TRUE(host.State(TAction::actInvert).Enabled);
+  EXPECT_TRUE(host.State(TAction::actDoMovesColoring).Enabled);
   EXPECT_TRUE(host.State(TAction::actDoMovesColoring).Checked);
+  EXPECT_TRUE(host.State(TAction::actTenuki).Enabled) << "a net window may always pass";
+  EXPECT_TRUE(host.State(TAction::actCopy).Enabled);
+  EXPECT_FALSE(host.State(TAction::actSwitchWindow).Enabled) << "one window";
 
   panel.Execute(TAction::actDoMovesColoring);
   EXPECT_FALSE(nety.MovesColouring());
   EXPECT_FALSE(host.State(TAction::actDoMovesColoring).Checked);
   EXPECT_TRUE(host.State(TAction::actDoMovesColoring).Enabled);
 
-  // A game window above it: no net fields, and the colouring command leaves the net alone.
+  // Stones: editable only; checked by the edit mode unless the board is shaded.
+  const TAction stones[] = {TAction::actRemoveStone, TAction::actAddBlackStone,
+                            TAction::actAddWhiteStone, TAction::actAddBlackWhiteStone,
+                            TAction::actAddWhiteBlackStone};
+  for (TAction a : stones) EXPECT_FALSE(host.State(a).Enabled) << "read only";
+  EXPECT_FALSE(host.State(TAction::actClearModifiers).Enabled);
+  panel.Execute(TAction::actReadOnly);
+  EXPECT_TRUE(host.State(TAction::actStones).Enabled);
+  EXPECT_TRUE(host.State(TAction::actClearModifiers).Enabled);
+  for (TAction chosen : stones) {
+    panel.Execute(chosen);
+    for (TAction a : stones) {
+      EXPECT_TRUE(host.State(a).Enabled);
+      EXPECT_EQ(host.State(a).Checked, a == chosen) << ActionName(a);
+    }
+  }
+  nety.ShadowAllowed = true;
+  panel.Execute(TAction::actShadowBoard);
+  EXPECT_TRUE(host.State(TAction::actShadowBoard).Checked);
+  for (TAction a : stones) EXPECT_FALSE(host.State(a).Checked) << "shading: " << ActionName(a);
+
+  // A game window above it: no net commands, and the colouring command leaves the net alone.
   ASSERT_NE(OpenGame("Go Seigen"), nullptr);
-  s = target.Snapshot();
-  EXPECT_FALSE(s.NetWindow);
-  EXPECT_FALSE(s.NetAllowsInversion);
   EXPECT_FALSE(host.State(TAction::actInvert).Enabled);
   EXPECT_FALSE(host.State(TAction::actDoMovesColoring).Enabled);
-  target.SetMovesColouring(true);
+  EXPECT_FALSE(host.State(TAction::actAddBlackStone).Enabled);
+  EXPECT_TRUE(host.State(TAction::actSwitchWindow).Enabled);
+  panel.Execute(TAction::actDoMovesColoring);
   EXPECT_FALSE(nety.MovesColouring());
 }
 
@@ -84,19 +114,19 @@ TEST_F(PanelOverWorkspace, ReadOnlyShowsTheNodeAgain) {
   ASSERT_NE(window, nullptr);
   TBoardForm& form = *window->Form();
   ASSERT_NE(form.Current(), nullptr);
-  EXPECT_FALSE(form.Editable);
+  EXPECT_FALSE(form.Editable());
   EXPECT_TRUE(host.State(TAction::actReadOnly).Enabled);
   f.Game.Node = nullptr;
   f.Game.Shown = false;
 
   panel.Execute(TAction::actReadOnly);
-  EXPECT_TRUE(form.Editable);
+  EXPECT_TRUE(form.Editable());
   EXPECT_TRUE(form.CommentsEditable);
   EXPECT_EQ(f.Game.Node, form.Current()) << "the pane shows the node again";
   EXPECT_EQ(f.ShownPanes(), "G");
 
   panel.Execute(TAction::actReadOnly);
-  EXPECT_FALSE(form.Editable);
+  EXPECT_FALSE(form.Editable());
 }
 
 TEST_F(PanelOverWorkspace, WindowListHeadFirstAndChoosingAWindow) {
@@ -127,7 +157,7 @@ TEST_F(PanelOverWorkspace, WindowListHeadFirstAndChoosingAWindow) {
   panel.ChooseWindow(items[0].Window);
   EXPECT_EQ(f.Workspace->ActiveWindow(), active);
   EXPECT_EQ(captions(), "AC");
-  EXPECT_EQ(target.Snapshot().WindowCount, 2);
+  EXPECT_EQ(f.Workspace->WindowCount(), 2u);
 
   panel.Execute(TAction::actCloseAll);
   EXPECT_EQ(f.Workspace->WindowCount(), 0u);

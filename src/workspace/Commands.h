@@ -1,0 +1,95 @@
+#pragma once
+// The commands of the program and the small interface every window logic answers them by.
+// The control panel asks the active window first, then the workspace, then answers its own
+// commands; an action nobody answers is disabled. So a new command is a row of the action
+// table (Main.h), its interface string, the one logic that answers it, and its test.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kessaro {
+
+class TBoardForm;
+class TBoardProperties;
+
+// clang-format off
+// Every action of the control panel, in table order. The submenu actions (actFile ... actLanguage)
+// stand for the menus that hold the other actions.
+#define KESSARO_ACTIONS(X)                                                                     \
+  X(actImportJoseki) X(actSaveBase) X(actPageSetup) X(actPrintPreview) X(actPrint)            \
+  X(actPrintSilent) X(actSound) X(actOptions) X(actExit) X(actJoseki) X(actReadOnly)          \
+  X(actCopy) X(actAddBlackStone) X(actAddWhiteStone) X(actAddBlackWhiteStone)                 \
+  X(actAddWhiteBlackStone) X(actRemoveStone) X(actShadowBoard) X(actClearModifiers)           \
+  X(actInvert) X(act90Degrees) X(act180Degrees) X(act270Degrees) X(actHorizontal)             \
+  X(actVertical) X(actDiagonal1) X(actDiagonal7) X(actAlwaysOnTop) X(actBegin)                \
+  X(actBack10Moves) X(actPriorNode) X(actBack) X(actNext) X(actNextNode) X(actNext10Moves)    \
+  X(actEnd) X(actGoToMoveNumber) X(actTenuki) X(actAutoShow) X(actDuplicateBoard)             \
+  X(actCreateTestBoard) X(actCreateGameBoard) X(actSwitchWindow) X(actClose) X(actCloseAll)   \
+  X(actLockWindow) X(actShowLettersOnBoard) X(actShowSymmetricLetters) X(actDoMovesColoring)  \
+  X(actContents) X(actAbout) X(actSaveInterfaceLanguageStrings)                               \
+  X(actLoadInterfaceLanguageStrings) X(actStandardItem) X(actNavigationItem)                  \
+  X(actSymmetryItem) X(actEditItem) X(actBoardOptionsItem) X(actWindowItem)                   \
+  X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
+  X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
+  X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
+  X(actLanguage)
+// clang-format on
+
+#define KESSARO_ACTION_VALUE(name) name,
+enum class TAction : std::uint8_t { KESSARO_ACTIONS(KESSARO_ACTION_VALUE) };
+#undef KESSARO_ACTION_VALUE
+#define KESSARO_ACTION_COUNT(name) +1
+constexpr int kActionCount = 0 KESSARO_ACTIONS(KESSARO_ACTION_COUNT);
+#undef KESSARO_ACTION_COUNT
+
+constexpr int kNoImage = -1;
+
+struct TActionState {
+  bool Enabled = false;
+  bool Checked = false;
+  int Image = kNoImage;  // kNoImage in an answer: the row's own image
+  friend bool operator==(const TActionState&, const TActionState&) = default;
+};
+
+inline TActionState EnabledIf(bool enabled, bool checked = false) {
+  return {enabled, checked, kNoImage};
+}
+
+// The symmetry code a rotation or mirror action applies (the board's codes 1..7), 0 for the
+// other actions.
+int SymmetryCodeOf(TAction action);
+
+// What a command may ask of the screen while it runs: its dialogs and the clipboard.
+class TCommandUi {
+ public:
+  virtual ~TCommandUi() = default;
+  // The auto show delay dialog with the current interval; the chosen interval, or none on
+  // Cancel.
+  virtual std::optional<unsigned> AskAutoShowInterval(unsigned currentMs) = 0;
+  // The go to move number dialog; the chosen number, or none on Cancel.
+  virtual std::optional<int> AskMoveNumber(int maximum, int current) = 0;
+  // The board drawn with the appearance, as a picture on the clipboard.
+  virtual void CopyBoardPicture(TBoardForm& form, TBoardProperties& appearance) = 0;
+  virtual void CopyText(const std::string& text) = 0;
+};
+
+// Answers every dialog with Cancel and copies nothing: for commands run without a screen.
+class TNullCommandUi : public TCommandUi {
+ public:
+  std::optional<unsigned> AskAutoShowInterval(unsigned) override { return std::nullopt; }
+  std::optional<int> AskMoveNumber(int, int) override { return std::nullopt; }
+  void CopyBoardPicture(TBoardForm&, TBoardProperties&) override {}
+  void CopyText(const std::string&) override {}
+};
+
+// A window logic, the workspace or the panel: the commands it answers.
+class TCommandTarget {
+ public:
+  virtual ~TCommandTarget() = default;
+  // The state of an action this target answers; none for an action it leaves to others.
+  virtual std::optional<TActionState> State(TAction action) const = 0;
+  // Runs an action this target answers and returns true; false leaves it to others.
+  virtual bool Execute(TAction action, TCommandUi& ui) = 0;
+};
+
+}  // namespace kessaro

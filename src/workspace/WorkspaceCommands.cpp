@@ -1,0 +1,110 @@
+// The commands the workspace answers: those that need no window and those that act on the
+// window list or need the workspace's appearances.
+#include "workspace/NetyForm.h"
+#include "workspace/wspMain.h"
+
+namespace kessaro {
+
+namespace {
+
+using A = TAction;
+
+constexpr int kSoundOnImage = 36;
+constexpr int kSoundOffImage = 35;
+
+}  // namespace
+
+std::optional<TActionState> TMainWorkSpace::State(TAction a) const {
+  const bool board = ActiveBoard() != nullptr;
+  const bool anyWindow = !windows_.empty();
+  switch (a) {
+    case A::actImportJoseki:
+    case A::actSaveBase:
+      return EnabledIf(holder_->PositionBase() != nullptr);
+    case A::actJoseki:
+      return EnabledIf(holder_->JosekiNet() != nullptr);
+    case A::actSound:
+      return TActionState{true, false,
+                          windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage};
+    case A::actDuplicateBoard:
+    case A::actCreateTestBoard:
+    case A::actCreateGameBoard:
+      return EnabledIf(board);
+    case A::actSwitchWindow:
+      return EnabledIf(board && windows_.size() > 1);
+    case A::actClose:
+    case A::actCloseAll:
+    case A::actCopy:
+      return EnabledIf(anyWindow);
+    default:
+      return std::nullopt;
+  }
+}
+
+bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
+  switch (a) {
+    case A::actImportJoseki:
+      ImportJoseki();
+      return true;
+    case A::actSaveBase:
+      SaveBase();
+      return true;
+    case A::actJoseki:
+      OpenJoseki();
+      return true;
+    case A::actSound:
+      windowProperties_->Click.SetSoundOn(!windowProperties_->Click.SoundOn());
+      return true;
+    case A::actDuplicateBoard:
+      DuplicateBoard();
+      return true;
+    case A::actCreateTestBoard:
+      CreateTestBoard(TTestBoardSender::tbTestBoard);
+      return true;
+    case A::actCreateGameBoard:
+      CreateTestBoard(TTestBoardSender::tbGameBoard);
+      return true;
+    case A::actSwitchWindow:
+      SwitchWindow();
+      return true;
+    case A::actClose:
+      CloseActiveWindow();
+      return true;
+    case A::actCloseAll:
+      CloseAllWindows();
+      return true;
+    case A::actCopy:
+      if (TBoardForm* form = ActiveBoard()) ui.CopyBoardPicture(*form, *clipboardProperties_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+TCommandTarget* TMainWorkSpace::ActiveCommands() {
+  TWorkspaceWindow* active = ActiveWindow();
+  return active != nullptr ? active->Commands() : nullptr;
+}
+
+std::vector<TBoardForm*> TMainWorkSpace::BoardWindows() const {
+  std::vector<TBoardForm*> forms;
+  for (const TEntry& entry : windows_)
+    if (TBoardForm* form = entry.Window->Form()) forms.push_back(form);
+  return forms;
+}
+
+std::vector<TWindowItem> TMainWorkSpace::WindowItems() const {
+  std::vector<TWindowItem> items;
+  for (const TEntry& entry : windows_)
+    items.push_back({entry.Window->Caption(), entry.Window.get()});
+  return items;
+}
+
+void TMainWorkSpace::ChooseWindowItem(const void* window) {
+  // The item may name a window that has closed since the menu opened: only a window still in
+  // the list is activated.
+  for (const TEntry& entry : windows_)
+    if (entry.Window.get() == window) return ChooseWindow(entry.Window.get());
+}
+
+}  // namespace kessaro
