@@ -12,12 +12,12 @@
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
-#include "lists/qt/ImportVarsView.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/GameCommentView.h"
+#include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/SubNetyInformationView.h"
 
