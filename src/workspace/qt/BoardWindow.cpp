@@ -9,31 +9,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "display/BoardProperties.h"
 #include "display/qt/BoardWidget.h"
+#include "display/qt/QtTimer.h"
+#include "platform/qt/QtText.h"
 
 namespace kessaro {
 
 namespace {
-
-class TWindowTimer : public TTimer {
- public:
-  TWindowTimer(unsigned intervalMs, std::function<void()> tick) {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(tick));
-    timer_.start(static_cast<int>(intervalMs));
-  }
-
- private:
-  QTimer timer_;  // no parent: the logic owns its timer
-};
-
-QString FromText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr const char* kPanelNames[kStatusPanelCount] = {
     "CordPanel", "AlfaCordPanel", "NumberPanel", "CapturedPanel", "PassPanel", "RestPanel"};
@@ -99,7 +85,7 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
   for (int i = 0; i < kBoardMenuItemCount; ++i) {
     const auto item = static_cast<TBoardMenuItem>(i);
     QAction* action = nullptr;
-    const QString caption = FromText(DefaultBoardText(MenuItemText(item)));
+    const QString caption = Utf8Text(DefaultBoardText(MenuItemText(item)));
     if (item == miRotate) {
       rotate = menu_->addMenu(caption);
       action = rotate->menuAction();
@@ -120,7 +106,7 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
   // Captions through the window's interface texts.
   for (int i = 0; i < kBoardMenuItemCount; ++i)
     actions_[static_cast<std::size_t>(i)]->setText(
-        FromText(form_->Texts(MenuItemText(static_cast<TBoardMenuItem>(i)))));
+        Utf8Text(form_->Texts(MenuItemText(static_cast<TBoardMenuItem>(i)))));
   form_->Board().Properties = properties_;
   form_->ExtraHeight = kStatusBarHeight;
 
@@ -142,11 +128,11 @@ TBoardWindow::~TBoardWindow() {
 }
 
 void TBoardWindow::SetCaption(const std::string& caption) {
-  setWindowTitle(FromText(caption));
+  setWindowTitle(Utf8Text(caption));
 }
 
 void TBoardWindow::SetPanelText(TStatusPanel panel, const std::string& text) {
-  panels_[panel]->setText(FromText(text));
+  panels_[panel]->setText(Utf8Text(text));
 }
 
 void TBoardWindow::Repaint() {
@@ -154,7 +140,7 @@ void TBoardWindow::Repaint() {
 }
 
 std::unique_ptr<TTimer> TBoardWindow::StartTimer(unsigned intervalMs, std::function<void()> tick) {
-  return std::make_unique<TWindowTimer>(intervalMs, std::move(tick));
+  return std::make_unique<TQtTimer>(intervalMs, std::move(tick));
 }
 
 TClientSize TBoardWindow::ClientSize() const {
