@@ -22,6 +22,7 @@
 
 #include "BenchFolder.h"
 #include "bases/BaseHolder.h"
+#include "bases/HomeFolders.h"
 #include "records/BoardFormFunc.h"
 
 using namespace kessaro;
@@ -142,32 +143,35 @@ const std::string& TwentyNetHome() {
   static const std::string home = [] {
     namespace fs = std::filesystem;
     const std::string h = BenchFolder() + "/home";
-    for (const char* dir : {"Net", "Sub Base", "Vars Base", "Index", "User Game Base"})
+    const auto in = [&h](const char* dir, const std::string& file) {
+      return h + "/" + HomeFile(dir, file);
+    };
+    for (const char* dir : {kNetDir, kSubBaseDir, kVarsBaseDir, kIndexDir, kUserGameBaseDir})
       fs::create_directories(h + "/" + dir);
     {
       TVarsBase vars;
       vars.SetReadOnly(false);
-      vars.Open(h + "/Vars Base/Vars");
+      vars.Open(in(kVarsBaseDir, "Vars"));
       vars.AppendVariation(TMatrix(361, 0), MakeRegion(rkWholeBoard, 19, 19),
                            {{MakeMove(3, 3), 0}});
     }
     TVarsBase vars;
-    vars.Open(h + "/Vars Base/Vars");
+    vars.Open(in(kVarsBaseDir, "Vars"));
     {
       TSubBase sub;
       sub.SetReadOnly(false);
-      sub.CreateNew(h + "/Sub Base/vars.sbs");
+      sub.CreateNew(in(kSubBaseDir, "vars.sbs"));
       sub.Bind(nullptr, nullptr, &vars);
       sub.Close();
     }
     TSubBase varsSub;
-    varsSub.Open(h + "/Sub Base/vars.sbs");
+    varsSub.Open(in(kSubBaseDir, "vars.sbs"));
     for (int i = 0; i < 20; ++i) {
-      const std::string name = "/net" + std::to_string(i);
-      BuildNet(h + "/Net" + name + ".net", 20000 + static_cast<std::uint32_t>(i), i % 2 ? 3 : 1);
+      const std::string name = "net" + std::to_string(i);
+      BuildNet(in(kNetDir, name + ".net"), 20000 + static_cast<std::uint32_t>(i), i % 2 ? 3 : 1);
       TNetyFile net;
-      net.Open(h + "/Net" + name + ".net");
-      BuildSubNet(net, varsSub, h + "/Sub Base" + name + ".sns", h + "/Sub Base" + name + ".stc",
+      net.Open(in(kNetDir, name + ".net"));
+      BuildSubNet(net, varsSub, in(kSubBaseDir, name + ".sns"), in(kSubBaseDir, name + ".stc"),
                   i % 2 == 0);
     }
     return h;

@@ -15,6 +15,7 @@
 
 #include "FuzzTarget.h"
 #include "bases/BaseHolder.h"
+#include "bases/HomeFolders.h"
 #include "display/NullGraphics.h"
 #include "records/BoardFormFunc.h"
 #include "workspace/NetyForm.h"
@@ -39,10 +40,14 @@ const std::string& Home() {
   return home;
 }
 
-const char* const kNames[] = {"Net/a.net",          "Net/b.net",          "Net/deep/c.net",
-                              "Sub Base/a.sns",     "Sub Base/b.sns",     "Sub Base/a.sbs",
-                              "Sub Base/b.sbs",     "Sub Base/a.stc",     "Net/b.stc",
-                              "Vars Base/Vars.vpb", "Vars Base/Vars.vim", "Vars Base/Vars.vdm"};
+// The files an input may write, each chosen by a byte of the input.
+const std::string kNames[] = {
+    HomeFile(kNetDir, "a.net"),         HomeFile(kNetDir, "b.net"),
+    HomeFile(kNetDir, "deep/c.net"),    HomeFile(kSubBaseDir, "a.sns"),
+    HomeFile(kSubBaseDir, "b.sns"),     HomeFile(kSubBaseDir, "a.sbs"),
+    HomeFile(kSubBaseDir, "b.sbs"),     HomeFile(kSubBaseDir, "a.stc"),
+    HomeFile(kNetDir, "b.stc"),         HomeFile(kVarsBaseDir, "Vars.vpb"),
+    HomeFile(kVarsBaseDir, "Vars.vim"), HomeFile(kVarsBaseDir, "Vars.vdm")};
 constexpr std::size_t kKinds = sizeof kNames / sizeof kNames[0];
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -120,10 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace fs = std::filesystem;
   const std::string& home = Home();
   std::error_code ec;
-  for (const char* dir : {"Net", "Sub Base", "Vars Base", "Index", "User Game Base"})
+  for (const char* dir : {kNetDir, kSubBaseDir, kVarsBaseDir, kIndexDir, kUserGameBaseDir}) {
     fs::remove_all(home + "/" + dir, ec);
-  for (const char* dir : {"Net/deep", "Sub Base", "Vars Base", "Index", "User Game Base"})
     fs::create_directories(home + "/" + dir, ec);
+  }
+  fs::create_directories(home + "/" + HomeFile(kNetDir, "deep"), ec);
   std::size_t at = 0;
   for (int files = 0; files < 12 && at + 5 <= size; ++files) {
     const std::size_t kind = data[at] % kKinds;

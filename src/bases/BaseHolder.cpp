@@ -2,6 +2,7 @@
 
 #include "bases/BaseSorting.h"
 #include "bases/DatabaseBuilder.h"
+#include "bases/HomeFolders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -139,8 +140,8 @@ std::size_t FindFiles(const std::string& dirList, const std::string& mask, bool 
 
 THolderDirs DefaultHolderDirs(const std::string& home) {
   const std::string h = WithSlash(home);
-  return {h + "Game Base", h + "User Game Base", h + "Vars Base", h + "Index",
-          h + "Net",       h + "Sub Base"};
+  return {h + kGameBaseDir, h + kUserGameBaseDir, h + kVarsBaseDir,
+          h + kIndexDir,    h + kNetDir,          h + kSubBaseDir};
 }
 
 namespace {

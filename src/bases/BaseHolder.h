@@ -195,8 +195,7 @@ std::size_t FindFiles(const std::string& dirList, const std::string& mask, bool 
 // net and sub base values are merged into the lists and deleted.
 THolderDirs ReadHolderDirs(TRegistryKey& key);
 void WriteHolderDirs(TRegistryKey& key, const THolderDirs& dirs);
-// The folders of a user home: "Game Base", "User Game Base", "Vars Base", "Index", "Net",
-// "Sub Base".
+// The database folders of a user home (HomeFolders.h).
 THolderDirs DefaultHolderDirs(const std::string& home);
 
 }  // namespace kessaro

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "bases/DatabaseBuilder.h"
+#include "bases/HomeFolders.h"
 #include "platform/AtomicWrite.h"
 #include "platform/FileCommit.h"
 
@@ -24,7 +25,7 @@ constexpr const char* kBuildListName = "sides";
 constexpr const char* kBuildRecordName = ".build.commit";
 constexpr const char* kSideSuffix = ".saving";
 // The folders of a home a build writes into.
-constexpr const char* kBuildDirs[] = {"Net", "Sub Base", "Vars Base", "Index", "Game Base"};
+constexpr const char* kBuildDirs[] = {kNetDir, kSubBaseDir, kVarsBaseDir, kIndexDir, kGameBaseDir};
 
 // A path as a build lists it: a plain file name inside one of the build's folders (a
 // subfolder of it is allowed), nothing that climbs out.
@@ -139,7 +140,7 @@ int FinishInterruptedBuilds(const std::string& homeIn) {
 bool MoveIntoPlace(const std::string& home, const std::string& homeText, TBuildFolder& folder,
                    const std::vector<std::string>& files, std::string& error) {
   std::error_code ec;
-  for (const char* dir : {"Net", "Sub Base", "Vars Base", "Index", "Game Base", "User Game Base"}) {
+  for (const char* dir : kHomeDirs) {
     fs::create_directories(home + dir, ec);
     if (ec) {
       error = "cannot write into " + homeText + ": " + ec.message();

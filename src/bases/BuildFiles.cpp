@@ -8,6 +8,7 @@
 #include "bases/BaseSorting.h"
 #include "bases/GameBase.h"
 #include "bases/GameLists.h"
+#include "bases/HomeFolders.h"
 #include "bases/Nety.h"
 #include "bases/Statistic.h"
 #include "bases/SubBase.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVarsBase = "Vars Base/Vars";
+const std::string kVarsBase = HomeFile(kVarsBaseDir, "Vars");
 
 // The steps of the writing stage, in the order they run; each returns false with the error
 // set. The variations base may be written on a thread of its own, joined before the sub base
@@ -32,10 +33,10 @@ class TFileWriter {
       : folder_(folder),
         c_(contents),
         name_(contents.Options.Name),
-        netFile_("Net/" + name_ + ".net"),
-        sbsFile_("Sub Base/" + name_ + ".sbs"),
-        snsFile_("Sub Base/" + name_ + ".sns"),
-        stcFile_("Sub Base/" + name_ + ".stc") {}
+        netFile_(HomeFile(kNetDir, name_ + ".net")),
+        sbsFile_(HomeFile(kSubBaseDir, name_ + ".sbs")),
+        snsFile_(HomeFile(kSubBaseDir, name_ + ".sns")),
+        stcFile_(HomeFile(kSubBaseDir, name_ + ".stc")) {}
   ~TFileWriter() { JoinVars(); }
   TFileWriter(const TFileWriter&) = delete;
   TFileWriter& operator=(const TFileWriter&) = delete;
@@ -52,12 +53,11 @@ class TFileWriter {
         (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
       return false;
     written.Files = {netFile_, sbsFile_, snsFile_, stcFile_};
-    for (const char* ext : {".vpb", ".vim", ".vdm"})
-      written.Files.push_back(std::string(kVarsBase) + ext);
+    for (const char* ext : {".vpb", ".vim", ".vdm"}) written.Files.push_back(kVarsBase + ext);
     written.Files.insert(written.Files.end(), indexFiles_.begin(), indexFiles_.end());
     if (gameBase) {
       for (const char* ext : {kGameBaseExt, ".str", ".sid"})
-        written.Files.push_back(std::string(kBuildGameBase) + ext);
+        written.Files.push_back(kBuildGameBase + ext);
       written.Files.push_back(gameSbsFile_);
       written.Files.push_back(gameListsFile_);
       written.Files.insert(written.Files.end(), gameIndexFiles_.begin(), gameIndexFiles_.end());
@@ -76,8 +76,7 @@ class TFileWriter {
 
   bool CreateFolders(const std::string& homeText) {
     std::error_code ec;
-    for (const char* dir :
-         {"Net", "Sub Base", "Vars Base", "Index", "User Game Base", "Game Base"}) {
+    for (const char* dir : kHomeDirs) {
       fs::create_directories(folder_ + dir, ec);
       if (ec) return Fail("cannot write into " + homeText + ": " + ec.message());
     }
@@ -316,8 +315,8 @@ class TFileWriter {
   const std::string& name_;
   const std::string netFile_, sbsFile_, snsFile_, stcFile_;
   std::vector<std::string> indexFiles_, gameIndexFiles_;
-  const std::string gameSbsFile_ = "Sub Base/" + name_ + " Games.sbs";
-  const std::string gameListsFile_ = "Net/" + name_ + kGameListExt;
+  const std::string gameSbsFile_ = HomeFile(kSubBaseDir, name_ + " Games.sbs");
+  const std::string gameListsFile_ = HomeFile(kNetDir, name_ + kGameListExt);
   std::uint32_t netIdentity_ = 0, gameBaseIdentity_ = 0;
   TDateTime now_{};
   std::thread varsWriter_;

@@ -12,7 +12,7 @@
 #include "bases/BuildGames.h"
 #include "bases/BuildNetGraph.h"
 #include "bases/BuildRecords.h"
-#include "bases/DatabaseBuilder.h"
+#include "bases/BuildTypes.h"
 
 namespace kessaro {
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "bases/BaseSorting.h"
+#include "bases/DatabaseBuilder.h"
 #include "board/PositionFunc.h"
 #include "board/SymmetryFunctions.h"
 #include "records/BoardFormFunc.h"

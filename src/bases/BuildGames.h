@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bases/DatabaseBuilder.h"
+#include "bases/BuildTypes.h"
+#include "bases/HomeFolders.h"
+#include "bases/Statistic.h"
 #include "bases/VarsBase.h"
 #include "board/PointTypes.h"
 #include "records/GameTypes.h"
@@ -56,8 +58,7 @@ struct TFilePart {
 };
 
 // The game base of a build, written while the files are read (its string base beside it).
-constexpr const char* kBuildGameBaseDir = "Game Base";
-constexpr const char* kBuildGameBase = "Game Base/Games";
+inline const std::string kBuildGameBase = HomeFile(kGameBaseDir, "Games");
 using TGameBaseKeys = std::vector<std::array<std::string, kBuildSortIndexes>>;
 
 // A game record's header fields and texts, without its moves.

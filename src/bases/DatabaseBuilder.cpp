@@ -103,20 +103,6 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
 
 }  // namespace
 
-const std::vector<TGameInfoElement>& BuildSortIndexElements(std::size_t i) {
-  static const std::vector<TGameInfoElement> elements[kBuildSortIndexes] = {
-      {GI_BlackPlayer, GI_Date},
-      {GI_WhitePlayer, GI_Date},
-      {GI_Date, GI_Event},
-      {GI_Event, GI_Date}};
-  return elements[std::min(i, kBuildSortIndexes - 1)];
-}
-
-std::string BuildSortIndexFile(const std::string& name, std::size_t i) {
-  static const char* const by[kBuildSortIndexes] = {"Black", "White", "Date", "Event"};
-  return "Index/" + name + " by " + by[std::min(i, kBuildSortIndexes - 1)] + ".sbx";
-}
-
 bool BuildDatabase(const std::vector<std::string>& files, const std::string& homeIn,
                    const TBuildOptions& options, TBuildSummary& summary) {
   const TStopwatch clock;
@@ -141,7 +127,7 @@ bool BuildDatabase(const std::vector<std::string>& files, const std::string& hom
   // Nothing of the folder stays unless its files are complete and listed.
   TBuildFolder folder(home, options.Name);
   fs::remove_all(folder.Path(), ec);
-  fs::create_directories(folder.Path() + kBuildGameBaseDir, ec);
+  fs::create_directories(folder.Path() + kGameBaseDir, ec);
   TGameBaseWriter gameBase;
   if (ec || (options.GameBase && !gameBase.Create(folder.Path() + kBuildGameBase, Now())))
     return Fail(summary, "cannot write into " + homeIn);

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "lists/ImportVars.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
 #include "records/GameFunc.h"
 #include "strings/StringsHolder.h"
 #include "workspace/GameForm.h"
+#include "workspace/ImportVars.h"
 #include "workspace/NetyForm.h"
 
 namespace kessaro {

@@ -1,5 +1,6 @@
 // The core is Qt-free: only files inside a qt/ folder or under src/app may include Qt headers.
-// The folders under src/ are floors, and a file includes only from its own floor or below.
+// The folders under src/ are floors: a file includes only from its own floor or below, and no
+// two folders include each other.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,19 +31,35 @@ std::optional<int> FloorOf(const std::string& folder) {
   return it->second;
 }
 
+// The project folder an include line uses ("bases" for "bases/Nety.h"), or "" for none.
+std::string IncludedFolder(const std::string& line) {
+  static const std::regex projectInclude(R"(^\s*#\s*include\s*"([a-z]+)/[^"]*")");
+  std::smatch match;
+  if (!std::regex_search(line, match, projectInclude)) return "";
+  return match[1].str();
+}
+
 // The complaint about one include line of the file at src/<folder>/..., or "" when it keeps
 // to the floors. Only includes of project folders ("bases/Nety.h") are judged.
 std::string FloorViolation(const std::string& folder, const std::string& fileName,
                            const std::string& line) {
-  static const std::regex projectInclude(R"(^\s*#\s*include\s*"([a-z]+)/[^"]*")");
-  std::smatch match;
-  if (!std::regex_search(line, match, projectInclude)) return "";
+  const std::string usedFolder = IncludedFolder(line);
   const auto own = FloorOf(folder);
-  const auto used = FloorOf(match[1].str());
+  const auto used = FloorOf(usedFolder);
   if (!own || !used) return "";
   if (*used <= *own) return "";
   return "src/" + folder + "/" + fileName + " (floor " + std::to_string(*own) + ", " + folder +
-         ") includes " + match[1].str() + "/ (floor " + std::to_string(*used) + "): " + line;
+         ") includes " + usedFolder + "/ (floor " + std::to_string(*used) + "): " + line;
+}
+
+// Folders on one floor may include each other, but not both ways: a loop between two folders
+// means a type sits in the wrong one. The pairs (a, b) of folders that include each other.
+using TFolderEdges = std::set<std::pair<std::string, std::string>>;
+std::vector<std::string> MutualIncludes(const TFolderEdges& edges) {
+  std::vector<std::string> loops;
+  for (const auto& [from, to] : edges)
+    if (from < to && edges.count({to, from})) loops.push_back(from + " <-> " + to);
+  return loops;
 }
 
 bool AllowedToUseQt(const fs::path& relative) {
@@ -81,6 +100,7 @@ TEST(Layering, IncludesRunOnlyDownTheFloors) {
   ASSERT_NE(root, nullptr) << "KESSARO_SOURCE_DIR is set by CTest";
   const fs::path src = fs::path(root) / "src";
   std::vector<std::string> offenders;
+  TFolderEdges edges;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
     const auto ext = entry.path().extension();
     if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
@@ -92,11 +112,16 @@ TEST(Layering, IncludesRunOnlyDownTheFloors) {
     while (std::getline(in, line)) {
       const std::string complaint = FloorViolation(folder, relative.filename().string(), line);
       if (!complaint.empty()) offenders.push_back(complaint);
+      const std::string used = IncludedFolder(line);
+      if (!used.empty() && used != folder) edges.insert({folder, used});
     }
   }
   std::string all;
   for (const auto& o : offenders) all += "\n  " + o;
   EXPECT_TRUE(offenders.empty()) << offenders.size() << " includes from a higher floor:" << all;
+  std::string loops;
+  for (const auto& l : MutualIncludes(edges)) loops += "\n  " + l;
+  EXPECT_TRUE(loops.empty()) << "folders that include each other:" << loops;
 }
 
 TEST(Layering, TheFloorRuleJudgesIncludes) {
@@ -117,6 +142,17 @@ TEST(Layering, TheFloorRuleJudgesIncludes) {
   for (const auto& c : cases)
     EXPECT_EQ(!FloorViolation(c.folder, "X.cpp", c.line).empty(), c.wrong)
         << c.folder << ": " << c.line;
+}
+
+TEST(Layering, TheLoopRuleFindsFoldersThatIncludeEachOther) {
+  EXPECT_EQ(IncludedFolder("  #  include \"workspace/JosekiImport.h\""), "workspace");
+  EXPECT_EQ(IncludedFolder("#include <vector>"), "");
+  const TFolderEdges oneWay = {
+      {"workspace", "lists"}, {"workspace", "printing"}, {"lists", "bases"}};
+  EXPECT_TRUE(MutualIncludes(oneWay).empty());
+  TFolderEdges loop = oneWay;
+  loop.insert({"lists", "workspace"});
+  EXPECT_EQ(MutualIncludes(loop), std::vector<std::string>{"lists <-> workspace"});
 }
 
 TEST(Layering, TheRuleCatchesAQtInclude) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bases/SubNety.h"
-#include "lists/RecordingVarsHost.h"
 #include "platform/UserHome.h"
 #include "workspace/NetyForm.h"
+#include "workspace/RecordingVarsHost.h"
 #include "workspace/SampleHome.h"
 #include "workspace/WorkspaceFixture.h"
 

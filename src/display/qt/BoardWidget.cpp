@@ -3,26 +3,11 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include "display/qt/QtCanvas.h"
+#include "display/qt/QtTimer.h"
 
 namespace kessaro {
-
-namespace {
-
-class TQtTimer : public TTimer {
- public:
-  TQtTimer(QObject* owner, unsigned intervalMs, std::function<void()> tick) : timer_(owner) {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(tick));
-    timer_.start(static_cast<int>(intervalMs));
-  }
-
- private:
-  QTimer timer_;
-};
-
-}  // namespace
 
 TBoardWidget::TBoardWidget(TBoard& board, QWidget* parent) : QWidget(parent), board_(board) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,7 +21,7 @@ TBoardWidget::~TBoardWidget() {
 }
 
 std::unique_ptr<TTimer> TBoardWidget::StartTimer(unsigned intervalMs, std::function<void()> tick) {
-  return std::make_unique<TQtTimer>(this, intervalMs, std::move(tick));
+  return std::make_unique<TQtTimer>(intervalMs, std::move(tick));
 }
 
 void TBoardWidget::InvalidateRect(const TRect& r) {

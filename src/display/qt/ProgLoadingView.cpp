@@ -12,7 +12,7 @@
 #include <exception>
 #include <thread>
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
@@ -113,7 +113,7 @@ void TProgLoadingView::ShowWindow() {
 }
 
 void TProgLoadingView::ShowText(const std::string& text) {
-  progress_->setText(QString::fromStdString(ToUtf8(0, text)));
+  progress_->setText(DataText(0, text));
 }
 
 void TProgLoadingView::CloseWindow() {

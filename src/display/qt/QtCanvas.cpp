@@ -10,6 +10,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/qt/QtText.h"
+
 namespace kessaro {
 
 namespace {
@@ -183,7 +185,7 @@ class TQtCanvasImpl : public Base {
     p->setFont(FontFor(font));
     p->setPen(ToQColor(color));
     p->drawText(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::AlignCenter | Qt::TextSingleLine,
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                Utf8Text(text));
   }
 
   void CopyRect(TPoint dest, const TImage& image, const TRect& source, TCopyMode mode) override {

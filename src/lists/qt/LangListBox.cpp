@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
@@ -60,10 +60,6 @@ class LineDelegate : public QStyledItemDelegate {
 };
 
 }  // namespace
-
-QString DataText(TLanguage language, const std::string& bytes) {
-  return QString::fromStdString(ToUtf8(language, bytes));
-}
 
 QFont ListFont(const TFontList& list, TLanguage language, std::uint16_t style) {
   QFont font = QApplication::font();

@@ -11,8 +11,6 @@
 
 namespace kessaro {
 
-// A data text (bytes in its language's code page) for Qt.
-QString DataText(TLanguage language, const std::string& bytes);
 // The font of a language and style from a font list, with a family that has the glyphs.
 QFont ListFont(const TFontList& list, TLanguage language, std::uint16_t style);
 QColor ListColor(TColor color);

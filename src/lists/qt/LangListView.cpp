@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "lists/qt/LangListBox.h"
+#include "platform/qt/QtText.h"
 
 namespace kessaro {
 

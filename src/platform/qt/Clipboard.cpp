@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "platform/qt/QtText.h"
+
 namespace kessaro {
 
 void PutPictureOnClipboard(const QByteArray& svg, const QImage& image) {
@@ -14,8 +16,7 @@ void PutPictureOnClipboard(const QByteArray& svg, const QImage& image) {
 }
 
 void PutTextOnClipboard(const std::string& text) {
-  QGuiApplication::clipboard()->setText(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QGuiApplication::clipboard()->setText(Utf8Text(text));
 }
 
 }  // namespace kessaro

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/qt/QtText.h"
+
 namespace kessaro {
 
 namespace {
@@ -25,10 +27,6 @@ std::string EscapeName(const std::string& name) {
   return out;
 }
 
-QString ToQString(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 struct TTag {
   const char* Prefix;
   TRegType Type;
@@ -43,7 +41,7 @@ TQtRegistry::TQtRegistry()
                                             "Kessaro")) {}
 
 TQtRegistry::TQtRegistry(const std::string& iniFile)
-    : settings_(std::make_shared<QSettings>(ToQString(iniFile), QSettings::IniFormat)) {}
+    : settings_(std::make_shared<QSettings>(Utf8Text(iniFile), QSettings::IniFormat)) {}
 
 TQtRegistry::TQtRegistry(std::shared_ptr<QSettings> settings, std::string group)
     : settings_(std::move(settings)), group_(std::move(group)) {}
@@ -55,7 +53,7 @@ std::string TQtRegistry::KeyOf(const std::string& name) const {
 }
 
 std::optional<TRegValue> TQtRegistry::QueryValue(const std::string& name) const {
-  const QVariant v = settings_->value(ToQString(KeyOf(name)));
+  const QVariant v = settings_->value(Utf8Text(KeyOf(name)));
   if (!v.isValid()) return std::nullopt;
   const QByteArray bytes = v.toByteArray();
   for (const TTag& tag : kTags) {
@@ -87,12 +85,12 @@ bool TQtRegistry::SetValue(const std::string& name, const TRegValue& value) {
     bytes.append(reinterpret_cast<const char*>(value.Data.data()),
                  static_cast<qsizetype>(value.Data.size()));
   }
-  settings_->setValue(ToQString(KeyOf(name)), bytes);
+  settings_->setValue(Utf8Text(KeyOf(name)), bytes);
   return settings_->status() == QSettings::NoError;
 }
 
 bool TQtRegistry::DeleteValue(const std::string& name) {
-  const QString key = ToQString(KeyOf(name));
+  const QString key = Utf8Text(KeyOf(name));
   if (!settings_->contains(key)) return false;
   settings_->remove(key);
   return true;
@@ -103,7 +101,7 @@ std::unique_ptr<TRegistryKey> TQtRegistry::OpenSubKey(const std::string& path, b
   for (const std::string& part : SplitKeyPath(path)) group += EscapeName(part) + "/";
   if (!create) {
     // A group exists once something is stored in it.
-    settings_->beginGroup(ToQString(group));
+    settings_->beginGroup(Utf8Text(group));
     const bool exists = !settings_->childKeys().isEmpty() || !settings_->childGroups().isEmpty();
     settings_->endGroup();
     if (!exists) return nullptr;

@@ -8,13 +8,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "platform/qt/QtText.h"
+
 namespace kessaro {
 
 namespace {
-
-QString ToQString(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAttempts = 10;
@@ -44,15 +42,15 @@ std::string TSingleInstance::ServerName() const {
 }
 
 bool TSingleInstance::Claim() {
-  QDir().mkpath(ToQString(folder_));
-  lock_ = std::make_unique<QLockFile>(ToQString(LockPath()));
+  QDir().mkpath(Utf8Text(folder_));
+  lock_ = std::make_unique<QLockFile>(Utf8Text(LockPath()));
   // A lock left by a killed instance is stale once its process is gone.
   lock_->setStaleLockTime(0);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (lock_->tryLock(0)) {
       server_ = new QLocalServer(this);
-      QLocalServer::removeServer(ToQString(ServerName()));
-      server_->listen(ToQString(ServerName()));
+      QLocalServer::removeServer(Utf8Text(ServerName()));
+      server_->listen(Utf8Text(ServerName()));
       connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
           connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
@@ -74,7 +72,7 @@ bool TSingleInstance::Claim() {
 
 bool TSingleInstance::AskFirstToRaise() const {
   QLocalSocket socket;
-  socket.connectToServer(ToQString(ServerName()));
+  socket.connectToServer(Utf8Text(ServerName()));
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   socket.write(kRaiseMessage);
   socket.flush();

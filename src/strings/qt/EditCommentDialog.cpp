@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
@@ -23,14 +23,6 @@ std::uint8_t CharsetOf(TLanguage language) {
     if (info.LangID == language) return info.Charset;
   }
   return 1;
-}
-
-QString Text(TLanguage language, const std::string& bytes) {
-  return QString::fromStdString(ToUtf8(language, bytes));
-}
-
-std::string Bytes(TLanguage language, const QString& text) {
-  return FromUtf8(language, text.toStdString());
 }
 
 QLabel* Label(TControlID id, QWidget* parent) {
@@ -98,14 +90,14 @@ TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QW
 
 void TStringSetLangEditDialog::ShowLanguage() {
   memo_->setFont(DataFont(logic_.Language()));
-  shown_ = Text(logic_.Language(), logic_.MemoText());
+  shown_ = DataText(logic_.Language(), logic_.MemoText());
   memo_->setPlainText(shown_);
   memo_->setToolTip(QString::fromStdString(logic_.MemoHint()));
 }
 
 void TStringSetLangEditDialog::TakeMemo() {
   const QString text = memo_->toPlainText();
-  if (text != shown_) logic_.SetMemoText(Bytes(logic_.Language(), text));
+  if (text != shown_) logic_.SetMemoText(DataBytes(logic_.Language(), text));
 }
 
 void TStringSetLangEditDialog::done(int result) {
@@ -197,19 +189,19 @@ TEditCommentDialog::~TEditCommentDialog() {
 
 void TEditCommentDialog::TakeMemo() {
   const QString text = memo_->toPlainText();
-  if (text != shown_) logic_.SetMemoText(Bytes(logic_.Language(), text));
+  if (text != shown_) logic_.SetMemoText(DataBytes(logic_.Language(), text));
 }
 
 void TEditCommentDialog::Refresh() {
   refreshing_ = true;
   memo_->setReadOnly(logic_.MemoReadOnly());
   memo_->setFont(DataFont(logic_.Language()));
-  shown_ = Text(logic_.Language(), logic_.MemoText());
+  shown_ = DataText(logic_.Language(), logic_.MemoText());
   memo_->setPlainText(shown_);
   language_->setCurrentIndex(logic_.LanguagePosition());
   source_->clear();
   for (const TEditComment::SourceItem& item : logic_.SourceItems()) {
-    source_->addItem(Text(item.Language, item.Text));
+    source_->addItem(DataText(item.Language, item.Text));
     source_->setItemData(source_->count() - 1, DataFont(item.Language), Qt::FontRole);
   }
   source_->setCurrentIndex(logic_.SourceIndex() < source_->count() ? logic_.SourceIndex() : 0);

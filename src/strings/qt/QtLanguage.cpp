@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/qt/QtText.h"
 
 namespace kessaro {
 
@@ -215,7 +215,7 @@ class QtComponent : public TLanguageComponent {
 }  // namespace
 
 QString InterfaceText(const std::string& bytes, const TStringsHolder& strings) {
-  QString text = QString::fromStdString(ToUtf8(strings.LanguageID, bytes));
+  QString text = DataText(strings.LanguageID, bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
@@ -224,7 +224,7 @@ std::string InterfaceBytes(const QString& text, const TStringsHolder& strings) {
   QString crlf = text;
   crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   crlf.replace('\n', QStringLiteral("\r\n"));
-  return FromUtf8(strings.LanguageID, crlf.toStdString());
+  return DataBytes(strings.LanguageID, crlf);
 }
 
 QString InterfaceFontFamily(std::uint8_t charset, const std::string& fontName) {

@@ -10,32 +10,21 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "display/BoardProperties.h"
 #include "display/qt/BoardWidget.h"
+<<<<<<< HEAD
 #include "workspace/Main.h"
+=======
+#include "display/qt/QtTimer.h"
+#include "platform/qt/QtText.h"
+>>>>>>> h29-seams
 
 namespace kessaro {
 
 namespace {
-
-class TWindowTimer : public TTimer {
- public:
-  TWindowTimer(unsigned intervalMs, std::function<void()> tick) {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(tick));
-    timer_.start(static_cast<int>(intervalMs));
-  }
-
- private:
-  QTimer timer_;  // no parent: the logic owns its timer
-};
-
-QString FromText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr const char* kPanelNames[kStatusPanelCount] = {
     "CordPanel", "AlfaCordPanel", "NumberPanel", "CapturedPanel", "PassPanel", "RestPanel"};
@@ -106,11 +95,42 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
     panels_[static_cast<std::size_t>(i)] = label;
   }
 
+<<<<<<< HEAD
   form_ = makeForm(*this, graphics);
   menu_ = new QMenu(this);
   AddMenuItems(*menu_, TBoardForm::ContextMenuActions());
   connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
   UpdateMenuItems();
+=======
+  menu_ = new QMenu(this);
+  QMenu* rotate = nullptr;
+  QMenu* symmetry = nullptr;
+  for (int i = 0; i < kBoardMenuItemCount; ++i) {
+    const auto item = static_cast<TBoardMenuItem>(i);
+    QAction* action = nullptr;
+    const QString caption = Utf8Text(DefaultBoardText(MenuItemText(item)));
+    if (item == miRotate) {
+      rotate = menu_->addMenu(caption);
+      action = rotate->menuAction();
+    } else if (item == miSymmetry) {
+      symmetry = menu_->addMenu(caption);
+      action = symmetry->menuAction();
+    } else {
+      QMenu* into = MenuItemSymmetry(item) == 0 ? menu_ : item <= mi270Degrees ? rotate : symmetry;
+      action = into->addAction(caption);
+      connect(action, &QAction::triggered, this, [this, item] { form_->MenuClick(item); });
+    }
+    action->setObjectName(kItemNames[i]);
+    actions_[static_cast<std::size_t>(i)] = action;
+  }
+  actions_[miInverted]->setCheckable(true);
+
+  form_ = makeForm(*this, graphics);
+  // Captions through the window's interface texts.
+  for (int i = 0; i < kBoardMenuItemCount; ++i)
+    actions_[static_cast<std::size_t>(i)]->setText(
+        Utf8Text(form_->Texts(MenuItemText(static_cast<TBoardMenuItem>(i)))));
+>>>>>>> h29-seams
   form_->Board().Properties = properties_;
   form_->ExtraHeight = kStatusBarHeight;
 
@@ -132,11 +152,11 @@ TBoardWindow::~TBoardWindow() {
 }
 
 void TBoardWindow::SetCaption(const std::string& caption) {
-  setWindowTitle(FromText(caption));
+  setWindowTitle(Utf8Text(caption));
 }
 
 void TBoardWindow::SetPanelText(TStatusPanel panel, const std::string& text) {
-  panels_[panel]->setText(FromText(text));
+  panels_[panel]->setText(Utf8Text(text));
 }
 
 void TBoardWindow::Repaint() {
@@ -144,7 +164,7 @@ void TBoardWindow::Repaint() {
 }
 
 std::unique_ptr<TTimer> TBoardWindow::StartTimer(unsigned intervalMs, std::function<void()> tick) {
-  return std::make_unique<TWindowTimer>(intervalMs, std::move(tick));
+  return std::make_unique<TQtTimer>(intervalMs, std::move(tick));
 }
 
 TClientSize TBoardWindow::ClientSize() const {

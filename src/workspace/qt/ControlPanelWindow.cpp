@@ -22,6 +22,7 @@
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
 #include "workspace/qt/SmallDialogs.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr const char* kToolbarKey = "Toolbar";
 constexpr const char* kToolbarState = "State";
 constexpr int kDesignWidth = 292;
-
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A control that takes typed characters itself.
 bool TakesText(const QWidget* w) {
@@ -52,7 +49,7 @@ QIcon ActionIcon(int index) {
   if (index == kNoImage) return {};
   if (const auto it = icons.find(index); it != icons.end()) return it->second;
   QIcon icon;
-  QSvgRenderer renderer(Utf8(ProgramDir() + "/actions/" + std::to_string(index) + ".svg"));
+  QSvgRenderer renderer(Utf8Text(ProgramDir() + "/actions/" + std::to_string(index) + ".svg"));
   if (renderer.isValid()) {
     for (int scale : {1, 2}) {
       QPixmap pixmap(kToolbarIconSize * scale, kToolbarIconSize * scale);
@@ -103,12 +100,12 @@ int TControlPanelWindow::DockWidth() const {
 
 void TControlPanelWindow::BuildActions() {
   for (const TActionRow& row : ActionTable()) {
-    auto* action = new QAction(Utf8(row.Caption), this);
+    auto* action = new QAction(Utf8Text(row.Caption), this);
     action->setObjectName(ActionName(row.Action));
     const std::string hint = row.Hint;
     if (!hint.empty()) {
-      action->setToolTip(Utf8(ShortHint(hint)));
-      action->setStatusTip(Utf8(LongHint(hint)));
+      action->setToolTip(Utf8Text(ShortHint(hint)));
+      action->setStatusTip(Utf8Text(LongHint(hint)));
     }
     if (*row.Shortcut != '\0') {
       action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
@@ -181,7 +178,7 @@ void TControlPanelWindow::BuildToolbars() {
   for (const TToolbarDef& def : Toolbars()) {
     if (row >= 0 && def.Row != row) addToolBarBreak(Qt::TopToolBarArea);
     row = def.Row;
-    auto* bar = new QToolBar(Utf8(def.Caption), this);
+    auto* bar = new QToolBar(Utf8Text(def.Caption), this);
     bar->setObjectName(ControlName(def.Name));
     bar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     if (def.Fixed) {
@@ -212,7 +209,7 @@ void TControlPanelWindow::FillWindowGroup() {
   windowItems_.clear();
   const std::vector<TWindowItem> items = panel_.WindowMenuItems();
   for (const TWindowItem& item : items) {
-    auto* action = new QAction(Utf8(item.Caption), menu);
+    auto* action = new QAction(Utf8Text(item.Caption), menu);
     const void* window = item.Window;
     connect(action, &QAction::triggered, this, [this, window] { panel_.ChooseWindow(window); });
     menu->insertAction(windowGroupEnd_, action);

@@ -13,6 +13,7 @@
 
 #include "lists/qt/LangListBox.h"
 #include "lists/qt/LangListView.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 
 #include "lists/qt/LangListBox.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/EditCommentDialog.h"
 #include "strings/qt/QtLanguage.h"
 

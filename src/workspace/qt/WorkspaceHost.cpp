@@ -12,22 +12,19 @@
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
-#include "lists/qt/ImportVarsView.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/GameCommentView.h"
+#include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/SubNetyInformationView.h"
 
 namespace kessaro {
 
 namespace {
-
-QString FromText(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs `work` on the UI thread and waits for it.
 void OnUiThread(const std::function<void()>& work) {
@@ -180,13 +177,13 @@ void TQtWorkspaceHost::ActivateControlPanel() {
 }
 
 void TQtWorkspaceHost::ShowMessage(const std::string& text) {
-  OnUiThread([&] { QMessageBox::warning(nullptr, FromText(kProgramName), FromText(text)); });
+  OnUiThread([&] { QMessageBox::warning(nullptr, Utf8Text(kProgramName), Utf8Text(text)); });
 }
 
 bool TQtWorkspaceHost::AskOkCancel(const std::string& text) {
   bool ok = false;
   OnUiThread([&] {
-    ok = QMessageBox::warning(nullptr, FromText(kProgramName), FromText(text),
+    ok = QMessageBox::warning(nullptr, Utf8Text(kProgramName), Utf8Text(text),
                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
   });
   return ok;
@@ -196,7 +193,7 @@ bool TQtWorkspaceHost::AskYesNo(const std::string& text) {
   bool yes = false;
   OnUiThread([&] {
     yes =
-        QMessageBox::question(nullptr, FromText(kProgramName), FromText(text)) == QMessageBox::Yes;
+        QMessageBox::question(nullptr, Utf8Text(kProgramName), Utf8Text(text)) == QMessageBox::Yes;
   });
   return yes;
 }

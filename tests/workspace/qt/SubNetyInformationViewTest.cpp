@@ -8,6 +8,7 @@
 #include "lists/qt/LangListBox.h"
 #include "lists/qt/LangListView.h"
 #include "platform/CodePage.h"
+#include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 #include "support/qt/Screenshot.h"
 

@@ -20,7 +20,6 @@
 #include "bases/HolderHome.h"
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
-#include "lists/qt/ImportVarsView.h"
 #include "lists/qt/LangListBox.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
@@ -32,6 +31,7 @@
 #include "workspace/WorkspaceFixture.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ControlPanelWindow.h"
+#include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/WorkspaceHost.h"
 

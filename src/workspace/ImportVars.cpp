@@ -1,4 +1,4 @@
-#include "lists/ImportVars.h"
+#include "workspace/ImportVars.h"
 
 namespace kessaro {
 

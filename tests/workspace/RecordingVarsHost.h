@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "lists/ImportVars.h"
+#include "workspace/ImportVars.h"
 
 namespace kessaro::test {
 

@@ -1,7 +1,7 @@
 // The progress window on screen: the counters' labels show the logic's values, "OK" is
 // enabled only once the import has finished, a press left from an earlier import is
 // discarded, and the wait ends when "OK" is pressed or the window is closed.
-#include "lists/qt/ImportVarsView.h"
+#include "workspace/qt/ImportVarsView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/qt/ImportVarsView.h"
+#include "workspace/qt/ImportVarsView.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // The progress window's logic with a recording view: the counters, "OK" disabled while the
 // import runs, the wait for a press, and a press left from an earlier import.
-#include "lists/ImportVars.h"
+#include "workspace/ImportVars.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "lists/RecordingVarsHost.h"
+#include "workspace/RecordingVarsHost.h"
 
 namespace kessaro {
 namespace {

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "lists/ImportVars.h"
+#include "workspace/ImportVars.h"
 
 class QCloseEvent;
 class QEventLoop;
