@@ -7,22 +7,22 @@
 // Exit status 1 when a file of the home failed its checks (each told on stderr).
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "bases/BaseHolder.h"
-#include "bases/BaseSorting.h"
-#include "bases/DatabaseBuilder.h"
-#include "bases/GamesList.h"
+#include "bases/SubBase.h"
+#include "lists/GamesQuery.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "tool/GamesAt.h"
 #include "tool/HomeDamage.h"
+#include "tool/OpenHome.h"
 #include "tool/Tool.h"
 
 namespace kessaro::tool {
@@ -37,94 +37,53 @@ std::string Hex8(std::uint32_t v) {
 }
 
 int RunGames(const ToolIo& io, const std::string& home, const std::string& indexName,
-             const std::string* find, bool asJson, bool joseki) {
+             const std::optional<std::string>& find, bool asJson, bool joseki) {
   TBaseHolder holder;
-  holder.SetReadOnly(true);  // looking never writes
-  WatchHomeDamage(io, "games", holder);
-  FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
-  holder.ApplyStartDirs(DefaultHolderDirs(home));
+  OpenHome(holder, io, "games", home, THomeAccess::Look);
   TSubNety* net = holder.JosekiNet();
-  TSubBase* subBase = joseki ? nullptr : holder.GameBaseSubBase();
-  if (subBase == nullptr && net != nullptr) subBase = net->SubBase();
-  if (subBase == nullptr) {
+  const TGamesListSource source = GamesListSource(holder, joseki);
+  if (source.SubBase == nullptr) {
     io.err << "kessaro-tool games: no joseki sub base found under " << home << "\n";
     return kExitCheckFailed;
   }
-  std::vector<TBaseSorting*> indexes;
-  for (std::size_t i = 0; i < holder.SubBaseCount(); ++i)
-    if (holder.SubBaseAt(i) == subBase)
-      for (TBaseSorting* sorting : holder.SortingsOf(i)) indexes.push_back(sorting);
-  TBaseSorting* index = indexes.empty() ? nullptr : indexes.front();
-  if (!indexName.empty()) {
-    const auto named = std::find_if(indexes.begin(), indexes.end(),
-                                    [&](TBaseSorting* s) { return s->Name() == indexName; });
-    if (named == indexes.end()) {
-      io.err << "kessaro-tool games: no index " << indexName << " for the listed sub base;";
-      for (TBaseSorting* s : indexes) io.err << " " << s->Name();
-      if (indexes.empty()) io.err << " it has none";
-      io.err << "\n";
-      return kExitUsage;
-    }
-    index = *named;
+  const TIndexChoice choice = ChooseSortIndex(source.Indexes, indexName);
+  if (choice.UnknownName) {
+    io.err << "kessaro-tool games: no index " << indexName << " for the listed sub base;";
+    for (TBaseSorting* s : source.Indexes) io.err << " " << s->Name();
+    if (source.Indexes.empty()) io.err << " it has none";
+    io.err << "\n";
+    return kExitUsage;
   }
-  if (find != nullptr && index == nullptr) {
+  TBaseSorting* index = choice.Index;
+  if (find && index == nullptr) {
     io.err << "kessaro-tool games: --find needs a sort index; the listed sub base has none\n";
     return kExitUsage;
   }
+  TGamesListQuery query(*source.SubBase, index, find);
+  const std::vector<TGamesListRow> rows = query.Page(0, query.Count());
 
-  // The identifiers in list order.
-  std::vector<std::uint32_t> ids;
-  if (index == nullptr) {
-    for (std::uint32_t id = subBase->FirstGame(); id != 0; id = subBase->NextGame(id)) {
-      ids.push_back(id);
-      if (ids.size() > 0xFFFFFF) break;  // a hostile enumeration cannot run away
-    }
-  } else {
-    const std::vector<TSortRange> ranges = find != nullptr
-                                               ? GamesSearchRanges(*index, *find)
-                                               : std::vector<TSortRange>{index->FindRange("")};
-    for (const TSortRange& r : ranges)
-      for (std::uint32_t p = r.First; p != 0 && p <= r.Last; ++p) ids.push_back(index->EntryAt(p));
-  }
-
-  TGamesList list;
-  list.SetMakeRows(true);
-  std::vector<int> rowOf(ids.size(), -1);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    TGame game;
-    InitGame(game);
-    game.GameNo = static_cast<std::int32_t>(ids[i]);
-    subBase->LoadGame(game);
-    if (game.GameNo != 0)
-      rowOf[i] = list.AddGame(game);
-    else
-      subBase->TakeErrors();
-    FreeGame(game);
-  }
-
-  const TGameInfoElementOrder& columns = list.Columns();
+  const TGameInfoElementOrder& columns = query.Columns();
   json games = json::array();
   if (!asJson) {
-    io.out << "sub base " << Hex8(subBase->Identity()) << ", "
+    io.out << "sub base " << Hex8(source.SubBase->Identity()) << ", "
            << (index == nullptr ? std::string("no index") : "index " + index->Name()) << ", "
-           << ids.size() << " games\n";
+           << rows.size() << " games\n";
     io.out << "#\tid";
     for (TGameInfoElement c : columns) io.out << "\t" << ElementName(c);
     io.out << "\n";
   }
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const TLangListItems* row = rowOf[i] < 0 ? nullptr : list.RowAt(rowOf[i]);
+  for (const TGamesListRow& row : rows) {
     json cells = json::object();
-    std::string line = std::to_string(i + 1) + "\t" + Hex8(ids[i]);
-    for (TGameInfoElement c : columns) {
-      const TLangListItem* cell = row == nullptr ? nullptr : row->Find(c);
-      const std::string text = cell == nullptr ? "" : ToUtf8(cell->Language, cell->Text);
-      if (cell != nullptr) cells[ElementName(c)] = text;
+    std::string line = std::to_string(row.Number) + "\t" + Hex8(row.Id);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::optional<TLangListItem>& cell = row.Cells[c];
+      const std::string text = cell ? ToUtf8(cell->Language, cell->Text) : "";
+      if (cell) cells[ElementName(columns[c])] = text;
       line += "\t" + text;
     }
     if (asJson)
       games.push_back(
-          {{"number", i + 1}, {"id", Hex8(ids[i])}, {"loaded", row != nullptr}, {"cells", cells}});
+          {{"number", row.Number}, {"id", Hex8(row.Id)}, {"loaded", row.Loaded}, {"cells", cells}});
     else
       io.out << line << "\n";
   }
@@ -132,11 +91,11 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     json names = json::array();
     for (TGameInfoElement c : columns) names.push_back(ElementName(c));
     json indexNames = json::array();
-    for (TBaseSorting* s : indexes) indexNames.push_back(s->Name());
-    const json report = {{"subBase", Hex8(subBase->Identity())},
+    for (TBaseSorting* s : source.Indexes) indexNames.push_back(s->Name());
+    const json report = {{"subBase", Hex8(source.SubBase->Identity())},
                          {"index", index == nullptr ? json() : json(index->Name())},
                          {"indexes", indexNames},
-                         {"find", find == nullptr ? json() : json(*find)},
+                         {"find", find ? json(*find) : json()},
                          {"columns", names},
                          {"games", games}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
@@ -171,13 +130,14 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
     const bool hasFind = findOption->count() > 0;
     if (atOption->count() > 0) {
       ctx.run = [&ctx, home, indexName, find, asJson, hasFind, at, limit] {
-        return RunGamesAt(
-            ctx.io, {*home, *indexName, *at, hasFind ? find.get() : nullptr, *limit, *asJson});
+        return RunGamesAt(ctx.io, {*home, *indexName, *at,
+                                   hasFind ? std::optional(*find) : std::nullopt, *limit, *asJson});
       };
       return;
     }
     ctx.run = [&ctx, home, indexName, find, asJson, hasFind, joseki] {
-      return RunGames(ctx.io, *home, *indexName, hasFind ? find.get() : nullptr, *asJson, *joseki);
+      return RunGames(ctx.io, *home, *indexName, hasFind ? std::optional(*find) : std::nullopt,
+                      *asJson, *joseki);
     };
   });
 }

@@ -6,7 +6,6 @@
 // be read (the other files are still imported).
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "bases/BaseHolder.h"
-#include "bases/DatabaseBuilder.h"
+#include "tool/OpenHome.h"
 #include "tool/Tool.h"
 #include "workspace/JosekiImport.h"
 
@@ -56,12 +55,8 @@ std::string CountersText(const TImportCounters& c) {
 
 int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::string>& files,
               bool asJson) {
-  FinishInterruptedBuilds(home);
-  const THolderDirs dirs = DefaultHolderDirs(home);
-  std::error_code ec;
-  std::filesystem::create_directories(home + "/User Game Base", ec);
   TBaseHolder holder;
-  holder.ApplyStartDirs(dirs);
+  OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr || holder.PositionBase() == nullptr) {
     io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";

@@ -84,11 +84,12 @@ std::string OpenFailure(std::uint32_t errors, int savedErrno, const std::string&
   return text;
 }
 
-std::string Summary(std::uint64_t bad, const std::vector<std::uint32_t>& first, bool sizeOk) {
-  if (bad == 0 && sizeOk) return "ok";
-  std::string s = "corrupt: " + std::to_string(bad) + " bad records";
+// "N bad records (first: a, b)", with the file size's mismatch when there is one.
+std::string BadRecords(std::uint64_t bad, const std::vector<std::uint32_t>& first, bool sizeOk,
+                       const std::string& firstWord = "first") {
+  std::string s = std::to_string(bad) + " bad records";
   if (!first.empty()) {
-    s += " (first:";
+    s += " (" + firstWord + ":";
     for (std::size_t i = 0; i < first.size(); ++i) s += (i ? ", " : " ") + std::to_string(first[i]);
     s += ")";
   }
@@ -108,27 +109,98 @@ std::string HomeOf(const std::string& file) {
   return "";
 }
 
-// One file's report, in both forms.
-struct TReport {
-  json fields = json::object();
-  std::vector<std::string> lines;
-  bool intact = false;
+// One file's report, filled once by the reporter of its kind and written as text or JSON.
+enum class TInfoStatus { Ok, Corrupt, Unreadable };
+
+// A value of the report: a JSON member (no key: the text only), and its line in the text
+// after the two-space indent (empty: JSON only).
+struct TInfoField {
+  std::string Key;
+  json Value;
+  std::string Line;
 };
 
-void Field(TReport& r, const std::string& key, const json& value, const std::string& label,
+struct TInfoReport {
+  std::string File, Kind, KindText, Error;
+  TInfoStatus Status = TInfoStatus::Unreadable;
+  std::vector<TInfoField> Fields;
+  // The closing summary: the problems each check found, one list per check (the text joins
+  // them with "; "); no problems reads "ok".
+  std::vector<std::vector<std::string>> Verdicts;
+};
+
+// A field shown as "label: value"; strings as they are, numbers in decimal, flags as yes/no.
+void Field(TInfoReport& r, const std::string& key, const std::string& label, const json& value) {
+  std::string text = value.is_string()    ? value.get<std::string>()
+                     : value.is_boolean() ? (value.get<bool>() ? "yes" : "no")
+                                          : value.dump();
+  r.Fields.push_back({key, value, label + ": " + text});
+}
+
+// A field whose text is not its value's.
+void Field(TInfoReport& r, const std::string& key, const std::string& label, const json& value,
            const std::string& text) {
-  r.fields[key] = value;
-  r.lines.push_back("  " + label + ": " + text);
+  r.Fields.push_back({key, value, label + ": " + text});
 }
 
-void Unreadable(TReport& r, const std::string& kind, const std::string& why) {
-  r.fields["kind"] = kind;
-  r.fields["status"] = "unreadable";
-  r.fields["error"] = why;
-  r.lines.push_back("  unreadable: " + why);
+void Line(TInfoReport& r, const std::string& text) {
+  r.Fields.push_back({"", json(), text});
 }
 
-void ReportNet(const std::string& name, TReport& r) {
+void Value(TInfoReport& r, const std::string& key, const json& value) {
+  r.Fields.push_back({key, value, ""});
+}
+
+void Readable(TInfoReport& r, const std::string& kind, const std::string& kindText = "") {
+  r.Kind = kind;
+  r.KindText = kindText.empty() ? kind : kindText;
+}
+
+void Checked(TInfoReport& r, bool intact, std::vector<std::vector<std::string>> verdicts) {
+  r.Status = intact ? TInfoStatus::Ok : TInfoStatus::Corrupt;
+  r.Verdicts = std::move(verdicts);
+}
+
+void Unreadable(TInfoReport& r, const std::string& kind, const std::string& why) {
+  r.Kind = kind;
+  r.Status = TInfoStatus::Unreadable;
+  r.Error = why;
+}
+
+std::string Verdict(const std::vector<std::string>& problems) {
+  std::string s = problems.empty() ? "ok" : "corrupt: ";
+  for (std::size_t i = 0; i < problems.size(); ++i) s += (i ? ", " : "") + problems[i];
+  return s;
+}
+
+void WriteText(std::ostream& out, const TInfoReport& r) {
+  out << r.File << "\n";
+  if (r.Status == TInfoStatus::Unreadable) {
+    out << "  unreadable: " << r.Error << "\n";
+    return;
+  }
+  out << "  kind: " << r.KindText << "\n";
+  for (const TInfoField& f : r.Fields)
+    if (!f.Line.empty()) out << "  " << f.Line << "\n";
+  std::string summary;
+  for (std::size_t i = 0; i < r.Verdicts.size(); ++i)
+    summary += (i ? "; " : "") + Verdict(r.Verdicts[i]);
+  out << "  " << (summary.empty() ? "ok" : summary) << "\n";
+}
+
+json ToJson(const TInfoReport& r) {
+  static const char* const kStatusNames[] = {"ok", "corrupt", "unreadable"};
+  json j = {{"file", r.File}, {"kind", r.Kind}, {"status", kStatusNames[int(r.Status)]}};
+  if (r.Status == TInfoStatus::Unreadable) {
+    j["error"] = r.Error;
+    return j;
+  }
+  for (const TInfoField& f : r.Fields)
+    if (!f.Key.empty()) j[f.Key] = f.Value;
+  return j;
+}
+
+void ReportNet(const std::string& name, TInfoReport& r) {
   TNetyFile net;
   net.SetReadOnly(true);
   errno = 0;
@@ -138,12 +210,11 @@ void ReportNet(const std::string& name, TReport& r) {
     return;
   }
   const TNetHeader& h = net.Header();
-  r.fields["kind"] = "net";
-  r.lines.push_back("  kind: net");
-  Field(r, "identity", Hex8(net.Identity()), "identity", Hex8(net.Identity()));
-  Field(r, "created", FormatIsoDate(h.Created()), "created", FormatIsoDate(h.Created()));
-  Field(r, "modified", FormatIsoDate(h.Modified()), "modified", FormatIsoDate(h.Modified()));
-  Field(r, "nodeCount", h.NodeCount(), "node count", std::to_string(h.NodeCount()));
+  Readable(r, "net");
+  Field(r, "identity", "identity", Hex8(net.Identity()));
+  Field(r, "created", "created", FormatIsoDate(h.Created()));
+  Field(r, "modified", "modified", FormatIsoDate(h.Modified()));
+  Field(r, "nodeCount", "node count", h.NodeCount());
   std::string flags = Hex2(h.NetFlags());
   std::vector<std::string> meaning;
   if (h.NetFlags() & netOffered) meaning.push_back("offered");
@@ -153,27 +224,28 @@ void ReportNet(const std::string& name, TReport& r) {
     for (std::size_t i = 0; i < meaning.size(); ++i) flags += (i ? ", " : "") + meaning[i];
     flags += ")";
   }
-  Field(r, "flags", h.NetFlags(), "flags", flags);
+  Field(r, "flags", "flags", h.NetFlags(), flags);
   const TRegionWord region = MakeRegion(h.RegionKind(), h.RegionWidth(), h.RegionHeight());
   std::string regionText = "kind " + std::to_string(h.RegionKind()) + ", " +
                            std::to_string(h.RegionWidth()) + " x " +
                            std::to_string(h.RegionHeight());
   if (!IsValidRegion(region)) regionText += " (invalid)";
-  Field(r, "region",
+  Field(r, "region", "region",
         {{"kind", h.RegionKind()}, {"width", h.RegionWidth()}, {"height", h.RegionHeight()}},
-        "region", regionText);
-  Field(r, "description", h.Description(), "description", h.Description());
+        regionText);
+  Field(r, "description", "description", h.Description());
 
   const TNetCheck check = CheckNet(net, kReportedBad);
-  r.fields["unreached"] = check.unreached;
-  r.fields["badRecords"] = check.badRecords;
-  r.fields["firstBad"] = check.firstBad;
-  r.intact = check.Ok();
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  r.lines.push_back("  " + Summary(check.badRecords, check.firstBad, true));
+  Value(r, "unreached", check.unreached);
+  Value(r, "badRecords", check.badRecords);
+  Value(r, "firstBad", check.firstBad);
+  // Unreached records fail the check; the text names only the bad ones.
+  std::vector<std::string> problems;
+  if (check.badRecords != 0) problems.push_back(BadRecords(check.badRecords, check.firstBad, true));
+  Checked(r, check.Ok(), {problems});
 }
 
-void ReportStatistic(const std::string& name, TReport& r) {
+void ReportStatistic(const std::string& name, TInfoReport& r) {
   TStatistic stat;
   stat.SetReadOnly(true);
   errno = 0;
@@ -185,14 +257,11 @@ void ReportStatistic(const std::string& name, TReport& r) {
   }
   stat.SetMapped(true);
   stat.TakeErrors();  // a failed mapping leaves positioned reads
-  r.fields["kind"] = "statistic";
-  r.lines.push_back("  kind: statistic");
-  Field(r, "ownerIdentity", Hex8(stat.OwnerIdentity()), "owner identity",
-        Hex8(stat.OwnerIdentity()));
-  Field(r, "counterCount", stat.CounterCount(), "counters", std::to_string(stat.CounterCount()));
-  Field(r, "recordCount", stat.RecordCount(), "records", std::to_string(stat.RecordCount()));
-  Field(r, "overflowCount", stat.OverflowCount(), "overflow entries",
-        std::to_string(stat.OverflowCount()));
+  Readable(r, "statistic");
+  Field(r, "ownerIdentity", "owner identity", Hex8(stat.OwnerIdentity()));
+  Field(r, "counterCount", "counters", stat.CounterCount());
+  Field(r, "recordCount", "records", stat.RecordCount());
+  Field(r, "overflowCount", "overflow entries", stat.OverflowCount());
   // The owner among the sub-nets of the home the file lies in, and the owner's net.
   const std::string home = HomeOf(name);
   std::vector<std::string> subNets;
@@ -224,7 +293,7 @@ void ReportStatistic(const std::string& name, TReport& r) {
   std::string ownerText = subNets.empty()    ? "not checked (no sub-net beside it)"
                           : owner == nullptr ? "matches no sub-net beside it"
                                              : "belongs to " + owner->FileName();
-  Field(r, "owner", ownerText, "owner", ownerText);
+  Field(r, "owner", "owner", ownerText);
   const bool ownerOk = subNets.empty() || owner != nullptr;
   // Record 0 is the root; one record per net record follows it.
   const bool countFits = !netFound || std::uint64_t{stat.RecordCount()} <= netRecords + 1ull;
@@ -233,25 +302,23 @@ void ReportStatistic(const std::string& name, TReport& r) {
                                      ? static_cast<std::uint64_t>(owner->TotalVariations())
                                      : 0;
   const TStatCheck check = CheckStatistic(stat, kReportedBad, maxGames);
-  r.fields["badRecords"] = check.badRecords;
-  r.fields["firstBad"] = check.firstBad;
-  r.fields["badOverflow"] = check.badOverflow;
-  r.fields["sizeMatches"] = check.sizeMatches;
-  r.fields["ownerOk"] = ownerOk;
-  r.fields["recordCountFits"] = countFits;
-  r.intact = check.Ok() && ownerOk && countFits;
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  std::string summary = Summary(check.badRecords, check.firstBad, check.sizeMatches);
+  Value(r, "badRecords", check.badRecords);
+  Value(r, "firstBad", check.firstBad);
+  Value(r, "badOverflow", check.badOverflow);
+  Value(r, "sizeMatches", check.sizeMatches);
+  Value(r, "ownerOk", ownerOk);
+  Value(r, "recordCountFits", countFits);
+  std::vector<std::string> problems;
+  if (check.badRecords != 0 || !check.sizeMatches)
+    problems.push_back(BadRecords(check.badRecords, check.firstBad, check.sizeMatches));
   if (check.badOverflow != 0)
-    summary = (check.badRecords == 0 && check.sizeMatches ? "corrupt: " : summary + ", ") +
-              std::to_string(check.badOverflow) + " overflow entries unused, shared or too small";
-  if (!ownerOk)
-    summary = (summary == "ok" ? std::string("corrupt: ") : summary + ", ") +
-              "its owner identity names no sub-net of the home";
+    problems.push_back(std::to_string(check.badOverflow) +
+                       " overflow entries unused, shared or too small");
+  if (!ownerOk) problems.push_back("its owner identity names no sub-net of the home");
   if (!countFits)
-    summary = (summary == "ok" ? std::string("corrupt: ") : summary + ", ") + "more records (" +
-              std::to_string(stat.RecordCount()) + ") than its net has nodes";
-  r.lines.push_back("  " + summary);
+    problems.push_back("more records (" + std::to_string(stat.RecordCount()) +
+                       ") than its net has nodes");
+  Checked(r, check.Ok() && ownerOk && countFits, {problems});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +328,7 @@ std::string CheckText(bool ok) {
   return ok ? "ok" : "mismatch";
 }
 
-void ReportSubNet(const std::string& name, TReport& r) {
+void ReportSubNet(const std::string& name, TInfoReport& r) {
   TSubNety sub;
   sub.SetReadOnly(true);
   errno = 0;
@@ -270,52 +337,46 @@ void ReportSubNet(const std::string& name, TReport& r) {
     Unreadable(r, "sub-net", OpenFailure(sub.TakeErrors(), saved, "header"));
     return;
   }
-  r.fields["kind"] = "sub-net";
-  r.lines.push_back("  kind: sub-net");
-  Field(r, "identity", Hex8(sub.Identity()), "identity", Hex8(sub.Identity()));
-  Field(r, "name", sub.NetName(), "name", sub.NetName());
-  Field(r, "menuPath", sub.MenuPath(), "menu path", sub.MenuPath());
-  Field(r, "created", FormatIsoDate(sub.Created()), "created", FormatIsoDate(sub.Created()));
-  Field(r, "modified", FormatIsoDate(sub.Modified()), "tree modification date",
-        FormatIsoDate(sub.Modified()));
-  Field(r, "netIdentity", Hex8(sub.NetIdentity()), "net identity", Hex8(sub.NetIdentity()));
-  Field(r, "subBaseIdentity", Hex8(sub.SubBaseIdentity()), "sub base identity",
-        Hex8(sub.SubBaseIdentity()));
-  Field(r, "orderKey", sub.OrderKey(), "order key", std::to_string(sub.OrderKey()));
-  Field(r, "totalVariations", sub.TotalVariations(), "total variations",
-        std::to_string(sub.TotalVariations()));
+  Readable(r, "sub-net");
+  Field(r, "identity", "identity", Hex8(sub.Identity()));
+  Field(r, "name", "name", sub.NetName());
+  Field(r, "menuPath", "menu path", sub.MenuPath());
+  Field(r, "created", "created", FormatIsoDate(sub.Created()));
+  Field(r, "modified", "tree modification date", FormatIsoDate(sub.Modified()));
+  Field(r, "netIdentity", "net identity", Hex8(sub.NetIdentity()));
+  Field(r, "subBaseIdentity", "sub base identity", Hex8(sub.SubBaseIdentity()));
+  Field(r, "orderKey", "order key", sub.OrderKey());
+  Field(r, "totalVariations", "total variations", sub.TotalVariations());
   if (sub.TotalGames() > 0) {
-    Field(r, "totalMoves", sub.TotalMoves(), "total moves number",
-          std::to_string(sub.TotalMoves()));
+    Field(r, "totalMoves", "total moves number", sub.TotalMoves());
     if (sub.TotalVariations() > 0) {
       const double average =
           static_cast<double>(sub.TotalMoves()) / static_cast<double>(sub.TotalVariations());
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.2f", average);
-      Field(r, "averageVariationLength", average, "average variation length", buffer);
+      Field(r, "averageVariationLength", "average variation length", average, buffer);
     }
   }
-  Field(r, "selectionBits", sub.SelectionBits(), "selection bits",
+  Field(r, "selectionBits", "selection bits", sub.SelectionBits(),
         sub.SelectionBits() == 0
             ? std::string("none (every record)")
             : std::to_string(sub.SelectionBits()) + " at " + std::to_string(sub.SelectionOffset()) +
                   ", crc " + Hex8(sub.SelectionCrc()));
-  Field(r, "gameEndBits", sub.GameEndBits(), "game-end bits",
+  Field(r, "gameEndBits", "game-end bits", sub.GameEndBits(),
         sub.GameEndBits() == 0
             ? std::string("none")
             : std::to_string(sub.GameEndBits()) + " at " + std::to_string(sub.GameEndOffset()) +
                   ", crc " + Hex8(sub.GameEndCrc()));
   const bool fieldsOk = sub.LoadBitFields();
   if (fieldsOk && sub.Selection() != nullptr)
-    Field(r, "selected", sub.SelectedCount(), "selected records",
-          std::to_string(sub.SelectedCount()));
-  r.fields["bitFields"] = CheckText(fieldsOk);
-  r.intact = fieldsOk;
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  r.lines.push_back(std::string("  ") + (fieldsOk ? "ok" : "corrupt: bit fields do not verify"));
+    Field(r, "selected", "selected records", sub.SelectedCount());
+  Value(r, "bitFields", CheckText(fieldsOk));
+  Checked(r, fieldsOk,
+          {fieldsOk ? std::vector<std::string>{}
+                    : std::vector<std::string>{"bit fields do not verify"}});
 }
 
-void ReportSubBase(const std::string& name, TReport& r) {
+void ReportSubBase(const std::string& name, TInfoReport& r) {
   TSubBase sub;
   sub.SetReadOnly(true);
   errno = 0;
@@ -324,16 +385,14 @@ void ReportSubBase(const std::string& name, TReport& r) {
     Unreadable(r, "sub base", OpenFailure(sub.TakeErrors(), saved, "header or bit field"));
     return;
   }
-  r.fields["kind"] = "sub base";
-  r.lines.push_back("  kind: sub base");
-  Field(r, "identity", Hex8(sub.Identity()), "identity", Hex8(sub.Identity()));
-  Field(r, "menuName", sub.MenuName(), "menu name", sub.MenuName());
-  Field(r, "created", FormatIsoDate(sub.Created()), "created", FormatIsoDate(sub.Created()));
-  Field(r, "modified", FormatIsoDate(sub.Modified()), "base modification date",
-        FormatIsoDate(sub.Modified()));
-  Field(r, "orderKey", sub.OrderKey(), "order key", std::to_string(sub.OrderKey()));
-  Field(r, "sourceFlags", sub.SourceFlags(), "source flags", Hex2(sub.SourceFlags()));
-  Field(r, "hasMask", sub.HasMask(), "game mask", sub.HasMask() ? "yes" : "no");
+  Readable(r, "sub base");
+  Field(r, "identity", "identity", Hex8(sub.Identity()));
+  Field(r, "menuName", "menu name", sub.MenuName());
+  Field(r, "created", "created", FormatIsoDate(sub.Created()));
+  Field(r, "modified", "base modification date", FormatIsoDate(sub.Modified()));
+  Field(r, "orderKey", "order key", sub.OrderKey());
+  Field(r, "sourceFlags", "source flags", sub.SourceFlags(), Hex2(sub.SourceFlags()));
+  Field(r, "hasMask", "game mask", sub.HasMask());
   const struct {
     TSubBasePart part;
     std::uint8_t flag;
@@ -351,18 +410,16 @@ void ReportSubBase(const std::string& name, TReport& r) {
                              : std::to_string(sub.BitCount(p.part)) + " bits at " +
                                    std::to_string(sub.FieldOffset(p.part)) + ", crc " +
                                    Hex8(sub.FieldCrc(p.part));
-    Field(r, p.key,
+    Field(r, p.key, p.label,
           {{"identity", Hex8(sub.RecordedIdentity(p.part))},
            {"count", sub.RecordedCount(p.part)},
            {"bits", sub.BitCount(p.part)}},
-          p.label, text);
+          text);
   }
-  r.intact = true;
-  r.fields["status"] = "ok";
-  r.lines.push_back("  ok");
+  Checked(r, true, {});
 }
 
-void ReportVarsBase(const std::string& name, TReport& r) {
+void ReportVarsBase(const std::string& name, TInfoReport& r) {
   const std::string base = name.substr(0, name.size() - Extension(name).size());
   TVarsBase vars;
   vars.SetReadOnly(true);
@@ -372,14 +429,11 @@ void ReportVarsBase(const std::string& name, TReport& r) {
     Unreadable(r, "variations base", OpenFailure(vars.TakeErrors(), saved, "header"));
     return;
   }
-  r.fields["kind"] = "variations base";
-  r.lines.push_back("  kind: variations base (" + base + ".vpb, .vim, .vdm)");
-  Field(r, "identity", Hex8(vars.Identity()), "identity", Hex8(vars.Identity()));
-  Field(r, "variationCount", vars.VariationCount(), "variations",
-        std::to_string(vars.VariationCount()));
+  Readable(r, "variations base", "variations base (" + base + ".vpb, .vim, .vdm)");
+  Field(r, "identity", "identity", Hex8(vars.Identity()));
+  Field(r, "variationCount", "variations", vars.VariationCount());
   const TPosBaseCheck positions = CheckPositionBase(vars.Positions());
-  Field(r, "positions", positions.Positions, "start positions",
-        std::to_string(positions.Positions));
+  Field(r, "positions", "start positions", positions.Positions);
   std::uint64_t bad = 0;
   std::vector<std::uint32_t> firstBad;
   for (std::uint32_t n = 1; n <= vars.VariationCount(); ++n) {
@@ -390,33 +444,41 @@ void ReportVarsBase(const std::string& name, TReport& r) {
   }
   vars.TakeErrors();
   const TVarsIndexCheck index = CheckVarsIndex(vars, kReportedBad);
-  r.fields["badVariations"] = bad;
-  r.fields["firstBad"] = firstBad;
-  r.fields["positionStore"] = CheckText(positions.Ok());
-  r.fields["index"] = {{"badRecords", index.badRecords}, {"chained", index.chained},
-                       {"badChains", index.badChains},   {"dataBytes", index.dataBytes},
-                       {"dataSize", index.dataSize},     {"status", CheckText(index.Ok())}};
-  r.intact = bad == 0 && positions.Ok() && index.Ok();
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  std::string summary = Summary(bad, firstBad, true);
-  if (!positions.Ok()) summary = "corrupt: position store does not verify; " + summary;
+  Value(r, "badVariations", bad);
+  Value(r, "firstBad", firstBad);
+  Value(r, "positionStore", CheckText(positions.Ok()));
+  Value(r, "index",
+        {{"badRecords", index.badRecords},
+         {"chained", index.chained},
+         {"badChains", index.badChains},
+         {"dataBytes", index.dataBytes},
+         {"dataSize", index.dataSize},
+         {"status", CheckText(index.Ok())}});
+  // One verdict for each of the index, the position store and the variations; the
+  // variations' "ok" is left out when only the index failed.
+  std::vector<std::vector<std::string>> verdicts;
   if (!index.Ok()) {
     std::string text =
-        "corrupt: the index does not match the other files: " + std::to_string(index.badRecords) +
+        "the index does not match the other files: " + std::to_string(index.badRecords) +
         " bad index records, " + std::to_string(index.chained) + " of " +
         std::to_string(index.variations) + " variations in the chains of .vpb";
     if (index.badChains != 0) text += ", " + std::to_string(index.badChains) + " broken chains";
     if (index.dataBytes != index.dataSize)
       text += ", " + std::to_string(index.dataBytes) + " of " + std::to_string(index.dataSize) +
               " bytes of .vdm named (a short .vim?)";
-    summary = summary == "ok" ? text : text + "; " + summary;
+    verdicts.push_back({text});
   }
-  r.lines.push_back("  " + summary);
+  if (!positions.Ok()) verdicts.push_back({"position store does not verify"});
+  if (bad != 0)
+    verdicts.push_back({BadRecords(bad, firstBad, true)});
+  else if (!positions.Ok() || index.Ok())
+    verdicts.push_back({});
+  Checked(r, bad == 0 && positions.Ok() && index.Ok(), std::move(verdicts));
 }
 
 // A sort index: its key elements, entries, the sub base it belongs to, and every trie node
 // checked.
-void ReportSortIndex(const std::string& name, TReport& r) {
+void ReportSortIndex(const std::string& name, TInfoReport& r) {
   TBaseSorting index;
   index.SetReadOnly(true);
   errno = 0;
@@ -426,12 +488,10 @@ void ReportSortIndex(const std::string& name, TReport& r) {
                OpenFailure(index.TakeErrors(), saved, "header or name", eoSortIndex));
     return;
   }
-  r.fields["kind"] = "sort index";
-  r.lines.push_back("  kind: sort index");
-  Field(r, "name", index.Name(), "name", index.Name());
-  Field(r, "created", FormatIsoDate(index.Created()), "created", FormatIsoDate(index.Created()));
-  Field(r, "modified", FormatIsoDate(index.Modified()), "modified",
-        FormatIsoDate(index.Modified()));
+  Readable(r, "sort index");
+  Field(r, "name", "name", index.Name());
+  Field(r, "created", "created", FormatIsoDate(index.Created()));
+  Field(r, "modified", "modified", FormatIsoDate(index.Modified()));
   json elements = json::array();
   std::string elementText;
   for (std::uint32_t i = 0; i < kSortKeyElements && index.KeyElement(i) != GI_Empty; ++i) {
@@ -442,16 +502,14 @@ void ReportSortIndex(const std::string& name, TReport& r) {
     elements.push_back(shown);
     elementText += (i ? ", " : "") + shown;
   }
-  Field(r, "keyElements", elements, "key elements", elementText.empty() ? "none" : elementText);
-  Field(r, "entryCount", index.EntryCount(), "entries", std::to_string(index.EntryCount()));
-  Field(r, "subBaseIdentity", Hex8(index.SubBaseIdentity()), "sub base identity",
-        Hex8(index.SubBaseIdentity()));
-  Field(r, "orderKey", index.OrderKey(), "order key", std::to_string(index.OrderKey()));
+  Field(r, "keyElements", "key elements", elements, elementText.empty() ? "none" : elementText);
+  Field(r, "entryCount", "entries", index.EntryCount());
+  Field(r, "subBaseIdentity", "sub base identity", Hex8(index.SubBaseIdentity()));
+  Field(r, "orderKey", "order key", index.OrderKey());
   const TTrieCheck check = index.CheckTrie();
-  r.fields["trieNodes"] = check.nodes;
-  r.fields["badNodes"] = check.badNodes;
-  r.fields["badRanges"] = check.badRanges;
-  r.lines.push_back("  trie nodes: " + std::to_string(check.nodes));
+  Field(r, "trieNodes", "trie nodes", check.nodes);
+  Value(r, "badNodes", check.badNodes);
+  Value(r, "badRanges", check.badRanges);
 
   // The entries against the sub base they belong to when the home holds it (bound to its
   // variations base), else against the identifiers any sub base can have.
@@ -474,28 +532,22 @@ void ReportSortIndex(const std::string& name, TReport& r) {
   const TEntryCheck entries = index.CheckEntries(subBase.get(), kReportedBad);
   const std::string against =
       subBase != nullptr ? "the games of " + subBase->FileName() : "the identifier ranges";
-  Field(r, "entriesCheckedAgainst", against, "entries checked against", against);
-  r.fields["badEntries"] = entries.badEntries;
-  r.fields["firstBadEntries"] = entries.firstBad;
-  r.intact = check.Ok() && entries.Ok();
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  if (r.intact) {
-    r.lines.push_back("  ok");
-    return;
-  }
-  std::string summary = "  corrupt: ";
+  Field(r, "entriesCheckedAgainst", "entries checked against", against);
+  Value(r, "badEntries", entries.badEntries);
+  Value(r, "firstBadEntries", entries.firstBad);
+  std::vector<std::string> problems;
   if (!check.Ok())
-    summary += std::to_string(check.badNodes) + " bad trie nodes, " +
-               std::to_string(check.badRanges) + " bad entry ranges" +
-               (check.truncated ? ", walk stopped at its node limit" : "");
+    problems.push_back(std::to_string(check.badNodes) + " bad trie nodes, " +
+                       std::to_string(check.badRanges) + " bad entry ranges" +
+                       (check.truncated ? ", walk stopped at its node limit" : ""));
   if (!entries.Ok()) {
-    summary += std::string(check.Ok() ? "" : ", ") + std::to_string(entries.badEntries) +
-               " entries that name no game or a game twice (first:";
+    std::string text =
+        std::to_string(entries.badEntries) + " entries that name no game or a game twice (first:";
     for (std::size_t i = 0; i < entries.firstBad.size(); ++i)
-      summary += (i ? ", " : " ") + std::to_string(entries.firstBad[i]);
-    summary += ")";
+      text += (i ? ", " : " ") + std::to_string(entries.firstBad[i]);
+    problems.push_back(text + ")");
   }
-  r.lines.push_back(summary);
+  Checked(r, check.Ok() && entries.Ok(), {problems});
 }
 
 // Texts from a file go to a terminal: control characters and backslashes are escaped.
@@ -545,7 +597,7 @@ TStringBaseNames StringBaseNames(const std::string& name, bool givenTagFile) {
   return n;
 }
 
-void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TReport& r) {
+void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TInfoReport& r) {
   const TStringBaseNames names = StringBaseNames(name, givenTagFile);
   TStringBase base;
   base.SetReadOnly(true);
@@ -566,22 +618,18 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TRe
     return;
   }
   TStringHolderFile& holder = base.HolderFile();
-  r.fields["kind"] = "string base";
-  r.lines.push_back("  kind: string base");
-  Field(r, "holderFile", base.FileName(), "holder file", base.FileName());
-  Field(r, "tagFile", names.tagFile, "tag file", names.tagFile);
-  Field(r, "created", FormatIsoDateTime(holder.CreatedTime), "created",
-        FormatIsoDateTime(holder.CreatedTime));
-  Field(r, "lastSaved", FormatIsoDateTime(holder.LastSaved), "last saved",
-        FormatIsoDateTime(holder.LastSaved));
-  Field(r, "stringCount", base.StringCount(), "string count", std::to_string(base.StringCount()));
-  Field(r, "maxID", base.MaxID(), "max ID", std::to_string(base.MaxID()));
+  Readable(r, "string base");
+  Field(r, "holderFile", "holder file", base.FileName());
+  Field(r, "tagFile", "tag file", names.tagFile);
+  Field(r, "created", "created", FormatIsoDateTime(holder.CreatedTime));
+  Field(r, "lastSaved", "last saved", FormatIsoDateTime(holder.LastSaved));
+  Field(r, "stringCount", "string count", base.StringCount());
+  Field(r, "maxID", "max ID", base.MaxID());
   const auto freeList = base.FreeList();
   json freeBlocks = json::array();
   for (const TStringFreeBlock& b : freeList)
     freeBlocks.push_back({{"unit", b.Unit}, {"length", b.Length}});
-  r.fields["freeBlocks"] = freeBlocks;
-  r.lines.push_back("  free blocks: " + std::to_string(freeList.size()));
+  Field(r, "freeBlocks", "free blocks", freeBlocks, std::to_string(freeList.size()));
 
   // Every record with its two checksums, stored and computed.
   json records = json::array();
@@ -591,13 +639,13 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TRe
     ++bad;
     if (firstBad.size() < kReportedBad) firstBad.push_back(unit);
   };
-  r.lines.push_back("  records:");
+  Line(r, "records:");
   base.ForEachRecord([&](const TStringRecordInfo& rec) {
     json j = {{"unit", rec.Unit},
               {"length", rec.Head.Length},
               {"headerChecksum", Hex4(rec.StoredHeadCheck)},
               {"headerOk", rec.HeadOk}};
-    std::string line = "    unit " + std::to_string(rec.Unit) + ": ";
+    std::string line = "  unit " + std::to_string(rec.Unit) + ": ";
     const std::string headCheck = "header checksum " + Hex4(rec.StoredHeadCheck);
     if (!rec.HeadOk) {
       j["state"] = "damaged";
@@ -632,9 +680,9 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TRe
       if (!rec.DataOk || !rec.Indexed) badAt(rec.Unit);
     }
     records.push_back(std::move(j));
-    r.lines.push_back(std::move(line));
+    Line(r, line);
   });
-  r.fields["records"] = std::move(records);
+  Value(r, "records", std::move(records));
 
   // Every tag entry the tag file holds must lead to its record; with --dump, the texts.
   json strings = json::array();
@@ -647,46 +695,35 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TRe
     if (base.TakeErrors() != 0 && badIds.size() < kReportedBad) badIds.push_back(id);
     if (!dump || set.Empty()) continue;
     json texts = json::array();
-    r.lines.push_back("  id " + std::to_string(id) + ":");
+    Line(r, "id " + std::to_string(id) + ":");
     for (int i = 0; i < set.Count(); ++i) {
       const TLangText e = set.GetEntry(i);
       const std::string utf8 = ToUtf8(e.Language, e.Text);
       texts.push_back(
           {{"language", e.Language}, {"name", LanguageName(e.Language)}, {"text", utf8}});
-      r.lines.push_back("    " + std::to_string(e.Language) + " " + LanguageName(e.Language) +
-                        ": " + Printable(utf8));
+      Line(r, "  " + std::to_string(e.Language) + " " + LanguageName(e.Language) + ": " +
+                  Printable(utf8));
     }
     strings.push_back({{"id", id}, {"texts", std::move(texts)}});
   }
-  if (dump) r.fields["strings"] = std::move(strings);
+  if (dump) Value(r, "strings", std::move(strings));
   const bool countOk = used == static_cast<std::uint64_t>(std::max(base.StringCount(), 0)) &&
                        base.StringCount() >= 0;
-  r.fields["badRecords"] = bad;
-  r.fields["firstBad"] = firstBad;
-  r.fields["badIds"] = badIds;
-  r.fields["countMatches"] = countOk;
-  r.intact = bad == 0 && badIds.empty() && countOk;
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  if (r.intact) {
-    r.lines.push_back("  ok");
-    return;
-  }
-  std::string summary = "  corrupt: " + std::to_string(bad) + " bad records";
-  if (!firstBad.empty()) {
-    summary += " (first units:";
-    for (std::size_t i = 0; i < firstBad.size(); ++i)
-      summary += (i ? ", " : " ") + std::to_string(firstBad[i]);
-    summary += ")";
-  }
+  Value(r, "badRecords", bad);
+  Value(r, "firstBad", firstBad);
+  Value(r, "badIds", badIds);
+  Value(r, "countMatches", countOk);
+  std::vector<std::string> problems = {BadRecords(bad, firstBad, true, "first units")};
   if (!badIds.empty()) {
-    summary += ", tag entries that lead nowhere or to damaged texts (IDs:";
+    std::string text = "tag entries that lead nowhere or to damaged texts (IDs:";
     for (std::size_t i = 0; i < badIds.size(); ++i)
-      summary += (i ? ", " : " ") + std::to_string(badIds[i]);
-    summary += ")";
+      text += (i ? ", " : " ") + std::to_string(badIds[i]);
+    problems.push_back(text + ")");
   }
   if (!countOk)
-    summary += ", string count does not match the records (" + std::to_string(used) + ")";
-  r.lines.push_back(summary);
+    problems.push_back("string count does not match the records (" + std::to_string(used) + ")");
+  const bool intact = bad == 0 && badIds.empty() && countOk;
+  Checked(r, intact, {intact ? std::vector<std::string>{} : problems});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -721,8 +758,8 @@ json StringSetJson(TStringBase& base, std::uint32_t id, std::string& text) {
 }
 
 // One string base of a position base: its counts and the checksums of every record.
-json ReportPosStrings(TStringBase& base, const std::string& label, const std::string& name,
-                      TReport& r, bool& intact) {
+void ReportPosStrings(TStringBase& base, const std::string& key, const std::string& label,
+                      const std::string& name, TInfoReport& r, bool& intact) {
   json f = json::object();
   base.SetReadOnly(true);
   errno = 0;
@@ -732,9 +769,9 @@ json ReportPosStrings(TStringBase& base, const std::string& label, const std::st
                                         "header or free chain", eoStringBase);
     f["status"] = "unreadable";
     f["error"] = why;
-    r.lines.push_back("  " + label + ": unreadable: " + why);
+    Field(r, key, label, f, "unreadable: " + why);
     intact = false;
-    return f;
+    return;
   }
   std::uint64_t records = 0, freeBlocks = 0, bad = 0, unindexed = 0;
   base.ForEachRecord([&](const TStringRecordInfo& info) {
@@ -763,25 +800,24 @@ json ReportPosStrings(TStringBase& base, const std::string& label, const std::st
        {"maxId", base.MaxID()},          {"records", records},
        {"freeBlocks", freeBlocks},       {"badRecords", bad},
        {"status", ok ? "ok" : "corrupt"}};
-  r.lines.push_back("  " + label + ": " + std::to_string(base.StringCount()) + " strings, max ID " +
-                    std::to_string(base.MaxID()) + ", " + std::to_string(freeBlocks) +
-                    " free blocks, " +
-                    (ok ? "ok" : "corrupt: " + std::to_string(bad) + " bad records"));
-  return f;
+  Field(r, key, label, f,
+        std::to_string(base.StringCount()) + " strings, max ID " + std::to_string(base.MaxID()) +
+            ", " + std::to_string(freeBlocks) + " free blocks, " +
+            (ok ? "ok" : "corrupt: " + std::to_string(bad) + " bad records"));
 }
 
 // Every stored position as a diagram with its moves, their annotations and comment texts.
-void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TReport& r) {
+void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TInfoReport& r) {
   json list = json::array();
   ForEachPosition(pos, [&](const TPosTable& t, const TPosRecord& record) {
     TMatrix m;
     TRegionWord region = 0;
     json item = {{"record", record.Index}, {"region", RegionText(t.Region)}};
-    r.lines.push_back("  position at word " + std::to_string(record.Index) + ", region " +
-                      RegionText(t.Region) + ":");
+    Line(r, "position at word " + std::to_string(record.Index) + ", region " +
+                RegionText(t.Region) + ":");
     if (!DecodePosition(record.Position, m, region)) {
       item["error"] = "position does not decode";
-      r.lines.push_back("    (position does not decode)");
+      Line(r, "  (position does not decode)");
       list.push_back(std::move(item));
       return;
     }
@@ -790,7 +826,7 @@ void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TReport& r) 
     std::size_t from = 0;
     while (from < diagram.size()) {
       const auto nl = diagram.find('\n', from);
-      r.lines.push_back("    " + diagram.substr(from, nl - from));
+      Line(r, "  " + diagram.substr(from, nl - from));
       if (nl == std::string::npos) break;
       from = nl + 1;
     }
@@ -798,11 +834,10 @@ void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TReport& r) 
     json movesJson = json::array();
     if (!DecodePosMoves(record.Data, moves)) {
       item["data"] = record.Data;
-      r.lines.push_back("    data of " + std::to_string(record.Data.size()) +
-                        " bytes (not a list of moves)");
+      Line(r, "  data of " + std::to_string(record.Data.size()) + " bytes (not a list of moves)");
     }
     for (const auto& mv : moves) {
-      std::string line = "    move " + PointText(mv.Move) + ", annotation " +
+      std::string line = "  move " + PointText(mv.Move) + ", annotation " +
                          std::to_string(mv.Annotation / 13) + "/" +
                          std::to_string(mv.Annotation % 13) + ", flags " + Hex2(mv.Flags);
       json mj = {{"move", PointText(mv.Move)},
@@ -815,16 +850,16 @@ void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TReport& r) 
         if (comments != nullptr) mj["commentTexts"] = StringSetJson(*comments, mv.Comment, text);
         line += ", comment " + std::to_string(mv.Comment) + (text.empty() ? "" : ": " + text);
       }
-      r.lines.push_back(line);
+      Line(r, line);
       movesJson.push_back(std::move(mj));
     }
     item["moves"] = std::move(movesJson);
     list.push_back(std::move(item));
   });
-  r.fields["positions"] = std::move(list);
+  Value(r, "positions", std::move(list));
 }
 
-void ReportPositionBase(const std::string& name, TReport& r, bool dump) {
+void ReportPositionBase(const std::string& name, TInfoReport& r, bool dump) {
   TCustomPositionBase pos;
   pos.SetSignature(kPositionBaseSignature);
   pos.SetReadOnly(true);
@@ -835,13 +870,12 @@ void ReportPositionBase(const std::string& name, TReport& r, bool dump) {
     return;
   }
   pos.TakeErrors();  // what the open found is reported by the check below
-  r.fields["kind"] = "position base";
-  r.lines.push_back("  kind: position base");
+  Readable(r, "position base");
   const TPosHeader& h = pos.Header();
-  Field(r, "created", FormatIsoDateTime(h.Created), "created", FormatIsoDateTime(h.Created));
-  Field(r, "modified", FormatIsoDateTime(h.Modified), "modified", FormatIsoDateTime(h.Modified));
-  Field(r, "headerCrc", {{"stored", Hex8(h.HeaderCrc).substr(4)}, {"ok", pos.HeaderIntact()}},
-        "header checksum",
+  Field(r, "created", "created", FormatIsoDateTime(h.Created));
+  Field(r, "modified", "modified", FormatIsoDateTime(h.Modified));
+  Field(r, "headerCrc", "header checksum",
+        {{"stored", Hex8(h.HeaderCrc).substr(4)}, {"ok", pos.HeaderIntact()}},
         Hex8(h.HeaderCrc).substr(4) + (pos.HeaderIntact() ? " ok" : " mismatch"));
 
   const TPosBaseCheck check = CheckPositionBase(pos);
@@ -857,39 +891,38 @@ void ReportPositionBase(const std::string& name, TReport& r, bool dump) {
                       {"badRecords", t.BadRecords},
                       {"bucketCrc", Hex8(crc)},
                       {"bucketCrcOk", !t.Damaged}});
-    r.lines.push_back("  table " + RegionText(t.Region) + ": " + std::to_string(t.Positions) +
-                      " positions, " + std::to_string(t.TagLists) + " tag lists, buckets " +
-                      Hex8(crc) + (t.Damaged ? " mismatch" : " ok") +
-                      (t.BadRecords ? ", " + std::to_string(t.BadRecords) + " bad records" : ""));
+    Line(r, "table " + RegionText(t.Region) + ": " + std::to_string(t.Positions) + " positions, " +
+                std::to_string(t.TagLists) + " tag lists, buckets " + Hex8(crc) +
+                (t.Damaged ? " mismatch" : " ok") +
+                (t.BadRecords ? ", " + std::to_string(t.BadRecords) + " bad records" : ""));
   }
-  r.fields["tables"] = std::move(tables);
-  Field(r, "positionCount", check.Positions, "positions stored", std::to_string(check.Positions));
-  Field(r, "freeBlocks", {{"count", check.FreeBlocks}, {"bytes", check.FreeBytes}}, "free blocks",
+  Value(r, "tables", std::move(tables));
+  Field(r, "positionCount", "positions stored", check.Positions);
+  Field(r, "freeBlocks", "free blocks", {{"count", check.FreeBlocks}, {"bytes", check.FreeBytes}},
         std::to_string(check.FreeBlocks) + " (" + std::to_string(check.FreeBytes) + " bytes)");
-  if (!check.ChainsOk) r.lines.push_back("  a table or free chain is broken");
-  r.fields["chainsOk"] = check.ChainsOk;
+  if (!check.ChainsOk) Line(r, "a table or free chain is broken");
+  Value(r, "chainsOk", check.ChainsOk);
 
   bool stringsIntact = true;
   TStringBase comments, letters;
   letters.SetHolderExt(".ltr");
   letters.SetBackupExt(".lbk");
   letters.SetTagExt(".lid");
-  r.fields["commentBase"] = ReportPosStrings(comments, "comment base", name, r, stringsIntact);
-  r.fields["letterBase"] = ReportPosStrings(letters, "letter base", name, r, stringsIntact);
+  ReportPosStrings(comments, "commentBase", "comment base", name, r, stringsIntact);
+  ReportPosStrings(letters, "letterBase", "letter base", name, r, stringsIntact);
   if (dump) DumpPositions(pos, comments.Active() ? &comments : nullptr, r);
 
-  r.intact = check.Ok() && stringsIntact;
-  r.fields["status"] = r.intact ? "ok" : "corrupt";
-  r.lines.push_back(std::string("  ") +
-                    (r.intact ? "ok"
-                     : check.Ok()
-                         ? "corrupt: a string base is damaged"
-                         : "corrupt: " + std::to_string(check.BadRecords) + " bad records"));
+  const bool intact = check.Ok() && stringsIntact;
+  Checked(
+      r, intact,
+      {intact       ? std::vector<std::string>{}
+       : check.Ok() ? std::vector<std::string>{"a string base is damaged"}
+                    : std::vector<std::string>{std::to_string(check.BadRecords) + " bad records"}});
 }
 
-TReport ReportFile(const std::string& name, bool dump) {
-  TReport r;
-  r.fields["file"] = name;
+TInfoReport ReportFile(const std::string& name, bool dump) {
+  TInfoReport r;
+  r.File = name;
   const TFileHandle fd =
       OpenFile(name, TFileAccess::faRead, TFileCreation::fcOpenExisting, TFileShare::fsShareRead);
   if (fd == kInvalidHandle) {
@@ -926,14 +959,12 @@ int RunInfo(const ToolIo& io, const std::vector<std::string>& files, bool asJson
   bool allIntact = true;
   json all = json::array();
   for (const auto& name : files) {
-    TReport r = ReportFile(name, dump);
-    allIntact = allIntact && r.intact;
-    if (asJson) {
-      all.push_back(std::move(r.fields));
-    } else {
-      io.out << name << "\n";
-      for (const auto& line : r.lines) io.out << line << "\n";
-    }
+    const TInfoReport r = ReportFile(name, dump);
+    allIntact = allIntact && r.Status == TInfoStatus::Ok;
+    if (asJson)
+      all.push_back(ToJson(r));
+    else
+      WriteText(io.out, r);
   }
   // Descriptions are byte strings in their language's code page: invalid UTF-8 is replaced
   // rather than failing the whole report.

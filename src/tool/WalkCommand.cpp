@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "bases/BaseHolder.h"
-#include "bases/DatabaseBuilder.h"
 #include "display/NullGraphics.h"
 #include "records/BoardFormFunc.h"
 #include "tool/HomeDamage.h"
+#include "tool/OpenHome.h"
 #include "tool/Tool.h"
 #include "workspace/NetyForm.h"
 
@@ -192,10 +192,7 @@ int RunWalkLetters(const ToolIo& io, TBaseHolder& holder, TSubNety* net,
 int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::string>& moves,
             bool asJson, bool letters) {
   TBaseHolder holder;
-  holder.SetReadOnly(true);  // looking never writes
-  WatchHomeDamage(io, "walk", holder);
-  FinishInterruptedBuilds(home);  // a build stopped while moving its files into place
-  holder.ApplyStartDirs(DefaultHolderDirs(home));
+  OpenHome(holder, io, "walk", home, THomeAccess::Look);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr) {
     io.err << "kessaro-tool walk: no joseki sub-net found under " << home << "\n";

@@ -1,0 +1,232 @@
+#include "lists/GamesQuery.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "bases/BaseHolder.h"
+#include "bases/PositionGames.h"
+#include "bases/SubBase.h"
+#include "bases/SubNety.h"
+#include "platform/CodePage.h"
+#include "records/GameFunc.h"
+#include "strings/StringBase.h"
+
+namespace kessaro {
+namespace {
+
+// A sub base enumerated without an index stops here: a hostile chain cannot run away.
+constexpr std::size_t kMaxEnumerated = 0x1000000;
+constexpr int kNotRead = -2;
+
+}  // namespace
+
+std::vector<TBaseSorting*> SortIndexesOf(const TBaseHolder& holder, const TSubBase* subBase) {
+  std::vector<TBaseSorting*> indexes;
+  for (std::size_t i = 0; i < holder.SubBaseCount(); ++i)
+    if (holder.SubBaseAt(i) == subBase)
+      for (TBaseSorting* sorting : holder.SortingsOf(i)) indexes.push_back(sorting);
+  return indexes;
+}
+
+TIndexChoice ChooseSortIndex(const std::vector<TBaseSorting*>& indexes, const std::string& name,
+                             TGameInfoElement preferred) {
+  if (!name.empty()) {
+    for (TBaseSorting* s : indexes)
+      if (s->Name() == name) return {s, false};
+    return {nullptr, true};
+  }
+  if (preferred != GI_Empty)
+    for (TBaseSorting* s : indexes)
+      if (s->KeyElement(0) == preferred) return {s, false};
+  return {indexes.empty() ? nullptr : indexes.front(), false};
+}
+
+std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8) {
+  std::vector<TLanguage> languages;
+  if (IsPlainAscii(utf8)) {
+    for (int i = 1; i < kLanguageTableSize; ++i) languages.push_back(LanguageTable()[i].LangID);
+  } else {
+    languages.push_back(kEnglish);
+  }
+  std::vector<TSortRange> ranges;
+  for (TLanguage language : languages) {
+    const std::string text = FromUtf8(language, utf8);
+    const TSortRange r =
+        index.FindRange(TBaseSorting::FormatKey(index.KeyElement(0), text, language));
+    if (!r.Empty()) ranges.push_back(r);
+  }
+  std::sort(ranges.begin(), ranges.end(),
+            [](const TSortRange& a, const TSortRange& b) { return a.First < b.First; });
+  std::vector<TSortRange> merged;
+  for (const TSortRange& r : ranges) {
+    if (!merged.empty() && r.First <= merged.back().Last + 1)
+      merged.back().Last = std::max(merged.back().Last, r.Last);
+    else
+      merged.push_back(r);
+  }
+  return merged;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The games list of a sub base
+
+TGamesListSource GamesListSource(const TBaseHolder& holder, bool joseki) {
+  TGamesListSource source;
+  TSubNety* net = holder.JosekiNet();
+  source.SubBase = joseki ? nullptr : holder.GameBaseSubBase();
+  if (source.SubBase == nullptr && net != nullptr) source.SubBase = net->SubBase();
+  if (source.SubBase != nullptr) source.Indexes = SortIndexesOf(holder, source.SubBase);
+  return source;
+}
+
+TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
+                                 const std::optional<std::string>& find, std::size_t maxCount)
+    : subBase_(subBase) {
+  const std::size_t limit = maxCount == 0 ? std::numeric_limits<std::size_t>::max() : maxCount;
+  if (index == nullptr) {
+    for (std::uint32_t id = subBase.FirstGame(); id != 0 && ids_.size() < limit;
+         id = subBase.NextGame(id)) {
+      ids_.push_back(id);
+      if (ids_.size() >= kMaxEnumerated) break;
+    }
+  } else {
+    const std::vector<TSortRange> ranges =
+        find ? SearchRanges(*index, *find) : std::vector<TSortRange>{index->FindRange("")};
+    for (const TSortRange& r : ranges)
+      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p)
+        ids_.push_back(index->EntryAt(p));
+  }
+  list_.SetMakeRows(true);
+  rowOf_.assign(ids_.size(), kNotRead);
+}
+
+std::vector<TGamesListRow> TGamesListQuery::Page(std::size_t first, std::size_t count) {
+  std::vector<TGamesListRow> rows;
+  const std::size_t end = first + std::min(count, Count() - std::min(first, Count()));
+  for (std::size_t i = first; i < end; ++i) {
+    if (rowOf_[i] == kNotRead) {
+      TGame game;
+      InitGame(game);
+      game.GameNo = static_cast<std::int32_t>(ids_[i]);
+      subBase_.LoadGame(game);
+      if (game.GameNo != 0) {
+        rowOf_[i] = list_.AddGame(game);
+      } else {
+        rowOf_[i] = -1;
+        subBase_.TakeErrors();
+      }
+      FreeGame(game);
+    }
+    const TLangListItems* items = rowOf_[i] < 0 ? nullptr : list_.RowAt(rowOf_[i]);
+    TGamesListRow row{i + 1, ids_[i], items != nullptr, {}};
+    for (TGameInfoElement c : list_.Columns()) {
+      const TLangListItem* cell = items == nullptr ? nullptr : items->Find(c);
+      row.Cells.push_back(cell == nullptr ? std::nullopt : std::optional(*cell));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<TGamesListRow> TGamesListQuery::PageBefore(std::size_t end, std::size_t count) {
+  end = std::min(end, Count());
+  const std::size_t first = end - std::min(end, count);
+  return Page(first, end - first);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The games that reached a position
+
+std::string GameListsFileOf(const std::string& netFile) {
+  return ChangeFileExt(netFile, kGameListExt);
+}
+
+TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
+                                         const TPositionGamesRequest& request) {
+  TPositionGamesList result;
+  auto fail = [&](TPositionGamesStatus status) {
+    result.Status = status;
+    return result;
+  };
+  TSubNety* net = holder.JosekiNet();
+  TGameBase* gameBase = holder.GameBase();
+  TSubBase* subBase = holder.GameBaseSubBase();
+  if (net == nullptr || gameBase == nullptr || subBase == nullptr)
+    return fail(TPositionGamesStatus::NoGameBase);
+  result.ListsFile = GameListsFileOf(net->Net()->FileName());
+  TGameLists lists;
+  if (!lists.Open(result.ListsFile)) return fail(TPositionGamesStatus::ListsUnreadable);
+  if (lists.NetIdentity() != net->Net()->Identity() ||
+      lists.GameBaseIdentity() != gameBase->Identity())
+    return fail(TPositionGamesStatus::ListsMismatch);
+
+  const TIndexChoice choice =
+      ChooseSortIndex(SortIndexesOf(holder, subBase), request.IndexName, GI_Date);
+  if (choice.UnknownName) return fail(TPositionGamesStatus::UnknownIndex);
+  TBaseSorting* index = result.Index = choice.Index;
+  if (request.Find && index == nullptr) return fail(TPositionGamesStatus::FindNeedsIndex);
+
+  TPositionGames found = GamesAtPosition(lists, request.Moves);
+  if (!found.Error.empty()) {
+    result.Error = found.Error;
+    return fail(TPositionGamesStatus::BadMoves);
+  }
+  result.Records = std::move(found.Records);
+  result.Damaged = found.Damaged;
+
+  // Each game's place in the index, and with a search text the games in its ranges.
+  const std::uint32_t count = gameBase->GameCount();
+  constexpr std::uint32_t kUnranked = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> rank;
+  std::vector<char> allowed;
+  if (index != nullptr) {
+    rank.assign(std::size_t{count} + 1, kUnranked);
+    for (std::uint32_t p = 1; p <= index->EntryCount(); ++p) {
+      const std::uint32_t id = index->EntryAt(p);
+      if (id >= 1 && id <= count && rank[id] == kUnranked) rank[id] = p;
+    }
+  }
+  if (request.Find) {
+    allowed.assign(std::size_t{count} + 1, 0);
+    for (const TSortRange& r : SearchRanges(*index, *request.Find))
+      for (std::uint32_t p = r.First; p != 0 && p <= r.Last; ++p) {
+        const std::uint32_t id = index->EntryAt(p);
+        if (id >= 1 && id <= count) allowed[id] = 1;
+      }
+  }
+  TGameList games;
+  for (const TGameListEntry& e : found.Games)
+    if (e.Game <= count && (allowed.empty() || allowed[e.Game])) games.push_back(e);
+  auto rankOf = [&](std::uint32_t g) { return rank.empty() ? g : rank[g]; };
+  const std::size_t shown =
+      request.Limit == 0 ? games.size() : std::min(request.Limit, games.size());
+  std::partial_sort(games.begin(), games.begin() + static_cast<std::ptrdiff_t>(shown), games.end(),
+                    [&](const TGameListEntry& x, const TGameListEntry& y) {
+                      const std::uint32_t rx = rankOf(x.Game), ry = rankOf(y.Game);
+                      return rx != ry ? rx < ry : x.Game < y.Game;
+                    });
+  result.Total = games.size();
+  for (const TGameListEntry& e : games)
+    result.Corners += static_cast<std::size_t>(std::popcount(e.Corners));
+
+  for (std::size_t i = 0; i < shown; ++i) {
+    TPositionGameRow row;
+    row.Number = i + 1;
+    row.Entry = games[i];
+    row.Corners = std::popcount(games[i].Corners);
+    TGame game;
+    InitGame(game);
+    row.Loaded = gameBase->LoadGame(games[i].Game, game);
+    if (!row.Loaded) result.Damaged = true;
+    gameBase->TakeErrors();
+    for (TGameInfoElement element : kPositionGameColumns)
+      row.Fields.push_back(ElementText(game, element));
+    gameBase->ReadOrigin(games[i].Game, row.Origin);
+    FreeGame(game);
+    result.Rows.push_back(std::move(row));
+  }
+  return result;
+}
+
+}  // namespace kessaro
