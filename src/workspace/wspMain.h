@@ -2,10 +2,11 @@
 // The workspace: the controller behind the control panel. It owns the settings key, the base
 // holder, the three board appearances, the four information panes and every board window
 // (through its most-recently-activated window list). It creates the windows through a
-// factory host, routes the active window's changes to the panes, keeps the recently viewed
-// games and writes every setting back at shut-down. It has no window of its own and no Qt:
-// the screen is reached through TWorkspaceHost, the windows through TWorkspaceWindow and the
-// panes through their small interfaces below, so that all of it runs under test.
+// factory host, routes the active window's changes to the pane the pane table chooses, keeps
+// the options record (and in it the recently viewed games) and writes it back at shut-down. It has
+// no window of its own and no Qt: the screen is reached through TWorkspaceHost, the windows through
+// TWorkspaceWindow and the panes through their small interfaces below, so that all of it runs under
+// test.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -342,7 +343,8 @@ class TMainWorkSpace {
 
   // The control panel's action update.
   std::function<void()> OnUpdateActions;
-  // Called with each loading step ("Loading Fuseki", ...) while the bases load.
+  // Called with each loading step ("Loading Fuseki", ...) while the bases load, from the thread
+  // that runs ReadSettings.
   std::function<void(const std::string&)> OnProgress;
 
  private:
