@@ -1,6 +1,7 @@
 // Settings values as the settings file gives them: any type and any bytes under the names the
 // readers ask for. Every reader falls back to its default without harm, and what it read is
-// saved and read back to the same values.
+// saved and read back to the same values. The options record reads an appearance as the
+// appearance reads itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "display/NullGraphics.h"
 #include "platform/Registry.h"
 #include "workspace/GameComment.h"
+#include "workspace/WorkspaceOptions.h"
 
 using namespace kessaro;
 
@@ -93,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const THolderDirs dirs = ReadHolderDirs(settings);
   TBoardProperties properties(graphics);
   properties.LoadFromRegistry(settings, kBoardKey);
+  TAppearanceValues values;
+  values.Load(settings, kBoardKey);
+  TBoardProperties applied(graphics);
+  values.ApplyTo(applied);
+  if (!(TAppearanceValues::Of(applied) == TAppearanceValues::Of(properties))) std::abort();
   TGameComment pane;
   pane.LoadSettings(settings, kCommentKey);
   if (pane.MemoHeight <= 0) std::abort();

@@ -87,18 +87,27 @@ int main(int argc, char** argv) {
                    text.c_str());
   };
 
-  // The bases load on a thread of their own while the loading window shows each step.
-  splash.Run([&workspace] { workspace.LoadSettings(); });
+  // The settings are read and the bases load on a thread of their own while the loading window
+  // shows each step; the screen's part of the start follows on this thread.
+  splash.Run([&workspace] { workspace.ReadSettings(); });
   workspace.OnProgress = nullptr;
+  workspace.FinishStart();
 
-  if (TRegistryKey* key = workspace.RegKey()) panel.LoadSettings(*key);
-  host.ApplyPanelPlace();
+  if (TRegistryKey* key = workspace.RegKey()) panel.LoadSettings(workspace.Options().Panel, *key);
+  workspace.OnOptionsChanged = [&](TOptionsChanges changes) {
+    if (changes & ocPanel) panel.ApplyPanelOptions(workspace.Options().Panel);
+  };
   panel.Panel().SetTarget(&workspace);
   workspace.OnUpdateActions = [&panel] { panel.Panel().UpdateActions(); };
   workspace.UpdateActions();
   panel.OnClosing = [&] {
-    // The panel's values go first: the workspace flushes the key after writing its own.
-    if (TRegistryKey* key = workspace.RegKey()) panel.SaveSettings(*key);
+    // The panel's values join the options, which the workspace writes and flushes.
+    workspace.OnOptionsChanged = nullptr;
+    if (TRegistryKey* key = workspace.RegKey()) {
+      TWorkspaceOptions options = workspace.Options();
+      options.Panel = panel.SaveSettings(*key);
+      workspace.SetOptions(options);
+    }
     workspace.SaveSettings();
     QCoreApplication::quit();
   };

@@ -179,9 +179,9 @@ void WriteHolderDirs(TRegistryKey& key, const THolderDirs& dirs) {
   WriteString(key, "Game Base Dir", dirs.GameBaseDir);
   WriteString(key, "User Game Base Dir", dirs.PositionDir);
   WriteString(key, "Vars Base Dir", dirs.VarsDir);
-  WriteString(key, "Index Path", dirs.IndexDirs);
   WriteString(key, "Net Path", dirs.NetDirs);
   WriteString(key, "Sub Path", dirs.SubDirs);
+  WriteString(key, "Index Path", dirs.IndexDirs);
 }
 
 // ---------------------------------------------------------------------------------------------

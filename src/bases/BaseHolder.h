@@ -59,6 +59,7 @@ struct THolderDamage {
 // The folder texts of the holder as the settings hold them.
 struct THolderDirs {
   std::string GameBaseDir, PositionDir, VarsDir, IndexDirs, NetDirs, SubDirs;
+  friend bool operator==(const THolderDirs&, const THolderDirs&) = default;
 };
 
 class TBaseHolder {

@@ -41,6 +41,10 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outTotalVariations, "Total variations"},
     {outTotalMovesNumber, "Total moves number"},
     {outTreeModificationDate, "Tree modification date"},
+    {errDiskFull, "Please free some disk space \r\nto save: "},
+    {errDamagedFiles,
+     "These database files failed their checks and were not loaded; what they hold is left "
+     "out:"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

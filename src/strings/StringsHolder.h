@@ -84,7 +84,9 @@ namespace kessaro {
   X(outEditComment) X(outAddComment) X(outDeleteComment) X(outDeleteCommentQuestion)       \
   X(outCommentTooLong) X(outEdit) X(outName) X(outOriginalVariations)                      \
   X(outBaseModificationDate) X(outAverageVariationLength) X(outTotalVariations)            \
-  X(outTotalMovesNumber) X(outTreeModificationDate)
+  X(outTotalMovesNumber) X(outTreeModificationDate)                                        \
+  /* the workspace: a full disk, database files left out, a game window without players */ \
+  X(errDiskFull) X(errDamagedFiles) X(outGame)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

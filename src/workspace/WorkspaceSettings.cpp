@@ -8,9 +8,10 @@ namespace kessaro {
 
 namespace {
 
-// A DWORD read as the signed number a screen coordinate is.
-int ReadCoordinate(const TRegistryKey& key, const std::string& name, int def) {
-  return static_cast<int>(ReadInteger(key, name, static_cast<std::uint32_t>(def)));
+std::optional<std::uint32_t> ReadDword(const TRegistryKey& key, const std::string& name) {
+  const auto value = key.QueryValue(name);
+  if (!value || value->Type != rtDword) return std::nullopt;
+  return DwordNumber(value->Data);
 }
 
 constexpr std::array<std::uint32_t, kListColumnCount> kDefaultColumnWidths = {
@@ -35,19 +36,42 @@ int ClampPanelTop(int top, int height, const TScreenRect& workArea) {
   return top;
 }
 
-TPanelPlace ReadPanelPlace(const TRegistryKey& key, const TScreenRect& workArea, int currentWidth,
-                           int currentHeight) {
+void TStoredPanelPlace::Load(const TRegistryKey& key) {
+  Left = ReadDword(key, "Left");
+  Top = ReadDword(key, "Top");
+  Width = ReadDword(key, "Width");
+  Height = ReadDword(key, "Height");
+}
+
+TStoredPanelPlace TStoredPanelPlace::Of(const TPanelPlace& place) {
+  auto dword = [](int v) { return std::optional<std::uint32_t>(static_cast<std::uint32_t>(v)); };
+  return {dword(place.Left), dword(place.Top), dword(place.Width), dword(place.Height)};
+}
+
+TPanelPlace PlacePanel(const TStoredPanelPlace& stored, const TScreenRect& workArea,
+                       int currentWidth, int currentHeight) {
+  // A DWORD read as the signed number a screen coordinate is.
+  auto coordinate = [](const std::optional<std::uint32_t>& v, int def) {
+    return v ? static_cast<int>(*v) : def;
+  };
   TPanelPlace place;
   // A size no screen has is damage: the current size stands.
-  place.Height = ReadCoordinate(key, "Height", currentHeight);
+  place.Height = coordinate(stored.Height, currentHeight);
   if (place.Height <= 0 || place.Height > kMaxPanelSide) place.Height = currentHeight;
-  place.Width = ReadCoordinate(key, "Width", currentWidth);
+  place.Width = coordinate(stored.Width, currentWidth);
   if (place.Width <= 0 || place.Width > kMaxPanelSide) place.Width = currentWidth;
   const int rightmost = workArea.Left + workArea.Width() - place.Width;
-  place.Left = ClampPanelLeft(ReadCoordinate(key, "Left", rightmost), place.Width, workArea);
-  place.Top = ClampPanelTop(ReadCoordinate(key, "Top", workArea.Top + kPanelDesignedTop),
-                            place.Height, workArea);
+  place.Left = ClampPanelLeft(coordinate(stored.Left, rightmost), place.Width, workArea);
+  place.Top = ClampPanelTop(coordinate(stored.Top, workArea.Top + kPanelDesignedTop), place.Height,
+                            workArea);
   return place;
+}
+
+TPanelPlace ReadPanelPlace(const TRegistryKey& key, const TScreenRect& workArea, int currentWidth,
+                           int currentHeight) {
+  TStoredPanelPlace stored;
+  stored.Load(key);
+  return PlacePanel(stored, workArea, currentWidth, currentHeight);
 }
 
 void WritePanelPlace(TRegistryKey& key, const TPanelPlace& place) {

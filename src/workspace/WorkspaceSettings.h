@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,19 @@ int ClampPanelLeft(int left, int width, const TScreenRect& workArea);
 // The stored top: a panel reaching below the work area's bottom goes to its top + 100; one
 // above its top goes to the top.
 int ClampPanelTop(int top, int height, const TScreenRect& workArea);
+// The panel's frame as stored ("Left", "Top", "Width", "Height"): each value only when it is
+// a DWORD. Placing it needs the screen, so it is done apart (PlacePanel).
+struct TStoredPanelPlace {
+  std::optional<std::uint32_t> Left, Top, Width, Height;
+  void Load(const TRegistryKey& key);
+  static TStoredPanelPlace Of(const TPanelPlace& place);
+  friend bool operator==(const TStoredPanelPlace&, const TStoredPanelPlace&) = default;
+};
+// The stored frame on `workArea`: the current size stands for a missing or impossible size,
+// the right edge and top + 56 for a missing place, and the place is clamped onto the area.
+TPanelPlace PlacePanel(const TStoredPanelPlace& stored, const TScreenRect& workArea,
+                       int currentWidth, int currentHeight);
+
 // Reads "Height", "Width", "Left" and "Top" (the current size as the default size; the right
 // edge and top + 56 as the default place) and clamps the place.
 TPanelPlace ReadPanelPlace(const TRegistryKey& key, const TScreenRect& workArea, int currentWidth,

@@ -17,11 +17,6 @@ namespace kessaro {
 
 namespace {
 
-constexpr const char* kGameHistoryCaption = "Game History";
-constexpr const char* kDiskFullText = "Please free some disk space \r\nto save: ";
-constexpr const char* kDamagedFilesText =
-    "These database files failed their checks and were not loaded; what they hold is left "
-    "out:";
 constexpr int kCopyOffset = 20;
 
 // The text of a string set in English, else in the game's language.
@@ -71,6 +66,48 @@ TNodeClass NodeClassOf(std::int32_t kind) {
     default:
       return TNodeClass::ncOther;
   }
+}
+
+namespace {
+
+constexpr std::uint8_t PlaceBit(TNodePlace place) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(place));
+}
+constexpr std::uint8_t kOnJoseki = PlaceBit(TNodePlace::npJosekiNet);
+constexpr std::uint8_t kInNetWindow = kOnJoseki | PlaceBit(TNodePlace::npNetWindow);
+constexpr std::uint8_t kOffJoseki =
+    PlaceBit(TNodePlace::npNetWindow) | PlaceBit(TNodePlace::npGameWindow);
+
+}  // namespace
+
+const std::vector<TPaneRule>& PaneTable() {
+  using C = TNodeClass;
+  using P = TPaneSlot;
+  // On the joseki net every move and game shows its comments; elsewhere net moves show the
+  // net's statistics comment and games their information; a net window's root its sub-net.
+  static const std::vector<TPaneRule> table = {
+      {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
+      {C::ncNetMove, kAnyNodeKind, kOffJoseki, P::psNetyComment},
+      {C::ncGame, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
+      {C::ncGame, kAnyNodeKind, kOffJoseki, P::psGameComment},
+      {C::ncOther, skNetRoot, kInNetWindow, P::psSubNetyInfo},
+  };
+  return table;
+}
+
+std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place) {
+  const TNodeClass nodeClass = NodeClassOf(kind);
+  for (const TPaneRule& rule : PaneTable())
+    if (rule.Class == nodeClass && (rule.Kind == kAnyNodeKind || rule.Kind == kind) &&
+        (rule.Places & PlaceBit(place)) != 0)
+      return rule.Pane;
+  return std::nullopt;
+}
+
+void TJosekiCommentPane::Show(const TPaneContent& content) {
+  if (content.Node != nullptr && content.Window != nullptr)
+    SetEditable(content.Window->CommentsEditable);
+  SetNode(content.Node);
 }
 
 std::string PlayersText(const TGame& game) {
@@ -192,72 +229,99 @@ void TMainWorkSpace::SettingsFailed() {
 // statistics, moves or comments for the data.
 void TMainWorkSpace::ShowDamage() {
   if (holder_->Damage().empty()) return;
-  std::string text = kDamagedFilesText;
+  std::string text = Strings().Output(errDamagedFiles);
   for (const THolderDamage& damage : holder_->Damage()) text += "\r\n" + damage.Text();
   host_.ShowMessage(text);
 }
 
 bool TMainWorkSpace::DiskFull(const std::string& fileName) {
-  return host_.AskOkCancel(kDiskFullText + fileName);
+  return host_.AskOkCancel(Strings().Output(errDiskFull) + fileName);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-void TMainWorkSpace::LoadSettings() {
+void TMainWorkSpace::ReadSettings() {
   TMemoryRegistry none;  // every value of a missing store reads as its default
   TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
-
-  const TPanelPlace current = host_.PanelPlace();
-  host_.SetPanelPlace(ReadPanelPlace(key, host_.WorkArea(), current.Width, current.Height));
-
-  History = ReadHistory(key);
-
-  windowProperties_->LoadFromRegistry(key, "Window Board Properties");
-  windowProperties_->OnChange = [this](TBoardProperties&) { RefreshBoards(); };
-  windowProperties_->Update();
-  clipboardProperties_->LoadFromRegistry(key, "Clipboard Board Properties");
-  clipboardProperties_->Update();
-
+  options_.Load(key);
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
-  holder_->ApplyStartDirs(ReadHolderDirs(key));
-  ShowDamage();
-  LoadPrintOptions(key, "Print Options", PrintOptions);
+  holder_->ApplyStartDirs(options_.Dirs);
+}
 
+void TMainWorkSpace::FinishStart() {
+  const TPanelPlace current = host_.PanelPlace();
+  host_.SetPanelPlace(
+      PlacePanel(options_.PanelPlace, host_.WorkArea(), current.Width, current.Height));
+
+  options_.WindowAppearance.ApplyTo(*windowProperties_);
+  windowProperties_->OnChange = [this](TBoardProperties&) { RefreshBoards(); };
+  windowProperties_->Update();
+  options_.ClipboardAppearance.ApplyTo(*clipboardProperties_);
+  clipboardProperties_->Update();
+
+  ShowDamage();
+
+  TMemoryRegistry none;
+  TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
   if (panes_.NetyComment != nullptr) panes_.NetyComment->LoadSettings(key, "Nety Comment");
   if (panes_.GameComment != nullptr) panes_.GameComment->LoadSettings(key, "Game Comment");
-
-  LoadListOptions(key, "List Options", ListOptions);
-  BoardPointSize = ReadRegionSizes(key, "Board Point Size", kDefaultBoardPointSize);
-  BoardSizeLeft = ReadRegionSizes(key, "Board Size Left", kDefaultBoardSizeLeft);
-  AutoSaveBoardSize = ReadBool(key, "Auto Save Board Size", true);
-  MouseHolder = ReadBool(key, "Mouse Holder", true);
   UpdateActions();
+}
+
+void TMainWorkSpace::LoadSettings() {
+  ReadSettings();
+  FinishStart();
+}
+
+TWorkspaceOptions TMainWorkSpace::Options() const {
+  TWorkspaceOptions options = options_;
+  options.Dirs = holder_->Dirs();
+  options.WindowAppearance = TAppearanceValues::Of(*windowProperties_);
+  options.ClipboardAppearance = TAppearanceValues::Of(*clipboardProperties_);
+  options.PanelPlace = TStoredPanelPlace::Of(host_.PanelPlace());
+  return options;
+}
+
+TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
+  const TOptionsChanges changes = CompareOptions(Options(), options);
+  if (changes == ocNone) return changes;
+  options_ = options;
+  if (changes & ocDirs) {
+    // The windows show sub-nets and games of the bases about to be replaced.
+    CloseAllWindows();
+    TPositionBase* base = holder_->PositionBase();
+    if (panes_.JosekiComment != nullptr && base != nullptr) panes_.JosekiComment->SaveSources(base);
+    holder_->ApplyOptionsDirs(options.Dirs);
+    if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
+  }
+  if (changes & (ocWindowAppearance | ocSound)) {
+    options.WindowAppearance.ApplyTo(*windowProperties_);
+    windowProperties_->Update();  // repaints the boards through OnChange
+  }
+  if (changes & ocClipboardAppearance) {
+    options.ClipboardAppearance.ApplyTo(*clipboardProperties_);
+    clipboardProperties_->Update();
+  }
+  if (changes & ocMouse)
+    for (const TEntry& e : windows_)
+      if (TBoardForm* form = e.Window->Form()) form->Board().SetMouseHolder(options.MouseHolder);
+  if (changes & ocPanelPlace) {
+    const TPanelPlace current = host_.PanelPlace();
+    host_.SetPanelPlace(
+        PlacePanel(options.PanelPlace, host_.WorkArea(), current.Width, current.Height));
+  }
+  if (OnOptionsChanged) OnOptionsChanged(changes);
+  UpdateActions();
+  return changes;
 }
 
 void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
-  SavePrintOptions(key, "Print Options", PrintOptions);
-  SaveListOptions(key, "List Options", ListOptions);
-  WriteInteger(key, "Count", kSettingsCount);
-  WriteRegionSizes(key, "Board Point Size", BoardPointSize);
-  WriteRegionSizes(key, "Board Size Left", BoardSizeLeft);
-  WriteBool(key, "Auto Save Board Size", AutoSaveBoardSize);
-  WriteBool(key, "Mouse Holder", MouseHolder);
-  WriteHistory(key, History);
-  const THolderDirs dirs = holder_->Dirs();
-  WriteString(key, "Game Base Dir", dirs.GameBaseDir);
-  WriteString(key, "User Game Base Dir", dirs.PositionDir);
-  WriteString(key, "Vars Base Dir", dirs.VarsDir);
-  WriteString(key, "Net Path", dirs.NetDirs);
-  WriteString(key, "Sub Path", dirs.SubDirs);
-  WriteString(key, "Index Path", dirs.IndexDirs);
-  WritePanelPlace(key, host_.PanelPlace());
-  windowProperties_->SaveToRegistry(key, "Window Board Properties");
-  clipboardProperties_->SaveToRegistry(key, "Clipboard Board Properties");
+  Options().Save(key);
   if (panes_.NetyComment != nullptr) panes_.NetyComment->SaveSettings(key, "Nety Comment");
   if (panes_.GameComment != nullptr) panes_.GameComment->SaveSettings(key, "Game Comment");
   if (!key.Flush()) SettingsFailed();
@@ -321,19 +385,19 @@ void TMainWorkSpace::RemoveActiveWindow(bool free) {
   const bool alive = !head.Destroying();
   // A sub base list is also a game list window: it stores into its own record only.
   if (head.Kind() == TWindowKind::wkSubBaseList && alive) {
-    if (ListOptions[0].Remember) head.StoreListOptions(ListOptions[0]);
+    if (options_.ListOptions[0].Remember) head.StoreListOptions(options_.ListOptions[0]);
     head.ClearListHook();
   } else if (head.Kind() == TWindowKind::wkGameList && alive) {
-    TListOptions& options = head.Caption() == kGameHistoryCaption ? ListOptions[1] : ListOptions[2];
+    TListOptions& options = options_.ListOptions[head.HistoryList() ? 1 : 2];
     if (options.Remember) head.StoreListOptions(options);
     head.ClearListHook();
   }
   if (TBoardForm* form = head.Form()) {
-    if (alive && AutoSaveBoardSize) {
+    if (alive && options_.AutoSaveBoardSize) {
       const auto kind = static_cast<std::size_t>(RegionKind(form->Board().Region()));
-      if (kind < BoardPointSize.size() && form->Board().PointSize() > 0) {
-        BoardPointSize[kind] = static_cast<std::uint32_t>(form->Board().PointSize());
-        BoardSizeLeft[kind] = static_cast<std::uint32_t>(form->Board().Margin());
+      if (kind < options_.BoardPointSize.size() && form->Board().PointSize() > 0) {
+        options_.BoardPointSize[kind] = static_cast<std::uint32_t>(form->Board().PointSize());
+        options_.BoardSizeLeft[kind] = static_cast<std::uint32_t>(form->Board().Margin());
       }
     }
     if (form->OnNodeChanged) form->OnNodeChanged(*form, nullptr);
@@ -408,8 +472,9 @@ void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
 
 void TMainWorkSpace::SizeByRegion(TBoardForm& form) {
   const auto kind = static_cast<std::size_t>(RegionKind(form.Board().Region()));
-  if (kind >= BoardPointSize.size() || BoardPointSize[kind] == 0) return;
-  form.SizeBoard(static_cast<int>(BoardPointSize[kind]), static_cast<int>(BoardSizeLeft[kind]));
+  if (kind >= options_.BoardPointSize.size() || options_.BoardPointSize[kind] == 0) return;
+  form.SizeBoard(static_cast<int>(options_.BoardPointSize[kind]),
+                 static_cast<int>(options_.BoardSizeLeft[kind]));
 }
 
 void TMainWorkSpace::ShowAndPlace(TWorkspaceWindow& window) {
@@ -431,7 +496,7 @@ void TMainWorkSpace::PlaceNewWindow(TWorkspaceWindow& window) {
     frame.Bottom = frame.Top + height;
     window.SetFrame(frame);
   }
-  if (TBoardForm* form = window.Form()) form->Board().SetMouseHolder(MouseHolder);
+  if (TBoardForm* form = window.Form()) form->Board().SetMouseHolder(options_.MouseHolder);
 }
 
 TWorkspaceWindow* TMainWorkSpace::OpenNetWindow(TSubNety* net) {
@@ -575,22 +640,13 @@ void TMainWorkSpace::RefreshBoards() {
 // Node changes
 
 void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
-  TNetyCommentPane* nety = panes_.NetyComment;
-  TGameCommentPane* gameComment = panes_.GameComment;
-  TSubNetyInfoPane* info = panes_.SubNetyInfo;
-  TJosekiCommentPane* joseki = panes_.JosekiComment;
-  auto show = [](TPane* pane, bool visible) {
-    if (pane != nullptr) pane->SetVisible(visible);
-  };
+  const std::array<TPane*, kPaneSlotCount> panes = panes_.All();
   if (node == nullptr) {
-    if (gameComment != nullptr) gameComment->SetNode(nullptr);
-    if (nety != nullptr) nety->SetNode(nullptr);
-    show(gameComment, false);
-    show(nety, false);
-    if (joseki != nullptr) joseki->SetNode(nullptr);
-    show(joseki, false);
-    if (info != nullptr) info->SetNet(nullptr);
-    show(info, false);
+    for (TPane* pane : panes) {
+      if (pane == nullptr) continue;
+      pane->Show({});
+      pane->SetVisible(false);
+    }
     UpdateActions();
     return;
   }
@@ -599,56 +655,30 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
   const bool isNet = entry != nullptr && entry->Kind() == TWindowKind::wkNet;
   TSubNety* net = isNet ? entry->Net() : nullptr;
   const bool onJoseki = isNet && net != nullptr && net == holder_->JosekiNet();
-  auto showJoseki = [&] {
-    show(joseki, true);
-    if (joseki != nullptr) {
-      joseki->SetEditable(window->CommentsEditable);
-      joseki->SetNode(node);
-    }
-  };
+  const TNodePlace place = onJoseki ? TNodePlace::npJosekiNet
+                           : isNet  ? TNodePlace::npNetWindow
+                                    : TNodePlace::npGameWindow;
 
-  switch (NodeClassOf(node->Kind)) {
-    case TNodeClass::ncNetMove:
-      if (isNet && net != nullptr) window->SetCaption(net->NetName());
-      show(gameComment, false);
-      show(info, false);
-      if (onJoseki) {
-        show(nety, false);
-        showJoseki();
-      } else {
-        show(joseki, false);
-        show(nety, true);
-        if (nety != nullptr) nety->SetNode(node);
-      }
-      break;
-    case TNodeClass::ncGame:
-      show(info, false);
-      if (onJoseki) {
-        show(gameComment, false);
-        show(nety, false);
-        showJoseki();
-      } else {
-        const TGame* game = GameOf(node);
-        if (game != nullptr) RecordGame(*game, 0, 0);
-        show(joseki, false);
-        show(nety, false);
-        show(gameComment, true);
-        if (gameComment != nullptr) gameComment->SetNode(node);
-        const std::string players = game != nullptr ? PlayersText(*game) : std::string();
-        window->SetCaption(players.empty() ? "Game" : players);
-      }
-      break;
-    case TNodeClass::ncOther:
-      show(gameComment, false);
-      show(nety, false);
-      show(joseki, false);
-      if (node->Kind == skNetRoot && isNet) {
-        show(info, true);
-        if (info != nullptr) info->SetNet(net);
-      } else {
-        show(info, false);
-      }
-      break;
+  // The caption follows the node: a net move shows the net's name, a game off the joseki net
+  // its players (and joins the recently viewed games).
+  const TNodeClass nodeClass = NodeClassOf(node->Kind);
+  if (nodeClass == TNodeClass::ncNetMove && net != nullptr) window->SetCaption(net->NetName());
+  if (nodeClass == TNodeClass::ncGame && !onJoseki) {
+    const TGame* game = GameOf(node);
+    if (game != nullptr) RecordGame(*game, 0, 0);
+    const std::string players = game != nullptr ? PlayersText(*game) : std::string();
+    window->SetCaption(players.empty() ? Strings().Output(outGame) : players);
+  }
+
+  const std::optional<TPaneSlot> shown = PaneFor(node->Kind, place);
+  for (std::size_t i = 0; i < panes.size(); ++i)
+    if (panes[i] != nullptr && (!shown || i != static_cast<std::size_t>(*shown)))
+      panes[i]->SetVisible(false);
+  if (shown) {
+    if (TPane* pane = panes[static_cast<std::size_t>(*shown)]) {
+      pane->SetVisible(true);
+      pane->Show({node, window, net});
+    }
   }
   UpdateActions();
 }
@@ -666,8 +696,8 @@ void TMainWorkSpace::RecordGame(const TGame& game, int m, int s) {
   if (base == nullptr) base = holder_->GameSubBase();
   if (base == nullptr) base = holder_->UserSubBase();
   if (base == nullptr) return;
-  RecordHistory(History, base->Identity(), static_cast<std::uint32_t>(game.GameNo), m, s,
-                ListOptions[1].MaxCount);
+  RecordHistory(options_.History, base->Identity(), static_cast<std::uint32_t>(game.GameNo), m, s,
+                options_.ListOptions[1].MaxCount);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 // The workspace: the controller behind the control panel. It owns the settings key, the base
 // holder, the three board appearances, the four information panes and every board window
 // (through its most-recently-activated window list). It creates the windows through a
-// factory host, routes the active window's changes to the panes, keeps the recently viewed
-// games and writes every setting back at shut-down. It has no window of its own and no Qt:
-// the screen is reached through TWorkspaceHost, the windows through TWorkspaceWindow and the
-// panes through their small interfaces below, so that all of it runs under test.
+// factory host, routes the active window's changes to the pane the pane table chooses, keeps
+// the options record (and in it the recently viewed games) and writes it back at shut-down. It has
+// no window of its own and no Qt: the screen is reached through TWorkspaceHost, the windows through
+// TWorkspaceWindow and the panes through their small interfaces below, so that all of it runs under
+// test.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
 #include "workspace/Main.h"
+#include "workspace/WorkspaceOptions.h"
 #include "workspace/WorkspaceSettings.h"
 
 namespace kessaro {
@@ -37,7 +40,7 @@ enum class TWindowKind : std::uint8_t {
   wkNet,          // a net window on a sub-net
   wkGame,         // a game window, test board or game board
   wkSubBaseList,  // a sub base game list (also a game list window)
-  wkGameList,     // another game list window (the history list is captioned "Game History")
+  wkGameList,     // another game list window (the history list among them)
 };
 
 // One window of the list as the workspace sees it; the front end implements it over the
@@ -68,6 +71,8 @@ class TWorkspaceWindow {
 
   // Game list windows: the lock flag, their size and columns, and their node-changed hook.
   virtual bool ListLocked() const { return false; }
+  // The list of recently viewed games, which keeps list options of its own.
+  virtual bool HistoryList() const { return false; }
   virtual void StoreListOptions(TListOptions&) const {}
   virtual void ClearListHook() {}
 
@@ -75,7 +80,9 @@ class TWorkspaceWindow {
   std::function<bool(TWorkspaceWindow& window)> OnClosing;
 };
 
-// What the workspace needs of the screen and of the window factory.
+// What the workspace needs of the screen and of the window factory. Every call comes from the
+// UI thread except the two questions marked "worker": while ReadSettings loads the bases on a
+// worker thread, the holder asks them from there, and the host answers on the UI thread.
 class TWorkspaceHost {
  public:
   virtual ~TWorkspaceHost() = default;
@@ -96,9 +103,9 @@ class TWorkspaceHost {
   virtual void ActivateControlPanel() {}
 
   virtual void ShowMessage(const std::string& text) = 0;
-  // OK and Cancel; true for OK.
+  // OK and Cancel; true for OK. Worker: a full disk while the bases load.
   virtual bool AskOkCancel(const std::string& text) = 0;
-  // Yes and No; true for Yes.
+  // Yes and No; true for Yes. Worker: restoring a damaged file while the bases load.
   virtual bool AskYesNo(const std::string& text) = 0;
   // Lets pending events run (progress windows, a new window's first paint).
   virtual void ProcessMessages() {}
@@ -120,17 +127,29 @@ class TWorkspaceHost {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Panes: each is a view over its logic; at most one of the four is visible at a time.
+// Panes: each is a view over its logic; at most one is visible at a time, chosen by the pane
+// table below from the kind of the active window's node and where it is shown.
+
+// What a pane is given to show: the node, the window's logic and the net of a net window.
+struct TPaneContent {
+  TSequence* Node = nullptr;
+  TBoardForm* Window = nullptr;
+  TSubNety* Net = nullptr;
+};
 
 class TPane {
  public:
   virtual ~TPane() = default;
   virtual void SetVisible(bool visible) = 0;
   virtual bool Visible() const = 0;
+  // Shows what it takes of `content`; an empty content (no node) empties the pane.
+  virtual void Show(const TPaneContent& content) = 0;
 };
 
 class TJosekiCommentPane : public TPane {
  public:
+  // The node's annotations and comments, editable as the window's comments are.
+  void Show(const TPaneContent& content) final;
   virtual void SetEditable(bool editable) = 0;
   // The node whose annotations and comments are shown; null empties the pane.
   virtual void SetNode(TSequence* node) = 0;
@@ -146,6 +165,7 @@ class TJosekiCommentPane : public TPane {
 
 class TGameCommentPane : public TPane {
  public:
+  void Show(const TPaneContent& content) final { SetNode(content.Node); }
   // The game information and comment of the node; null empties the pane.
   virtual void SetNode(TSequence* node) = 0;
   virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
@@ -155,6 +175,7 @@ class TGameCommentPane : public TPane {
 // The statistics comment of a net other than the joseki net (both its parts).
 class TNetyCommentPane : public TPane {
  public:
+  void Show(const TPaneContent& content) final { SetNode(content.Node); }
   virtual void SetNode(TSequence* node) = 0;
   virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
   virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
@@ -162,14 +183,31 @@ class TNetyCommentPane : public TPane {
 
 class TSubNetyInfoPane : public TPane {
  public:
+  // The net of the window whose root is shown.
+  void Show(const TPaneContent& content) final {
+    SetNet(content.Node != nullptr ? content.Net : nullptr);
+  }
   virtual void SetNet(const TSubNety* net) = 0;
 };
+
+// The panes' places, in the order of TWorkspacePanes::All.
+enum class TPaneSlot : std::uint8_t {
+  psNetyComment,
+  psGameComment,
+  psSubNetyInfo,
+  psJosekiComment
+};
+constexpr std::size_t kPaneSlotCount = 4;
 
 struct TWorkspacePanes {
   TNetyCommentPane* NetyComment = nullptr;
   TGameCommentPane* GameComment = nullptr;
   TSubNetyInfoPane* SubNetyInfo = nullptr;
   TJosekiCommentPane* JosekiComment = nullptr;
+  // Indexed by TPaneSlot; a missing pane is null.
+  std::array<TPane*, kPaneSlotCount> All() const {
+    return {NetyComment, GameComment, SubNetyInfo, JosekiComment};
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -182,6 +220,23 @@ enum class TNodeClass : std::uint8_t {
   ncOther,    // roots without a game, plain nodes
 };
 TNodeClass NodeClassOf(std::int32_t kind);
+
+// Where a node is shown: a net window on the joseki net, another net window, or a game window.
+enum class TNodePlace : std::uint8_t { npJosekiNet, npNetWindow, npGameWindow };
+
+// One row of the pane table: nodes of `Class` (and of `Kind` only, unless kAnyNodeKind) shown
+// at one of `Places` (bits 1 << TNodePlace) go to `Pane`.
+constexpr std::int32_t kAnyNodeKind = -1;
+struct TPaneRule {
+  TNodeClass Class;
+  std::int32_t Kind;
+  std::uint8_t Places;
+  TPaneSlot Pane;
+};
+// The table, first matching row first; a node no row matches shows no pane.
+const std::vector<TPaneRule>& PaneTable();
+// The pane that shows a node of `kind` at `place`, if any.
+std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place);
 
 // "White (rank) - Black (rank)": names in English, else in the game's language; a rank that
 // reads "UR" gives way to the player's rank text.
@@ -218,9 +273,26 @@ class TMainWorkSpace : public TControlPanelTarget {
   TMainWorkSpace(const TMainWorkSpace&) = delete;
   TMainWorkSpace& operator=(const TMainWorkSpace&) = delete;
 
-  // Settings.
+  // Start-up in two parts, in this order. ReadSettings may run on a worker thread: it reads the
+  // settings key into the options and loads the bases, whose questions (disk full, restore)
+  // reach the host from that thread. FinishStart runs on the UI thread: it sets the
+  // appearances, places the control panel, tells about damaged files and fills the panes.
+  void ReadSettings();
+  void FinishStart();
+  // Both parts on the calling thread.
   void LoadSettings();
+  // Writes the options as their owners hold them now, and the panes' settings (UI thread).
   void SaveSettings();
+
+  // What the user can set, as held now: the plain values, the holder's folders, the stored
+  // appearances and the control panel's frame (UI thread).
+  TWorkspaceOptions Options() const;
+  // Takes an edited record: every part that differs goes to its owner (folders: every window
+  // closes and the bases reload; the window appearance: the boards repaint; the mouse holder:
+  // the open boards), OnOptionsChanged is told, and what changed is returned.
+  TOptionsChanges SetOptions(const TWorkspaceOptions& options);
+  // Told after SetOptions changed anything (the control panel takes its own values from it).
+  std::function<void(TOptionsChanges changes)> OnOptionsChanged;
 
   // Window list.
   void AddWindow(std::unique_ptr<TWorkspaceWindow> window);
@@ -283,17 +355,10 @@ class TMainWorkSpace : public TControlPanelTarget {
   TBoardProperties& PrintProperties() { return *printProperties_; }
   TRegistryKey* RegKey() const { return regKey_.get(); }
 
-  bool AutoSaveBoardSize = true;
-  bool MouseHolder = true;
-  TRegionSizes BoardPointSize = kDefaultBoardPointSize;
-  TRegionSizes BoardSizeLeft = kDefaultBoardSizeLeft;
-  TListOptionsSet ListOptions = DefaultListOptions();
-  // Edited by the page setup dialog; the layout is computed again before each printout.
-  TPrintOptions PrintOptions = DefaultPrintOptions();
-  THistory History;
   // The control panel's action update.
   std::function<void()> OnUpdateActions;
-  // Called with each loading step ("Loading Fuseki", ...) while the bases load.
+  // Called with each loading step ("Loading Fuseki", ...) while the bases load, from the thread
+  // that runs ReadSettings.
   std::function<void(const std::string&)> OnProgress;
 
  private:
@@ -321,6 +386,9 @@ class TMainWorkSpace : public TControlPanelTarget {
 
   TWorkspaceHost& host_;
   TWorkspacePanes panes_;
+  // The plain values are kept here; folders, appearances and the panel's frame live with
+  // their owners and are read back by Options().
+  TWorkspaceOptions options_;
   std::unique_ptr<TRegistryKey> regKey_;
   bool settingsFailed_ = false;
   std::unique_ptr<TBaseHolder> holder_;

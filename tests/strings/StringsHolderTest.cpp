@@ -175,6 +175,11 @@ TEST(StringsHolder, StartState) {
       {outTotalVariations, "Total variations"},
       {outTotalMovesNumber, "Total moves number"},
       {outTreeModificationDate, "Tree modification date"},
+      {errDiskFull, "Please free some disk space \r\nto save: "},
+      {errDamagedFiles,
+       "These database files failed their checks and were not loaded; what they hold is left "
+       "out:"},
+      {outGame, "Game"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

@@ -40,6 +40,7 @@ class TFakeWindow : public TWorkspaceWindow {
   TSubNety* Net() const override { return net_; }
   bool PositionSetting() const override { return Setting; }
   bool ListLocked() const override { return Locked; }
+  bool HistoryList() const override { return History; }
   void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
   void ClearListHook() override { ++ListHookCleared; }
 
@@ -49,6 +50,7 @@ class TFakeWindow : public TWorkspaceWindow {
   bool Closed = false;
   bool Setting = false;
   bool Locked = false;
+  bool History = false;
   std::uint32_t ListWidth = 777;
   int ListHookCleared = 0;
 

@@ -150,7 +150,9 @@ class TRecordingKey : public TRegistryKey {
 TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
   std::vector<std::string> log;
   TWorkspaceFixture f(std::make_unique<TRecordingKey>(log, ""));
-  f.Workspace->History = {7, 1, 2};
+  TWorkspaceOptions options = f.Workspace->Options();
+  options.History = {7, 1, 2};
+  f.Workspace->SetOptions(options);
   f.Workspace->SaveSettings();
   std::vector<std::string> main;  // the main key's own values, in order
   std::vector<std::string> sub;
@@ -160,7 +162,10 @@ TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
     else
       sub.push_back(entry.substr(0, entry.find('\\')));
   }
-  const std::vector<std::string> want = {"Count:dword",
+  const std::vector<std::string> want = {"Always On Top:dword",
+                                         "Is Rest Client Used:dword",
+                                         "Client Height Rest:dword",
+                                         "Count:dword",
                                          "Board Point Size:binary/28",
                                          "Board Size Left:binary/28",
                                          "Auto Save Board Size:dword",
@@ -182,7 +187,11 @@ TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
   EXPECT_EQ(sub, (std::vector<std::string>{"Print Options", "List Options",
                                            "Window Board Properties", "Clipboard Board Properties",
                                            "Nety Comment", "Game Comment"}));
-  const std::vector<std::string> print(log.begin(), log.begin() + 3);
+  const auto printAt = std::find_if(log.begin(), log.end(), [](const std::string& entry) {
+    return entry.rfind("Print Options\\", 0) == 0;
+  });
+  ASSERT_GE(log.end() - printAt, 3);
+  const std::vector<std::string> print(printAt, printAt + 3);
   EXPECT_EQ(print, (std::vector<std::string>{"Print Options\\Data:binary/2210",
                                              "Print Options\\Count:dword",
                                              "Print Options\\Game Info Order:binary/28"}));
@@ -197,20 +206,22 @@ TEST(WorkspaceSettings, LoadSaveLoadRoundTrips) {
   {
     TWorkspaceFixture f(std::move(memory));
     f.Workspace->LoadSettings();
-    f.Workspace->BoardPointSize[3] = 31;
-    f.Workspace->BoardSizeLeft[2] = 4;
-    f.Workspace->MouseHolder = false;
-    f.Workspace->ListOptions[2].Height = 222;
-    f.Workspace->ListOptions[0].Order = {GI_Date};
-    f.Workspace->History = {9, 1 ^ kHistoryMask, 5};
-    f.Host.Panel = {100, 200, 300, 400};
-    TPrintOptions& print = f.Workspace->PrintOptions;
+    TWorkspaceOptions options = f.Workspace->Options();
+    options.BoardPointSize[3] = 31;
+    options.BoardSizeLeft[2] = 4;
+    options.MouseHolder = false;
+    options.ListOptions[2].Height = 222;
+    options.ListOptions[0].Order = {GI_Date};
+    options.History = {9, 1 ^ kHistoryMask, 5};
+    TPrintOptions& print = options.PrintOptions;
     print.DiagramType = dtPosition;
     print.Zoom = 250;
     print.Settings[1].MarginTop = 0.3;
     print.Settings[1].MovesPerDiagram = {25};
     print.Settings[2].NumbersFont = "DejaVu Sans";
     print.GameInfoOrder = {GI_Event, GI_Black};
+    f.Workspace->SetOptions(options);
+    f.Host.Panel = {100, 200, 300, 400};
     f.Workspace->SaveSettings();
     // Load again from the same store through a second workspace sharing it.
     class TShared : public TRegistryKey {
@@ -232,12 +243,13 @@ TEST(WorkspaceSettings, LoadSaveLoadRoundTrips) {
     };
     TWorkspaceFixture h(std::make_unique<TShared>(*store));
     h.Workspace->LoadSettings();
-    EXPECT_EQ(h.Workspace->BoardPointSize, f.Workspace->BoardPointSize);
-    EXPECT_EQ(h.Workspace->BoardSizeLeft, f.Workspace->BoardSizeLeft);
-    EXPECT_FALSE(h.Workspace->MouseHolder);
-    EXPECT_EQ(h.Workspace->ListOptions, f.Workspace->ListOptions);
-    EXPECT_EQ(h.Workspace->History, f.Workspace->History);
-    EXPECT_EQ(h.Workspace->PrintOptions, f.Workspace->PrintOptions);
+    const TWorkspaceOptions read = h.Workspace->Options(), written = f.Workspace->Options();
+    EXPECT_EQ(read.BoardPointSize, written.BoardPointSize);
+    EXPECT_EQ(read.BoardSizeLeft, written.BoardSizeLeft);
+    EXPECT_FALSE(read.MouseHolder);
+    EXPECT_EQ(read.ListOptions, written.ListOptions);
+    EXPECT_EQ(read.History, written.History);
+    EXPECT_EQ(read.PrintOptions, written.PrintOptions);
     EXPECT_EQ(h.Host.Panel, (TPanelPlace{100, 200, 300, 400}));
     EXPECT_EQ(h.Workspace->Holder().Dirs().NetDirs, f.Workspace->Holder().Dirs().NetDirs);
     EXPECT_EQ(h.Game.Loaded, "Game Comment");
@@ -265,11 +277,13 @@ TEST(WorkspaceSettings, DamagedPrintOptionsLoadAsDefaults) {
     WriteInteger(*sub, "Count", kSettingsCount);
     WriteBinary(*sub, "Game Info Order", c.order.data(), c.order.size());
     TWorkspaceFixture f(std::move(memory));
-    f.Workspace->PrintOptions.Zoom = 42;
+    TWorkspaceOptions options = f.Workspace->Options();
+    options.PrintOptions.Zoom = 42;
+    f.Workspace->SetOptions(options);
     f.Workspace->LoadSettings();
     TPrintOptions want = c.want;
     if (c.order.size() == 2) want.GameInfoOrder = {GI_Date};
-    EXPECT_EQ(f.Workspace->PrintOptions, want) << c.what;
+    EXPECT_EQ(f.Workspace->Options().PrintOptions, want) << c.what;
   }
 }
 
@@ -304,7 +318,7 @@ TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
   f.Workspace->LoadSettings();
   f.Workspace->SaveSettings();
   EXPECT_EQ(f.Host.Messages, std::vector<std::string>{"Cann't open registry"});
-  EXPECT_EQ(f.Workspace->BoardPointSize, kDefaultBoardPointSize);
+  EXPECT_EQ(f.Workspace->Options().BoardPointSize, kDefaultBoardPointSize);
 
   class TReadOnly : public TMemoryRegistry {
    public:
@@ -376,18 +390,18 @@ TEST(WorkspaceWindows, ClosingRemembersSizesInTheRightRecord) {
   TFakeWindow* board = f.Add("board");
   board->Form()->SizeBoard(30, 7);
   f.Workspace->RemoveActiveWindow(true);
-  EXPECT_EQ(f.Workspace->BoardPointSize[rkWholeBoard], 30u);
-  EXPECT_EQ(f.Workspace->BoardSizeLeft[rkWholeBoard], 7u);
+  EXPECT_EQ(f.Workspace->Options().BoardPointSize[rkWholeBoard], 30u);
+  EXPECT_EQ(f.Workspace->Options().BoardSizeLeft[rkWholeBoard], 7u);
 
   // A sub base list is a game list too; only its own record takes its size.
   f.Add("Base", TWindowKind::wkSubBaseList);
   f.Workspace->RemoveActiveWindow(true);
-  EXPECT_EQ(f.Workspace->ListOptions[0].Width, 777u);
-  EXPECT_EQ(f.Workspace->ListOptions[2].Width, 630u);
-  f.Add("Game History", TWindowKind::wkGameList);
+  EXPECT_EQ(f.Workspace->Options().ListOptions[0].Width, 777u);
+  EXPECT_EQ(f.Workspace->Options().ListOptions[2].Width, 630u);
+  f.Add("Game History", TWindowKind::wkGameList)->History = true;
   f.Workspace->RemoveActiveWindow(true);
-  EXPECT_EQ(f.Workspace->ListOptions[1].Width, 777u);
-  EXPECT_EQ(f.Workspace->ListOptions[2].Width, 630u);
+  EXPECT_EQ(f.Workspace->Options().ListOptions[1].Width, 777u);
+  EXPECT_EQ(f.Workspace->Options().ListOptions[2].Width, 630u);
 }
 
 TEST(WorkspaceWindows, DuplicateFollowsTheDefaultLineWithTheSourceView) {
@@ -595,7 +609,9 @@ TEST(WorkspaceWindows, TestBoardCopiesOnlyTheLine) {
 
 TEST(WorkspaceWindows, NewWindowsOffTheDesktopArePlacedAgain) {
   TWorkspaceFixture f;
-  f.Workspace->MouseHolder = false;
+  TWorkspaceOptions options = f.Workspace->Options();
+  options.MouseHolder = false;
+  f.Workspace->SetOptions(options);
   TGame game;
   game.BoardSize = 19;
   TWorkspaceWindow* window = f.Workspace->OpenGameWindow(game, 0, 0);
@@ -623,6 +639,30 @@ TEST(WorkspaceNodes, NodeKindTable) {
       {skUserMove, TNodeClass::ncNetMove},
   };
   for (const Case& c : cases) EXPECT_EQ(NodeClassOf(c.kind), c.cls) << c.kind;
+}
+
+// The pane each node kind shows, at each place: N(ety comment), G(ame comment), I(nfo of the
+// sub-net), J(oseki comment), or none.
+TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
+  struct Case {
+    std::int32_t kind;
+    const char* josekiNet;
+    const char* netWindow;
+    const char* gameWindow;
+  } const cases[] = {
+      {skPlain, "", "", ""},          {skBoardRoot, "", "", ""},   {skNetRoot, "I", "I", ""},
+      {skGameRoot, "J", "G", "G"},    {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
+      {skNetGameNode, "J", "G", "G"}, {skNetNode, "J", "N", "N"},  {skUserMove, "J", "N", "N"},
+  };
+  auto letter = [](std::int32_t kind, TNodePlace place) {
+    const std::optional<TPaneSlot> pane = PaneFor(kind, place);
+    return pane ? std::string(1, "NGIJ"[static_cast<int>(*pane)]) : std::string();
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(letter(c.kind, TNodePlace::npJosekiNet), c.josekiNet) << c.kind;
+    EXPECT_EQ(letter(c.kind, TNodePlace::npNetWindow), c.netWindow) << c.kind;
+    EXPECT_EQ(letter(c.kind, TNodePlace::npGameWindow), c.gameWindow) << c.kind;
+  }
 }
 
 TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {

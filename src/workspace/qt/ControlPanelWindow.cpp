@@ -374,24 +374,31 @@ void TControlPanelWindow::LoadInterfaceLanguage() {
   ApplyLanguageToAllWindows();
 }
 
-void TControlPanelWindow::LoadSettings(TRegistryKey& key) {
-  panel_.RestUsed = true;
-  panel_.RestHeight = static_cast<int>(ReadInteger(key, "Client Height Rest", 400));
+void TControlPanelWindow::LoadSettings(const TPanelOptions& values, TRegistryKey& key) {
+  // The rest height is set before the toolbars move, as the panel keeps it while they do.
+  panel_.RestUsed = values.RestUsed;
+  panel_.RestHeight = values.RestHeight;
   if (auto sub = OpenKeyForRead(key, kToolbarKey)) {
     std::string state = ReadString(*sub, kToolbarState, "");
     if (!state.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
   }
-  panel_.SetAlwaysOnTop(ReadBool(key, "Always On Top", false));
+  panel_.SetAlwaysOnTop(values.AlwaysOnTop);
   panel_.Relayout(false);
   panel_.UpdateActions();
 }
 
-void TControlPanelWindow::SaveSettings(TRegistryKey& key) const {
-  WriteBool(key, "Always On Top", panel_.AlwaysOnTop());
-  WriteBool(key, "Is Rest Client Used", true);
-  WriteInteger(key, "Client Height Rest", static_cast<std::uint32_t>(panel_.RestHeight));
+void TControlPanelWindow::ApplyPanelOptions(const TPanelOptions& values) {
+  panel_.RestUsed = values.RestUsed;
+  panel_.RestHeight = values.RestHeight;
+  panel_.SetAlwaysOnTop(values.AlwaysOnTop);
+  panel_.Relayout(false);
+  panel_.UpdateActions();
+}
+
+TPanelOptions TControlPanelWindow::SaveSettings(TRegistryKey& key) const {
   if (auto sub = OpenKeyForWrite(key, kToolbarKey))
     WriteString(*sub, kToolbarState, saveState().toBase64().toStdString());
+  return {panel_.RestHeight, true, panel_.AlwaysOnTop()};
 }
 
 }  // namespace kessaro

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "workspace/Main.h"
+#include "workspace/WorkspaceOptions.h"
 
 class QAction;
 class QMenu;
@@ -49,10 +50,13 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   // The panel is closing (Exit, Ctrl+Q or the close box): the program ends after it.
   std::function<void()> OnClosing;
 
-  // "Toolbar" (positions and visibility), "Always On Top", "Is Rest Client Used" and "Client
-  // Height Rest" under the program's key.
-  void LoadSettings(TRegistryKey& key);
-  void SaveSettings(TRegistryKey& key) const;
+  // The panel's values come from the options record; the toolbars' places and visibility
+  // (a form of the toolkit's own) are kept under "Toolbar" of the program's key.
+  void LoadSettings(const TPanelOptions& values, TRegistryKey& key);
+  // Writes the toolbars' state and returns the panel's values for the options record.
+  TPanelOptions SaveSettings(TRegistryKey& key) const;
+  // The rest height and always-on-top of the options record.
+  void ApplyPanelOptions(const TPanelOptions& values);
 
   // The host.
   void ShowActionStates(const TActionStates& states) override;

@@ -154,21 +154,12 @@ TScreenRect TQtWorkspaceHost::WorkArea() const {
 }
 
 TPanelPlace TQtWorkspaceHost::PanelPlace() const {
-  if (pendingPlace_) return *pendingPlace_;
   const QRect g = panel_->geometry();
   return {g.left(), g.top(), g.width(), g.height()};
 }
 
 void TQtWorkspaceHost::SetPanelPlace(const TPanelPlace& place) {
-  pendingPlace_ = place;
-  if (QThread::currentThread() == qApp->thread()) ApplyPanelPlace();
-}
-
-void TQtWorkspaceHost::ApplyPanelPlace() {
-  if (!pendingPlace_) return;
-  const TPanelPlace p = *pendingPlace_;
-  pendingPlace_.reset();
-  panel_->setGeometry(p.Left, p.Top, p.Width, p.Height);
+  panel_->setGeometry(place.Left, place.Top, place.Width, place.Height);
 }
 
 void TQtWorkspaceHost::ActivateControlPanel() {
@@ -177,7 +168,7 @@ void TQtWorkspaceHost::ActivateControlPanel() {
 }
 
 void TQtWorkspaceHost::ShowMessage(const std::string& text) {
-  OnUiThread([&] { QMessageBox::warning(nullptr, Utf8Text(kProgramName), Utf8Text(text)); });
+  QMessageBox::warning(nullptr, Utf8Text(kProgramName), Utf8Text(text));
 }
 
 bool TQtWorkspaceHost::AskOkCancel(const std::string& text) {

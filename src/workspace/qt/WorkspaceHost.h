@@ -1,7 +1,9 @@
 #pragma once
 // The workspace's screen: the window factory over board window views, the desktop's
-// rectangles, message boxes, and the four panes as widgets over their logic. Calls that come
-// from the loading thread (questions of the bases while they load) run on the UI thread.
+// rectangles, message boxes, and the four panes as widgets over their logic. Only the
+// questions of the bases while they load (AskOkCancel, AskYesNo) may come from the loading
+// thread; they are answered on the UI thread, which waits for them. Every other call must come
+// from the UI thread.
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -67,9 +69,7 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   TScreenRect DesktopRect() const override;
   TScreenRect WorkArea() const override;
   TPanelPlace PanelPlace() const override;
-  // From the loading thread the place is kept and applied by ApplyPanelPlace.
   void SetPanelPlace(const TPanelPlace& place) override;
-  void ApplyPanelPlace();
   void ActivateControlPanel() override;
 
   void ShowMessage(const std::string& text) override;
@@ -88,7 +88,6 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   // The import's progress window, made with the host so that its texts join the tables.
   std::unique_ptr<TImportVarsView> importVars_;
   TBoardProperties* properties_ = nullptr;
-  std::optional<TPanelPlace> pendingPlace_;
   std::minstd_rand random_{std::random_device{}()};
 };
 

@@ -399,9 +399,12 @@ TEST_F(Panel, HidingTheStatusBarKeepsThePaneHeight) {
   EXPECT_TRUE(panel->Toolbar(tbSymmetry)->isHidden());
   panel->Action(A::actAlwaysOnTop)->trigger();
   TMemoryRegistry key;
-  panel->SaveSettings(key);
+  TWorkspaceOptions options;
+  options.Panel = panel->SaveSettings(key);
+  options.Save(key);
+  options.Load(key);
   auto again = std::make_unique<TControlPanelWindow>();
-  again->LoadSettings(key);
+  again->LoadSettings(options.Panel, key);
   EXPECT_TRUE(again->Toolbar(tbSymmetry)->isHidden());
   EXPECT_TRUE(again->Panel().AlwaysOnTop());
   EXPECT_TRUE(again->Action(A::actAlwaysOnTop)->isChecked());
