@@ -28,6 +28,14 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to), at += to.size();
 }
 
+// The sample games, copied beside the home and built by a relative path: the game base stores
+// the path, and its length and checksum show in the string base's records, so the path must
+// not depend on the checkout or the temporary folder.
+const std::string& GamesCopy() {
+  static const std::string games = test::TempPath("golden-games");
+  return games;
+}
+
 std::string Normalised(std::string text, const std::string& home) {
   ReplaceAll(text, home, "@HOME@");
   ReplaceAll(text, test::SourceDir(), "@SOURCE@");
@@ -132,10 +140,15 @@ class GoldenOutput : public ::testing::Test {
     damaged_ = test::TempPath("golden-damaged");
     fs::remove_all(home_);
     fs::remove_all(damaged_);
-    ASSERT_EQ(RunCli({"build", "--out", home_, "--min-games", "1",
-                      test::SourceDir() + "/data/sample/games"})
-                  .status,
-              kExitOk);
+    fs::remove_all(GamesCopy());
+    fs::copy(test::SourceDir() + "/data/sample/games", GamesCopy(), fs::copy_options::recursive);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(fs::path(GamesCopy()).parent_path());
+    const int built =
+        RunCli({"build", "--out", home_, "--min-games", "1", fs::path(GamesCopy()).filename()})
+            .status;
+    fs::current_path(cwd);
+    ASSERT_EQ(built, kExitOk);
     const std::string file = test::TempPath("golden-joseki.sgf");
     std::ofstream(file, std::ios::binary)
         << "(;GM[1];B[pp]C[star];W[nq](;B[pn]C[new]LB[qq:A])(;W[qq]))(;GM[1];B[jj])";
