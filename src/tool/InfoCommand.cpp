@@ -20,6 +20,7 @@
 
 #include "bases/BaseHolder.h"
 #include "bases/BaseSorting.h"
+#include "bases/HomeFolders.h"
 #include "bases/Nety.h"
 #include "bases/PositionBase.h"
 #include "bases/Statistic.h"
@@ -104,7 +105,7 @@ std::string HomeOf(const std::string& file) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(file, ec).parent_path();
   const std::string name = folder.filename().string();
-  for (const char* known : {"Net", "Sub Base", "Vars Base", "Index"})
+  for (const char* known : {kNetDir, kSubBaseDir, kVarsBaseDir, kIndexDir})
     if (name == known) return folder.parent_path().string() + "/";
   return "";
 }
@@ -265,7 +266,7 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
   // The owner among the sub-nets of the home the file lies in, and the owner's net.
   const std::string home = HomeOf(name);
   std::vector<std::string> subNets;
-  if (!home.empty()) FindFiles(home + "Sub Base;" + home + "Net", "*.sns", true, subNets);
+  if (!home.empty()) FindFiles(home + kSubBaseDir + ";" + home + kNetDir, "*.sns", true, subNets);
   std::unique_ptr<TSubNety> owner;
   for (const std::string& file : subNets) {
     auto sub = std::make_unique<TSubNety>();
@@ -279,7 +280,7 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
   bool netFound = false;
   if (owner != nullptr) {
     std::vector<std::string> nets;
-    FindFiles(home + "Net", "*.net", true, nets);
+    FindFiles(home + kNetDir, "*.net", true, nets);
     for (const std::string& file : nets) {
       TNetyFile net;
       net.SetReadOnly(true);
@@ -515,7 +516,7 @@ void ReportSortIndex(const std::string& name, TInfoReport& r) {
   // variations base), else against the identifiers any sub base can have.
   const std::string home = HomeOf(name);
   std::vector<std::string> subBases;
-  if (!home.empty()) FindFiles(home + "Sub Base", "*.sbs", true, subBases);
+  if (!home.empty()) FindFiles(home + kSubBaseDir, "*.sbs", true, subBases);
   TVarsBase vars;
   vars.SetReadOnly(true);
   if (!home.empty()) vars.Open(home + "Vars Base/Vars");
