@@ -11,18 +11,21 @@ namespace {
 using A = TAction;
 
 // The edit mode each stone action sets.
-constexpr std::pair<TAction, TEditMode> kStoneModes[] = {
-    {A::actRemoveStone, TEditMode::emRemoveStone},
-    {A::actAddBlackStone, TEditMode::emAddBlack},
-    {A::actAddWhiteStone, TEditMode::emAddWhite},
-    {A::actAddBlackWhiteStone, TEditMode::emAddBlackWhite},
-    {A::actAddWhiteBlackStone, TEditMode::emAddWhiteBlack},
-};
-
 std::optional<TEditMode> StoneMode(TAction a) {
-  for (const auto& [action, mode] : kStoneModes)
-    if (action == a) return mode;
-  return std::nullopt;
+  switch (a) {
+    case A::actRemoveStone:
+      return TEditMode::emRemoveStone;
+    case A::actAddBlackStone:
+      return TEditMode::emAddBlack;
+    case A::actAddWhiteStone:
+      return TEditMode::emAddWhite;
+    case A::actAddBlackWhiteStone:
+      return TEditMode::emAddBlackWhite;
+    case A::actAddWhiteBlackStone:
+      return TEditMode::emAddWhiteBlack;
+    default:
+      return std::nullopt;
+  }
 }
 
 constexpr int kLockedImage = 38;

@@ -57,7 +57,26 @@ inline TActionState EnabledIf(bool enabled, bool checked = false) {
 
 // The symmetry code a rotation or mirror action applies (the board's codes 1..7), 0 for the
 // other actions.
-int SymmetryCodeOf(TAction action);
+constexpr int SymmetryCodeOf(TAction action) {
+  switch (action) {
+    case TAction::act90Degrees:
+      return 3;
+    case TAction::act180Degrees:
+      return 6;
+    case TAction::act270Degrees:
+      return 5;
+    case TAction::actHorizontal:
+      return 4;
+    case TAction::actVertical:
+      return 2;
+    case TAction::actDiagonal1:
+      return 1;
+    case TAction::actDiagonal7:
+      return 7;
+    default:
+      return 0;
+  }
+}
 
 // What a command may ask of the screen while it runs: its dialogs and the clipboard.
 class TCommandUi {

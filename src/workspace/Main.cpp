@@ -114,9 +114,14 @@ const TActionEntry kSep{TActionEntry::Separator, A::actFile};
 
 // The toolbar a View > Toolbars item shows or hides, if the action is one.
 const TToolbarDef* ToolbarOfItem(TAction a) {
-  for (const TToolbarDef& bar : Toolbars())
-    if (bar.ShowItem == a) return &bar;
-  return nullptr;
+  // Asked for every action at every update: looked up once.
+  static const std::array<const TToolbarDef*, kActionCount> byAction = [] {
+    std::array<const TToolbarDef*, kActionCount> bars{};
+    for (const TToolbarDef& bar : Toolbars())
+      if (bar.ShowItem) bars[static_cast<std::size_t>(*bar.ShowItem)] = &bar;
+    return bars;
+  }();
+  return byAction[static_cast<std::size_t>(a)];
 }
 
 }  // namespace
@@ -139,27 +144,6 @@ std::optional<TAction> BoardKeyAction(std::string_view key) {
   for (const TActionRow& row : kTable)
     if (row.BoardKey && key == row.Shortcut) return row.Action;
   return std::nullopt;
-}
-
-int SymmetryCodeOf(TAction a) {
-  switch (a) {
-    case A::act90Degrees:
-      return 3;
-    case A::act180Degrees:
-      return 6;
-    case A::act270Degrees:
-      return 5;
-    case A::actHorizontal:
-      return 4;
-    case A::actVertical:
-      return 2;
-    case A::actDiagonal1:
-      return 1;
-    case A::actDiagonal7:
-      return 7;
-    default:
-      return 0;
-  }
 }
 
 std::string ActionCaption(TAction action, const TStringsHolder& strings) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -162,6 +163,19 @@ TEST_F(Fixture, Screenshots) {
   shoot("game-move50-rotated.png");
   window.findChild<QAction*>("InvertedItem")->trigger();
   shoot("game-move50-rotated-inverted.png");
+  // The context menu, from the action table, with its Rotate submenu open.
+  QMenu& menu = window.ContextMenu();
+  menu.popup(window.mapToGlobal(QPoint(40, 40)));
+  QApplication::processEvents();
+  EXPECT_TRUE(menu.grab().save(QDir(dir).filePath("context-menu.png")));
+  QMenu* rotate = window.findChild<QAction*>("RotateItem")->menu();
+  ASSERT_NE(rotate, nullptr);
+  rotate->popup(window.mapToGlobal(QPoint(60, 60)));
+  QApplication::processEvents();
+  EXPECT_TRUE(rotate->grab().save(QDir(dir).filePath("context-menu-rotate.png")));
+  EXPECT_TRUE(window.findChild<QAction*>("InvertedItem")->isChecked());
+  menu.close();
+  rotate->close();
 }
 
 }  // namespace
