@@ -54,23 +54,12 @@ struct Workspace : TControlPanelTarget, TNullControlPanelHost {
     }
   }
   // The workspace's answers as the program gives them for three board windows.
-  std::optional<TActionState> State(TAction a) const override {
-    switch (a) {
-      case TAction::actImportJoseki:
-      case TAction::actSaveBase:
-      case TAction::actJoseki:
-      case TAction::actSound:
-      case TAction::actDuplicateBoard:
-      case TAction::actCreateTestBoard:
-      case TAction::actCreateGameBoard:
-      case TAction::actSwitchWindow:
-      case TAction::actClose:
-      case TAction::actCloseAll:
-      case TAction::actCopy:
-        return EnabledIf(true);
-      default:
-        return std::nullopt;
-    }
+  void AnswerStates(TActionAnswers& answers) const override {
+    for (const TAction a :
+         {TAction::actImportJoseki, TAction::actSaveBase, TAction::actJoseki, TAction::actSound,
+          TAction::actDuplicateBoard, TAction::actCreateTestBoard, TAction::actCreateGameBoard,
+          TAction::actSwitchWindow, TAction::actClose, TAction::actCloseAll, TAction::actCopy})
+      Answer(answers, a) = EnabledIf(true);
   }
   bool Execute(TAction, TCommandUi&) override { return false; }
   TCommandTarget* ActiveCommands() override { return forms.front().get(); }
@@ -89,8 +78,11 @@ struct Workspace : TControlPanelTarget, TNullControlPanelHost {
 void BM_BoardWindowStates(benchmark::State& state) {
   Workspace ws;
   const TBoardForm& form = *ws.forms.front();
-  for (auto _ : state)
-    for (const TActionRow& row : ActionTable()) benchmark::DoNotOptimize(form.State(row.Action));
+  for (auto _ : state) {
+    TActionAnswers answers{};
+    form.AnswerStates(answers);
+    benchmark::DoNotOptimize(answers.data());
+  }
 }
 BENCHMARK(BM_BoardWindowStates)->Unit(benchmark::kMicrosecond);
 

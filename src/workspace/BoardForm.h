@@ -172,7 +172,7 @@ class TBoardForm : public TCommandTarget {
   bool ShowModifiers(bool show, bool all);
 
   // Commands.
-  std::optional<TActionState> State(TAction action) const override;
+  void AnswerStates(TActionAnswers& answers) const override;
   bool Execute(TAction action, TCommandUi& ui) override;
   // The state of an item of the window's own context menu (Invert, Rotate, Symmetry): the
   // window inverts whenever inversion is allowed, while the panel offers it on net windows.

@@ -33,52 +33,33 @@ constexpr int kUnlockedImage = 37;
 
 }  // namespace
 
-std::optional<TActionState> TBoardForm::State(TAction a) const {
-  if (SymmetryCodeOf(a) != 0) return EnabledIf(true);
-  if (const auto mode = StoneMode(a)) {
-    const bool shading = ShadowAllowed && board_.ShadowBoard;
-    return EnabledIf(editable_ && IsNetWindow(), !shading && editMode_ == *mode);
-  }
-  const bool hasChild = current_ != nullptr && current_->FirstChild != nullptr;
-  switch (a) {
-    case A::actRotate:
-    case A::actSymmetry:
-    case A::actAutoShow:
-      return EnabledIf(true, a == A::actAutoShow && AutoShowActive());
-    // The panel offers inversion on net windows (TNetyForm); the context menu asks
-    // ContextMenuState.
-    case A::actInvert:
-      return EnabledIf(false, inverted_);
-    case A::actBegin:
-    case A::actBack10Moves:
-    case A::actPriorNode:
-    case A::actBack:
-      return EnabledIf(moveNumber_ > 0);
-    case A::actNext:
-    case A::actNextNode:
-    case A::actNext10Moves:
-    case A::actEnd:
-      return EnabledIf(hasChild);
-    case A::actGoToMoveNumber:
-      return EnabledIf(root_.FirstChild != nullptr);
-    case A::actTenuki:
-      return EnabledIf(tenukiAllowed_ || IsNetWindow());
-    case A::actShowLettersOnBoard:
-      return EnabledIf(true, board_.ShowLetters);
-    case A::actShowSymmetricLetters:
-      return EnabledIf(true, symmetricLetters_);
-    case A::actReadOnly:
-      return EnabledIf(true, !editable_);
-    case A::actShadowBoard:
-      return EnabledIf(ShadowAllowed, ShadowAllowed && board_.ShadowBoard);
-    case A::actStones:
-    case A::actClearModifiers:
-      return EnabledIf(editable_ && IsNetWindow());
-    case A::actLockWindow:
-      return TActionState{true, false, locked_ ? kLockedImage : kUnlockedImage};
-    default:
-      return std::nullopt;
-  }
+void TBoardForm::AnswerStates(TActionAnswers& answers) const {
+  const auto set = [&answers](std::initializer_list<TAction> actions, TActionState state) {
+    for (const TAction a : actions) Answer(answers, a) = state;
+  };
+  set({A::act90Degrees, A::act180Degrees, A::act270Degrees, A::actHorizontal, A::actVertical,
+       A::actDiagonal1, A::actDiagonal7, A::actRotate, A::actSymmetry},
+      EnabledIf(true));
+  set({A::actAutoShow}, EnabledIf(true, AutoShowActive()));
+  // The panel offers inversion on net windows (TNetyForm); the context menu asks
+  // ContextMenuState.
+  set({A::actInvert}, EnabledIf(false, inverted_));
+  set({A::actBegin, A::actBack10Moves, A::actPriorNode, A::actBack}, EnabledIf(moveNumber_ > 0));
+  set({A::actNext, A::actNextNode, A::actNext10Moves, A::actEnd},
+      EnabledIf(current_ != nullptr && current_->FirstChild != nullptr));
+  set({A::actGoToMoveNumber}, EnabledIf(root_.FirstChild != nullptr));
+  set({A::actTenuki}, EnabledIf(tenukiAllowed_ || IsNetWindow()));
+  set({A::actShowLettersOnBoard}, EnabledIf(true, board_.ShowLetters));
+  set({A::actShowSymmetricLetters}, EnabledIf(true, symmetricLetters_));
+  set({A::actReadOnly}, EnabledIf(true, !editable_));
+  const bool shading = ShadowAllowed && board_.ShadowBoard;
+  set({A::actShadowBoard}, EnabledIf(ShadowAllowed, shading));
+  const bool stones = editable_ && IsNetWindow();
+  set({A::actStones, A::actClearModifiers}, EnabledIf(stones));
+  for (const TAction a : {A::actRemoveStone, A::actAddBlackStone, A::actAddWhiteStone,
+                          A::actAddBlackWhiteStone, A::actAddWhiteBlackStone})
+    set({a}, EnabledIf(stones, !shading && editMode_ == StoneMode(a)));
+  set({A::actLockWindow}, TActionState{true, false, locked_ ? kLockedImage : kUnlockedImage});
 }
 
 bool TBoardForm::Execute(TAction a, TCommandUi& ui) {

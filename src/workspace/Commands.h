@@ -3,6 +3,7 @@
 // The control panel asks the active window first, then the workspace, then answers its own
 // commands; an action nobody answers is disabled. So a new command is a row of the action
 // table (Main.h), its interface string, the one logic that answers it, and its test.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,12 @@ inline TActionState EnabledIf(bool enabled, bool checked = false) {
   return {enabled, checked, kNoImage};
 }
 
+// The answers for every action, by action; none where nobody answered.
+using TActionAnswers = std::array<std::optional<TActionState>, kActionCount>;
+inline std::optional<TActionState>& Answer(TActionAnswers& answers, TAction action) {
+  return answers[static_cast<std::size_t>(action)];
+}
+
 // The symmetry code a rotation or mirror action applies (the board's codes 1..7), 0 for the
 // other actions.
 constexpr int SymmetryCodeOf(TAction action) {
@@ -105,10 +112,27 @@ class TNullCommandUi : public TCommandUi {
 class TCommandTarget {
  public:
   virtual ~TCommandTarget() = default;
-  // The state of an action this target answers; none for an action it leaves to others.
-  virtual std::optional<TActionState> State(TAction action) const = 0;
+  // Writes the state of every action this target answers, leaving the others as they are.
+  // All at once: the panel asks after every command and step, for every row of the table.
+  virtual void AnswerStates(TActionAnswers& answers) const = 0;
   // Runs an action this target answers and returns true; false leaves it to others.
   virtual bool Execute(TAction action, TCommandUi& ui) = 0;
+
+  // The state of one action; none when this target leaves it to others.
+  std::optional<TActionState> State(TAction action) const {
+    TActionAnswers answers{};
+    AnswerStates(answers);
+    return Answer(answers, action);
+  }
+
+ protected:
+  // For a target that answers action by action: `stateOf` for every action.
+  template <class F>
+  static void AnswerEach(TActionAnswers& answers, F&& stateOf) {
+    for (int i = 0; i < kActionCount; ++i)
+      if (auto state = stateOf(static_cast<TAction>(i)))
+        answers[static_cast<std::size_t>(i)] = state;
+  }
 };
 
 }  // namespace kessaro

@@ -269,20 +269,20 @@ const std::vector<TToolbarDef>& Toolbars() {
 }
 
 void TControlPanel::UpdateActions() {
-  TCommandTarget* window = nullptr;
+  // Asked in reverse order, each answer overwriting the one before: the active window has the
+  // last word, then the workspace, then the panel.
+  TActionAnswers answers{};
+  AnswerOwnStates(answers);
   if (target_ != nullptr) {
-    window = target_->ActiveCommands();
+    target_->AnswerStates(answers);
+    if (const TCommandTarget* window = target_->ActiveCommands()) window->AnswerStates(answers);
     TBoardForm* active = target_->ActiveBoard();
     for (TBoardForm* form : target_->BoardWindows()) form->AutoShowPaused = form != active;
   }
   for (const TActionRow& row : kTable) {
-    std::optional<TActionState> state;
-    if (window != nullptr) state = window->State(row.Action);
-    if (!state && target_ != nullptr) state = target_->State(row.Action);
-    if (!state) state = OwnState(row.Action);
-    TActionState& shown = states_[static_cast<std::size_t>(row.Action)];
-    shown = state.value_or(TActionState{});
-    if (shown.Image == kNoImage) shown.Image = row.Image;
+    const std::size_t i = static_cast<std::size_t>(row.Action);
+    states_[i] = answers[i].value_or(TActionState{});
+    if (states_[i].Image == kNoImage) states_[i].Image = row.Image;
   }
   host_.ShowActionStates(states_);
 }
@@ -304,35 +304,19 @@ void TControlPanel::ToggleStatusBar() {
   }
 }
 
-std::optional<TActionState> TControlPanel::OwnState(TAction a) const {
-  if (const TToolbarDef* bar = ToolbarOfItem(a))
-    return EnabledIf(true, host_.ToolbarVisible(bar->Name));
-  switch (a) {
-    case A::actAlwaysOnTop:
-      return EnabledIf(true, alwaysOnTop_);
-    case A::actStatusBarItem:
-      return EnabledIf(true, host_.Heights().StatusBarVisible);
-    case A::actExit:
-    case A::actAbout:
-    case A::actSaveInterfaceLanguageStrings:
-    case A::actLoadInterfaceLanguageStrings:
-      return EnabledIf(true);
-    // Menus whose items answer for themselves; Rotate, Symmetry and Stones are the board
-    // windows', Language has no items.
-    case A::actFile:
-    case A::actGoBase:
-    case A::actEdit:
-    case A::actView:
-    case A::actNavigate:
-    case A::actWindow:
-    case A::actHelp:
-    case A::actNew:
-    case A::actPreferences:
-    case A::actToolbars:
-      return EnabledIf(true);
-    default:
-      return std::nullopt;
-  }
+void TControlPanel::AnswerOwnStates(TActionAnswers& answers) const {
+  for (const TToolbarDef& bar : Toolbars())
+    if (bar.ShowItem)
+      Answer(answers, *bar.ShowItem) = EnabledIf(true, host_.ToolbarVisible(bar.Name));
+  Answer(answers, A::actAlwaysOnTop) = EnabledIf(true, alwaysOnTop_);
+  Answer(answers, A::actStatusBarItem) = EnabledIf(true, host_.Heights().StatusBarVisible);
+  // Menus whose items answer for themselves; Rotate, Symmetry and Stones are the board
+  // windows', Language has no items.
+  for (const TAction a :
+       {A::actExit, A::actAbout, A::actSaveInterfaceLanguageStrings,
+        A::actLoadInterfaceLanguageStrings, A::actFile, A::actGoBase, A::actEdit, A::actView,
+        A::actNavigate, A::actWindow, A::actHelp, A::actNew, A::actPreferences, A::actToolbars})
+    Answer(answers, a) = EnabledIf(true);
 }
 
 bool TControlPanel::ExecuteOwn(TAction a) {

@@ -204,7 +204,7 @@ class TControlPanel {
  private:
   // The panel's own commands: exit, about, always on top, toolbars, status bar, language files
   // and the menus that hold the others.
-  std::optional<TActionState> OwnState(TAction action) const;
+  void AnswerOwnStates(TActionAnswers& answers) const;
   bool ExecuteOwn(TAction action);
   void ToggleStatusBar();
 

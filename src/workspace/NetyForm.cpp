@@ -130,15 +130,10 @@ bool TNetyForm::UnknownClick(TBoardPoint point) {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-std::optional<TActionState> TNetyForm::State(TAction action) const {
-  switch (action) {
-    case TAction::actInvert:
-      return EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
-    case TAction::actDoMovesColoring:
-      return EnabledIf(true, movesColouring_);
-    default:
-      return TBoardForm::State(action);
-  }
+void TNetyForm::AnswerStates(TActionAnswers& answers) const {
+  TBoardForm::AnswerStates(answers);
+  Answer(answers, TAction::actInvert) = EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
+  Answer(answers, TAction::actDoMovesColoring) = EnabledIf(true, movesColouring_);
 }
 
 bool TNetyForm::Execute(TAction action, TCommandUi& ui) {

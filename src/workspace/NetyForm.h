@@ -50,7 +50,7 @@ class TNetyForm : public TBoardForm {
   void EnterNode(TSequence* node) override;
   void SaveNode(TSequence* node) override;
   // Adds inversion (when the net allows it) and the moves colouring.
-  std::optional<TActionState> State(TAction action) const override;
+  void AnswerStates(TActionAnswers& answers) const override;
   bool Execute(TAction action, TCommandUi& ui) override;
 
   void SetMovesColouring(bool on);

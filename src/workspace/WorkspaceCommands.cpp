@@ -14,31 +14,21 @@ constexpr int kSoundOffImage = 35;
 
 }  // namespace
 
-std::optional<TActionState> TMainWorkSpace::State(TAction a) const {
+void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   const bool board = ActiveBoard() != nullptr;
   const bool anyWindow = !windows_.empty();
-  switch (a) {
-    case A::actImportJoseki:
-    case A::actSaveBase:
-      return EnabledIf(holder_->PositionBase() != nullptr);
-    case A::actJoseki:
-      return EnabledIf(holder_->JosekiNet() != nullptr);
-    case A::actSound:
-      return TActionState{true, false,
-                          windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage};
-    case A::actDuplicateBoard:
-    case A::actCreateTestBoard:
-    case A::actCreateGameBoard:
-      return EnabledIf(board);
-    case A::actSwitchWindow:
-      return EnabledIf(board && windows_.size() > 1);
-    case A::actClose:
-    case A::actCloseAll:
-    case A::actCopy:
-      return EnabledIf(anyWindow);
-    default:
-      return std::nullopt;
-  }
+  const bool positions = holder_->PositionBase() != nullptr;
+  const auto set = [&answers](std::initializer_list<TAction> actions, TActionState state) {
+    for (const TAction a : actions) Answer(answers, a) = state;
+  };
+  set({A::actImportJoseki, A::actSaveBase}, EnabledIf(positions));
+  set({A::actJoseki}, EnabledIf(holder_->JosekiNet() != nullptr));
+  set({A::actSound},
+      TActionState{true, false,
+                   windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage});
+  set({A::actDuplicateBoard, A::actCreateTestBoard, A::actCreateGameBoard}, EnabledIf(board));
+  set({A::actSwitchWindow}, EnabledIf(board && windows_.size() > 1));
+  set({A::actClose, A::actCloseAll, A::actCopy}, EnabledIf(anyWindow));
 }
 
 bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {

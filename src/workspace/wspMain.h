@@ -322,7 +322,7 @@ class TMainWorkSpace : public TControlPanelTarget {
   void PlaceNewWindow(TWorkspaceWindow& window);
 
   // Commands (WorkspaceCommands.cpp).
-  std::optional<TActionState> State(TAction action) const override;
+  void AnswerStates(TActionAnswers& answers) const override;
   bool Execute(TAction action, TCommandUi& ui) override;
   TCommandTarget* ActiveCommands() override;
   std::vector<TBoardForm*> BoardWindows() const override;

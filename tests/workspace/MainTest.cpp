@@ -58,7 +58,10 @@ TEST(ActionTable, RowsCarryTheirOwnIdentifiersAndEveryPlacementIsARow) {
 // The workspace as the control panel sees it, with real game windows on the null canvas; its
 // own answers follow the workspace's rules (TMainWorkSpace's are tested over a real workspace).
 struct RecordingTarget : TControlPanelTarget {
-  std::optional<TActionState> State(TAction a) const override {
+  void AnswerStates(TActionAnswers& answers) const override {
+    AnswerEach(answers, [this](TAction a) { return StateOf(a); });
+  }
+  std::optional<TActionState> StateOf(TAction a) const {
     switch (a) {
       case A::actJoseki:
       case A::actImportJoseki:
@@ -284,7 +287,10 @@ TEST_F(Panel, LockImageFollowsTheActiveWindowAndAnotherWindowAnswersBeforeTheWor
 
   // A window of another kind answers its own lock and copy; the workspace the rest.
   struct List : TCommandTarget {
-    std::optional<TActionState> State(TAction a) const override {
+    void AnswerStates(TActionAnswers& answers) const override {
+      AnswerEach(answers, [this](TAction a) { return StateOf(a); });
+    }
+    std::optional<TActionState> StateOf(TAction a) const {
       if (a == A::actLockWindow) return TActionState{true, false, locked ? 38 : 37};
       if (a == A::actCopy) return EnabledIf(true);
       return std::nullopt;

@@ -71,7 +71,10 @@ TBoardWindow::TFormFactory GameOn(const std::string& sgf) {
 // The workspace as far as the panel needs it: board windows in activation order, the
 // workspace's commands recorded.
 struct Target : TControlPanelTarget {
-  std::optional<TActionState> State(TAction a) const override {
+  void AnswerStates(TActionAnswers& answers) const override {
+    AnswerEach(answers, [this](TAction a) { return StateOf(a); });
+  }
+  std::optional<TActionState> StateOf(TAction a) const {
     switch (a) {
       case TAction::actJoseki:
       case TAction::actSaveBase:
