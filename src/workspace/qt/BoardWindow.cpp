@@ -15,12 +15,9 @@
 
 #include "display/BoardProperties.h"
 #include "display/qt/BoardWidget.h"
-<<<<<<< HEAD
-#include "workspace/Main.h"
-=======
 #include "display/qt/QtTimer.h"
 #include "platform/qt/QtText.h"
->>>>>>> h29-seams
+#include "workspace/Main.h"
 
 namespace kessaro {
 
@@ -95,42 +92,11 @@ TBoardWindow::TBoardWindow(TGraphics& graphics, const TFormFactory& makeForm,
     panels_[static_cast<std::size_t>(i)] = label;
   }
 
-<<<<<<< HEAD
   form_ = makeForm(*this, graphics);
   menu_ = new QMenu(this);
   AddMenuItems(*menu_, TBoardForm::ContextMenuActions());
   connect(menu_, &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
   UpdateMenuItems();
-=======
-  menu_ = new QMenu(this);
-  QMenu* rotate = nullptr;
-  QMenu* symmetry = nullptr;
-  for (int i = 0; i < kBoardMenuItemCount; ++i) {
-    const auto item = static_cast<TBoardMenuItem>(i);
-    QAction* action = nullptr;
-    const QString caption = Utf8Text(DefaultBoardText(MenuItemText(item)));
-    if (item == miRotate) {
-      rotate = menu_->addMenu(caption);
-      action = rotate->menuAction();
-    } else if (item == miSymmetry) {
-      symmetry = menu_->addMenu(caption);
-      action = symmetry->menuAction();
-    } else {
-      QMenu* into = MenuItemSymmetry(item) == 0 ? menu_ : item <= mi270Degrees ? rotate : symmetry;
-      action = into->addAction(caption);
-      connect(action, &QAction::triggered, this, [this, item] { form_->MenuClick(item); });
-    }
-    action->setObjectName(kItemNames[i]);
-    actions_[static_cast<std::size_t>(i)] = action;
-  }
-  actions_[miInverted]->setCheckable(true);
-
-  form_ = makeForm(*this, graphics);
-  // Captions through the window's interface texts.
-  for (int i = 0; i < kBoardMenuItemCount; ++i)
-    actions_[static_cast<std::size_t>(i)]->setText(
-        Utf8Text(form_->Texts(MenuItemText(static_cast<TBoardMenuItem>(i)))));
->>>>>>> h29-seams
   form_->Board().Properties = properties_;
   form_->ExtraHeight = kStatusBarHeight;
 
@@ -181,7 +147,7 @@ void TBoardWindow::RequestClose() {
 
 void TBoardWindow::AddMenuItems(QMenu& menu, const std::vector<TAction>& actions) {
   for (const TAction a : actions) {
-    const QString caption = FromText(ActionCaption(a));
+    const QString caption = Utf8Text(ActionCaption(a));
     QAction* item = nullptr;
     if (const TMenuDef* sub = MenuOf(a)) {
       QMenu* submenu = menu.addMenu(caption);
