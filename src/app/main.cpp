@@ -17,6 +17,7 @@
 #include "display/qt/QtCanvas.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
+#include "workspace/CommandLine.h"
 #include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/WorkspaceHost.h"
 #include "workspace/wspMain.h"
@@ -33,6 +34,8 @@ constexpr std::int64_t kCounterFrequency =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help, --version and unknown options end the program here, before any display is opened.
+  if (const auto status = kessaro::ReadProgramCommandLine(argc, argv)) return *status;
   using namespace kessaro;
   QElapsedTimer launch;
   launch.start();

@@ -1,5 +1,7 @@
 #include "strings/EditComment.h"
 
+#include "platform/CodePage.h"
+
 namespace kessaro {
 
 std::string CleanMemoText(std::string_view memo) {
@@ -19,6 +21,16 @@ std::string CleanMemoText(std::string_view memo) {
 
 bool CommitMemo(std::string_view memo, TLanguage language, TStringSet& set) {
   return set.SetText(language, CleanMemoText(memo));
+}
+
+bool MemoMoves(std::string_view memo, TLanguage shown, TLanguage chosen, const TStringSet& set) {
+  if (chosen == shown) return false;
+  const std::string text = CleanMemoText(memo);
+  return !text.empty() && set.GetText(shown).empty() && set.GetText(chosen).empty();
+}
+
+std::string RecodeMemo(std::string_view memo, TLanguage from, TLanguage to) {
+  return FromUtf8(to, ToUtf8(from, memo));
 }
 
 const std::vector<TDesignText>& EditCommentDesignTexts() {
@@ -63,11 +75,20 @@ std::vector<std::string> TStringSetLangEdit::LanguageNames() {
 bool TStringSetLangEdit::NodeClicked(std::string_view name) {
   for (const TLangInfo& info : LanguageTable()) {
     if (name == info.Name) {
-      ShowLanguage(info.LangID);
+      if (!ReadOnly && MemoMoves(memo_, language_, info.LangID, set_)) {
+        memo_ = RecodeMemo(memo_, language_, info.LangID);
+        language_ = info.LangID;
+      } else {
+        ShowLanguage(info.LangID);
+      }
       return true;
     }
   }
   return false;
+}
+
+bool TStringSetLangEdit::MemoHoldsNewText() const {
+  return set_.GetText(language_).empty() && !CleanMemoText(memo_).empty();
 }
 
 void TStringSetLangEdit::ShowLanguage(TLanguage language) {
@@ -102,8 +123,13 @@ void TEditComment::SetComment(const TEditCommentRecord& record) {
 }
 
 bool TEditComment::Commit() {
-  if (language_ == kLanguageMinus1 || !editable_) return true;
-  return CommitMemo(memo_, language_, set_);
+  if (!editable_) return true;
+  if (language_ != kLanguageMinus1) return CommitMemo(memo_, language_, set_);
+  // Text typed while no language was shown is filed under "Unknown", after any text it holds.
+  const std::string typed = CleanMemoText(memo_);
+  if (typed.empty()) return true;
+  const std::string unknown = set_.GetText(kNoLanguage);
+  return set_.SetText(kNoLanguage, unknown.empty() ? typed : unknown + "\r\n" + typed);
 }
 
 bool TEditComment::GetComment(TEditCommentRecord& record) {
@@ -123,7 +149,15 @@ bool TEditComment::SetLanguage(TLanguage language) {
 
 bool TEditComment::LanguageChosen(int position) {
   if (position < 0 || position + 1 >= kLanguageTableSize) return false;
-  return SetLanguage(LanguageTable()[static_cast<std::size_t>(position) + 1].LangID);
+  const TLanguage chosen = LanguageTable()[static_cast<std::size_t>(position) + 1].LangID;
+  if (!editable_ || !MemoMoves(memo_, language_, chosen, set_)) return SetLanguage(chosen);
+  memo_ = RecodeMemo(memo_, language_, chosen);
+  language_ = chosen;
+  return true;
+}
+
+bool TEditComment::MemoHoldsNewText() const {
+  return set_.GetText(language_).empty() && !CleanMemoText(memo_).empty();
 }
 
 std::vector<std::string> TEditComment::LanguageListNames() {

@@ -22,6 +22,13 @@ std::string CleanMemoText(std::string_view memo);
 // Stores the cleaned memo as the language's text (an empty result removes the language). False,
 // leaving the set unchanged, when the text is longer than a set entry holds.
 bool CommitMemo(std::string_view memo, TLanguage language, TStringSet& set);
+// Whether the memo, shown under language `shown`, moves to the language the user chose instead
+// of being committed under the shown one: it holds text typed where the shown language had none
+// (a new text, not yet filed under a language of the user's choice), and the chosen language
+// has none either, so that nothing is overwritten. An edit of a stored text stays with it.
+bool MemoMoves(std::string_view memo, TLanguage shown, TLanguage chosen, const TStringSet& set);
+// The memo's bytes, in the code page of `from`, in the code page of `to`.
+std::string RecodeMemo(std::string_view memo, TLanguage from, TLanguage to);
 
 class TStringSetLangEdit {
  public:
@@ -37,9 +44,14 @@ class TStringSetLangEdit {
 
   // The tree's node texts: the names of language table entries 1 to 6.
   static std::vector<std::string> LanguageNames();
-  // A click on a tree node: commits the memo and shows the first table language of that name.
+  // A click on a tree node chooses the first table language of that name: a new text typed in
+  // the memo moves to it (MemoMoves); otherwise the memo is committed and the chosen language's
+  // text shown.
   bool NodeClicked(std::string_view name);
+  // Commits the memo and shows the language's text.
   void ShowLanguage(TLanguage language);
+  // The memo holds a text while its language stores none: a new text (see MemoMoves).
+  bool MemoHoldsNewText() const;
 
   TLanguage Language() const { return language_; }
   const std::string& MemoText() const { return memo_; }
@@ -84,8 +96,11 @@ class TEditComment {
   void SetEditable(bool on) { editable_ = on; }
   // Commits the shown language's memo, then shows the new one.
   bool SetLanguage(TLanguage language);
-  // Position i of the language list shows language table entry i + 1.
+  // The user's choice in the language list, position i for language table entry i + 1: a new
+  // text typed in the memo moves to that language (MemoMoves); otherwise as SetLanguage.
   bool LanguageChosen(int position);
+  // The memo holds a text while its language stores none: a new text (see MemoMoves).
+  bool MemoHoldsNewText() const;
   static std::vector<std::string> LanguageListNames();
 
   void SourceChosen(int index) { source_ = index; }

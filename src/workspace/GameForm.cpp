@@ -1,5 +1,6 @@
 #include "workspace/GameForm.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "records/BoardFormFunc.h"
@@ -18,10 +19,24 @@ void TGameForm::Initialize() {
     root.Data = new TGameRootData();
   }
   root.Kind = skGameRoot;
+  if (const TGame* game = root.Data->Game(); game != nullptr)
+    recordCountsMoves_ = game->NumberOfMoves == 0 && !(game->Flags & kGameHasMoves);
   initialized_ = true;
   TestBoard = true;
   SetEditableFlag(true);
   TBoardForm::Initialize();
+  DescribeBoardInRecord();
+}
+
+void TGameForm::DescribeBoardInRecord() {
+  TGame* game = Root().Data != nullptr ? Root().Data->Game() : nullptr;
+  if (game == nullptr) return;
+  if (game->BoardSize == 0) game->BoardSize = static_cast<std::uint8_t>(Board().BoardSize());
+  if (!recordCountsMoves_) return;
+  // Counted as the SGF reader counts a game's moves: the nodes of the main line.
+  std::size_t moves = 0;
+  for (const TSequence* n = Root().FirstChild; n != nullptr; n = n->FirstChild) ++moves;
+  game->NumberOfMoves = static_cast<std::uint16_t>(std::min<std::size_t>(moves, 0xFFFF));
 }
 
 bool TGameForm::LoadFile(const std::string& fileName) {
@@ -71,6 +86,7 @@ void TGameForm::GameEditClick(TBoardPoint point) {
   if (TestBoard) node->Flags |= sfTestMove;
   if (black) node->Flags |= sfBlack;
   if (PlayMove(point) >= 0) {
+    DescribeBoardInRecord();
     Refresh();
     return;
   }
@@ -89,6 +105,7 @@ void TGameForm::PruneTestMoves(TSequence* node) {
     }
     c = next;
   }
+  DescribeBoardInRecord();
 }
 
 }  // namespace kessaro

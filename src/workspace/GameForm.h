@@ -42,7 +42,13 @@ class TGameForm : public TBoardForm {
 
  private:
   bool TakeFirstGame();
+  // A game record that knows neither the board's size nor its number of moves (the empty
+  // record of a test or game board made from another window) takes them from the window: the
+  // board's size, and the moves of the tree's main line, kept up as moves are added or pruned.
+  void DescribeBoardInRecord();
+
   bool initialized_ = false;
+  bool recordCountsMoves_ = false;  // the record's number of moves is the main line's
 };
 
 }  // namespace kessaro

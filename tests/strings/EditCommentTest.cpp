@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+
 namespace kessaro {
 namespace {
 
@@ -39,6 +44,73 @@ TEST(EditCommentTest, SwitchingLanguageCommitsAndAnEmptiedLanguageIsRemoved) {
   EXPECT_EQ(out.Texts.GetLanguages(), TIDs{kEnglish});
 }
 
+// A language's text as "language=text", the text in UTF-8.
+std::string Entry(TLanguage language, const std::string& bytes) {
+  return std::to_string(language) + "=" + ToUtf8(language, bytes);
+}
+
+std::string Entries(const TStringSet& set) {
+  std::string out;
+  for (TLanguage language : set.GetLanguages())
+    out += (out.empty() ? "" : " ") + Entry(language, set.GetText(language));
+  return out;
+}
+
+// Choosing a language in the list after typing a new text: the text moves to the chosen
+// language (in its code page) when that language has none; a stored text is never overwritten
+// or relabelled, and an edit of it stays with its language.
+TEST(EditCommentTest, TypedTextMovesToTheChosenLanguage) {
+  struct Case {
+    const char* what;
+    TLanguage shown;
+    const char* stored;  // the shown language's text before editing
+    const char* typed;   // nullptr: the memo is left as shown
+    std::vector<int> chosen;
+    const char* memo;   // the memo after the choices, as Entry
+    const char* texts;  // what the editor gives back, as Entries
+  };
+  const std::vector<Case> cases = {
+      {"new, Japanese", kEnglish, "", "定石", {1}, "1041=定石", "1049=Дж 1041=定石"},
+      {"new, Korean, Japanese", kEnglish, "", "定石", {2, 1}, "1041=定石", "1049=Дж 1041=定石"},
+      {"new, Russian with a text", kEnglish, "", "mine", {4}, "1049=Дж", "1049=Дж 1033=mine"},
+      {"stored edited, Chinese", kEnglish, "old", "new", {3}, "1028=", "1049=Дж 1033=new"},
+      {"stored looked at, Japanese", kEnglish, "old", nullptr, {1}, "1041=", "1049=Дж 1033=old"},
+      {"blanks typed, Japanese", kEnglish, "", " \r\n", {1}, "1041=", "1049=Дж"},
+      {"new, no language shown", kLanguageMinus1, "", "mine", {}, "65535=mine", "1049=Дж 0=mine"},
+  };
+  for (const Case& c : cases) {
+    TEditComment editor;
+    editor.SetEditable(true);
+    TEditCommentRecord record;
+    record.Texts.SetText(kRussian, FromUtf8(kRussian, "Дж"));
+    if (*c.stored != 0) record.Texts.SetText(c.shown, c.stored);
+    editor.SetComment(record);
+    if (c.shown != kLanguageMinus1) editor.SetLanguage(c.shown);
+    // The view hands over the memo in the shown language's code page.
+    if (c.typed != nullptr) editor.SetMemoText(FromUtf8(c.shown, c.typed));
+    for (int position : c.chosen) ASSERT_TRUE(editor.LanguageChosen(position)) << c.what;
+    EXPECT_EQ(Entry(editor.Language(), editor.MemoText()), c.memo) << c.what;
+    TEditCommentRecord out;
+    ASSERT_TRUE(editor.GetComment(out)) << c.what;
+    EXPECT_EQ(Entries(out.Texts), c.texts) << c.what;
+  }
+}
+
+TEST(EditCommentTest, TypedSourceNameMovesToTheClickedLanguage) {
+  TStringSet set;
+  set.SetText(kKorean, "K");
+  TStringSetLangEdit editor;
+  editor.SetStringSet(&set);
+  editor.SetMemoText("Kido");
+  ASSERT_TRUE(editor.NodeClicked("Japanese"));
+  EXPECT_EQ(Entry(editor.Language(), editor.MemoText()), "1041=Kido");
+  ASSERT_TRUE(editor.NodeClicked("Korean"));  // a language with a text: the memo is filed
+  EXPECT_EQ(editor.MemoText(), "K");
+  TStringSet out;
+  ASSERT_TRUE(editor.GetStringSet(out));
+  EXPECT_EQ(Entries(out), "1042=K 1041=Kido");
+}
+
 TEST(EditCommentTest, ReadOnlyEditorStoresNothing) {
   AStringSet sources(1);
   sources[0].SetText(kEnglish, "Unknown");
@@ -50,6 +122,8 @@ TEST(EditCommentTest, ReadOnlyEditorStoresNothing) {
   editor.SetLanguage(kEnglish);
   editor.SetMemoText("changed");
   EXPECT_TRUE(editor.MemoReadOnly());
+  editor.LanguageChosen(1);  // Japanese, which has no text: nothing moves either
+  EXPECT_EQ(editor.MemoText(), "");
   EXPECT_FALSE(editor.AddSourceEnabled());
   bool opened = false;
   editor.RunEditor = [&](TStringSetLangEdit& e) {

@@ -4,6 +4,7 @@
 
 #include "bases/HolderHome.h"
 #include "records/BoardFormFunc.h"
+#include "workspace/GameComment.h"
 #include "workspace/NetWindowFixture.h"
 #include "workspace/WorkspaceFixture.h"
 
@@ -604,6 +605,39 @@ TEST(WorkspaceWindows, TestBoardCopiesOnlyTheLine) {
     EXPECT_EQ(depth, 3);
     EXPECT_EQ(game.TestBoard, sender == TTestBoardSender::tbTestBoard);
     EXPECT_TRUE(game.Editable());
+  }
+}
+
+// A test or game board made from a net window has a game record of its own, empty until the
+// board describes itself in it: the game information pane shows the board's size and its
+// number of moves, not zeros.
+TEST(WorkspaceWindows, TestBoardFromANetShowsItsSizeAndMoves) {
+  TNetWindowFixture files;  // outlives the workspace and its windows
+  ASSERT_TRUE(files.Build("workspace-test-board-info", TranspositionNet(), {{1, Stat(5)}}));
+  for (TTestBoardSender sender : {TTestBoardSender::tbTestBoard, TTestBoardSender::tbGameBoard}) {
+    TWorkspaceFixture f;
+    f.Host.RealNetForms = true;
+    f.Host.NetPositionBase = &files.Base;
+    TWorkspaceWindow* source = f.Workspace->OpenNetWindow(&files.Sub);
+    ASSERT_NE(source, nullptr);
+    for (const TBoardPoint p :
+         {MakeBoardPoint(3, 2), MakeBoardPoint(2, 4), MakeBoardPoint(5, 3)})  // B dc, W ce, B fd
+      ASSERT_NE(source->Form()->PlayMove(p), -1);
+    TWorkspaceWindow* board = f.Workspace->CreateTestBoard(sender);
+    ASSERT_NE(board, nullptr);
+    auto& game = *static_cast<TGameForm*>(board->Form());
+    auto fields = [&game] {
+      TGameComment pane;
+      pane.SetNode(game.Current());
+      std::map<TGameInfoElement, std::string> texts;
+      for (const TGameCommentLine& line : pane.Lines) texts[line.Element] = line.Text;
+      return "size " + texts[GI_BoardSize] + ", moves " + texts[GI_NumberOfMoves];
+    };
+    EXPECT_EQ(fields(), "size 19, moves 3");
+    // A move added at the end of the line counts.
+    game.GameEditClick(MakeBoardPoint(6, 6));
+    ASSERT_EQ(game.MoveNumber(), 4);
+    EXPECT_EQ(fields(), "size 19, moves 4");
   }
 }
 

@@ -72,18 +72,26 @@ TStringSetLangEditDialog::TStringSetLangEditDialog(TStringSetLangEdit& logic, QW
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    const QString typed = memo_->toPlainText();
     TakeMemo();
     logic_.NodeClicked(item->text(0).toStdString());
+    KeepTyped(typed);
     ShowLanguage();
   });
+  auto* languageLabel = Label(lbLanguage, this);
+  languageLabel->setBuddy(tree_);
+  auto* memoLabel = Label(lbSource, this);
+  memoLabel->setBuddy(memo_);
   auto* layout = new QGridLayout(this);
-  layout->addWidget(tree_, 0, 0);
-  layout->addWidget(memo_, 0, 1);
+  layout->addWidget(languageLabel, 0, 0);
+  layout->addWidget(memoLabel, 0, 1);
+  layout->addWidget(tree_, 1, 0);
+  layout->addWidget(memo_, 1, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
-  layout->addLayout(buttons, 1, 0, 1, 2);
+  layout->addLayout(buttons, 2, 0, 1, 2);
   tree_->setCurrentItem(tree_->topLevelItem(0));
   ShowLanguage();
 }
@@ -98,6 +106,10 @@ void TStringSetLangEditDialog::ShowLanguage() {
 void TStringSetLangEditDialog::TakeMemo() {
   const QString text = memo_->toPlainText();
   if (text != shown_) logic_.SetMemoText(DataBytes(logic_.Language(), text));
+}
+
+void TStringSetLangEditDialog::KeepTyped(const QString& typed) {
+  if (logic_.MemoHoldsNewText()) logic_.SetMemoText(DataBytes(logic_.Language(), typed));
 }
 
 void TStringSetLangEditDialog::done(int result) {
@@ -147,8 +159,10 @@ TEditCommentDialog::TEditCommentDialog(TEditComment& logic, QWidget* parent)
   });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(language_, &QComboBox::activated, this, [this](int position) {
+    const QString typed = memo_->toPlainText();
     TakeMemo();
     logic_.LanguageChosen(position);
+    KeepTyped(typed);
     Refresh();
   });
   // Every action that shows the logic again first takes what the user typed.
@@ -190,6 +204,10 @@ TEditCommentDialog::~TEditCommentDialog() {
 void TEditCommentDialog::TakeMemo() {
   const QString text = memo_->toPlainText();
   if (text != shown_) logic_.SetMemoText(DataBytes(logic_.Language(), text));
+}
+
+void TEditCommentDialog::KeepTyped(const QString& typed) {
+  if (logic_.MemoHoldsNewText()) logic_.SetMemoText(DataBytes(logic_.Language(), typed));
 }
 
 void TEditCommentDialog::Refresh() {

@@ -29,6 +29,9 @@ class TStringSetLangEditDialog : public QDialog {
  private:
   void ShowLanguage();
   void TakeMemo();
+  // After a language choice: typed text that moved to the chosen language is encoded from what
+  // the user sees, so that no character the old language's code page lacks is lost on the way.
+  void KeepTyped(const QString& typed);
 
   TStringSetLangEdit& logic_;
   QTreeWidget* tree_;
@@ -46,6 +49,7 @@ class TEditCommentDialog : public QDialog {
 
  private:
   void TakeMemo();
+  void KeepTyped(const QString& typed);  // as in TStringSetLangEditDialog
 
   TEditComment& logic_;
   QPlainTextEdit* memo_;

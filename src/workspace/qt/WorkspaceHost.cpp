@@ -199,8 +199,11 @@ std::optional<std::string> TQtWorkspaceHost::AskImportFile(const std::string& fo
   dialog.setObjectName("OpenDialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("sgf");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  // One file is imported: several names (typed in quotes in the name field) ask again.
+  while (dialog.exec() == QDialog::Accepted)
+    if (dialog.selectedFiles().size() == 1)
+      return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  return std::nullopt;
 }
 
 TImportVarsProgress* TQtWorkspaceHost::ImportProgress() {

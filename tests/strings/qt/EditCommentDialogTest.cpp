@@ -79,6 +79,67 @@ TEST(EditCommentView, ChoosingASourceKeepsTheTypedText) {
   EXPECT_EQ(out.Source, 1);
 }
 
+// A new text typed before its language is chosen stays in the memo and is filed under the
+// chosen language, encoded from what the user sees: 定石 typed while Russian is shown (whose
+// code page lacks it) reaches Japanese whole.
+TEST(EditCommentView, TypedTextFollowsTheChosenLanguage) {
+  for (TLanguage shown : {kEnglish, kRussian}) {
+    TEditComment logic;
+    logic.SetEditable(true);
+    logic.SetComment({});
+    logic.SetLanguage(shown);
+    TEditCommentDialog dialog(logic);
+    dialog.show();
+    auto* memo = dialog.findChild<QPlainTextEdit*>("mmComment");
+    memo->setPlainText("定石");
+    auto* language = dialog.findChild<QComboBox*>("cmbLanguage");
+    language->setCurrentIndex(1);
+    emit language->activated(1);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "定石") << shown;
+    EXPECT_EQ(memo->font().family(), DataFont(kJapanese).family()) << shown;
+    EXPECT_EQ(language->currentIndex(), 1);
+    if (shown == kEnglish) SaveScreenshot(dialog, "edit-comment-typed-japanese.png");
+    TEditCommentRecord out;
+    ASSERT_TRUE(logic.GetComment(out));
+    EXPECT_EQ(out.Texts.GetLanguages(), TIDs{kJapanese}) << shown;
+    EXPECT_EQ(ToUtf8(kJapanese, out.Texts.GetText(kJapanese)), "定石") << shown;
+  }
+}
+
+// The source editor's tree and memo are labelled from the interface strings; a name typed
+// before its language is clicked moves to that language.
+TEST(StringSetLangEditView, FieldsAreLabelledAndTypedTextFollowsTheLanguage) {
+  TStringSetLangEdit logic;
+  logic.SetCaptionName("Source");
+  logic.SetStringSet(nullptr);
+  TStringSetLangEditDialog dialog(logic);
+  dialog.resize(420, 220);
+  dialog.show();
+  auto* tree = dialog.findChild<QTreeWidget*>("LangTree");
+  auto* memo = dialog.findChild<QPlainTextEdit*>("Memo");
+  auto* languageLabel = dialog.findChild<QLabel*>("lbLanguage");
+  auto* memoLabel = dialog.findChild<QLabel*>("lbSource");
+  ASSERT_NE(languageLabel, nullptr);
+  ASSERT_NE(memoLabel, nullptr);
+  EXPECT_EQ(languageLabel->text(), "Language:");
+  EXPECT_EQ(languageLabel->buddy(), tree);
+  EXPECT_EQ(memoLabel->text(), "Source:");
+  EXPECT_EQ(memoLabel->buddy(), memo);
+  memo->setPlainText("基本定石事典");
+  QTreeWidgetItem* japanese = tree->topLevelItem(1);
+  ASSERT_EQ(japanese->text(0), "Japanese");
+  tree->setCurrentItem(japanese);
+  emit tree->itemClicked(japanese, 0);
+  EXPECT_EQ(memo->toPlainText().toStdString(), "基本定石事典");
+  QApplication::processEvents();
+  SaveScreenshot(dialog, "string-set-editor-typed.png");
+  dialog.accept();
+  TStringSet out;
+  ASSERT_TRUE(logic.GetStringSet(out));
+  EXPECT_EQ(out.GetLanguages(), TIDs{kJapanese});
+  EXPECT_EQ(ToUtf8(kJapanese, out.GetText(kJapanese)), "基本定石事典");
+}
+
 // Both editors are dialogs: Tab in a memo moves on to the next control instead of typing a tab
 // that the stored text would collapse anyway.
 TEST(EditCommentView, TabInAMemoMovesOn) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -250,6 +251,34 @@ TEST(WorkspaceHost, ImportJosekiThroughTheFileDialogAndTheProgressWindow) {
   auto* view = static_cast<TQtWorkspaceWindow*>(w.workspace->ActiveWindow());
   QApplication::processEvents();
   SaveScreenshot(view->View(), "import-joseki-net-window.png");
+}
+
+// Import Joseki reads one file: two names typed in quotes, as the dialog's name field allows,
+// are not taken for the first one alone; the dialog asks again.
+TEST(WorkspaceHost, ImportFileDialogTakesOneFile) {
+  const std::string folder = TempPath("workspace-host-import-one");
+  std::filesystem::create_directories(folder);
+  for (const char* name : {"a.sgf", "b.sgf"}) std::ofstream(folder + "/" + name) << "(;GM[1])";
+  TQtWorkspace w;
+  int asked = 0;
+  QTimer answer;  // each pass of the dialog's event loop; stopped when the test ends
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    if (++asked > 1) {
+      dialog->reject();  // a dialog that stays or comes back is cancelled
+      return;
+    }
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("\"a.sgf\" \"b.sgf\"");
+    SaveScreenshot(*dialog, "import-joseki-file-dialog.png");
+    static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+  });
+  answer.start(0);
+  EXPECT_EQ(w.host.AskImportFile(folder), std::nullopt);
+  EXPECT_EQ(asked, 2) << "asked again after two names";
 }
 
 }  // namespace
