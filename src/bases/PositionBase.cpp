@@ -830,6 +830,14 @@ bool TPositionBase::RecoverSave(const std::string& fileName, bool mayWrite) {
   return RecoverCommit(record, sides, mayWrite) != TRecoverResult::rrFailed;
 }
 
+bool TPositionBase::Save() {
+  lastSaveFailure_.clear();
+  if (!Active() || ReadOnly()) return false;
+  const bool saved = SaveTogether();
+  if (!saved && lastSaveFailure_.empty()) lastSaveFailure_ = FileName();
+  return saved;
+}
+
 bool TPositionBase::SaveTogether() {
   std::vector<TCustomSaveMap*> maps = {this, &commentBase_.HolderFile(), &commentBase_.TagFile(),
                                        &letterBase_.HolderFile(), &letterBase_.TagFile()};
@@ -850,11 +858,23 @@ bool TPositionBase::SaveTogether() {
     for (TCustomSaveMap* m : changed) m->AddErrors(ErrIO);
     return false;
   }
+  // All or nothing: a file that cannot be written (a full disk, or its save given up at the
+  // disk-full question) keeps every file of the set as it was. The save flags that gave up
+  // are restored, so that a later save tries again; the edits stay in memory meanwhile.
+  std::vector<bool> saving;
+  for (TCustomSaveMap* m : changed) saving.push_back(m->SaveEnabled());
   bool prepared = true;
-  for (TCustomSaveMap* m : changed) {
-    if (!m->PrepareSide() && m->SaveEnabled()) prepared = false;
-    if (!prepared) break;
-  }
+  for (TCustomSaveMap* m : changed)
+    if (!m->PrepareSide()) {
+      prepared = false;
+      lastSaveFailure_ = m->FileName();
+      break;
+    }
+  if (!prepared)
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      changed[i]->AddErrors(ErrIO);
+      changed[i]->SetSaveEnabled(saving[i]);
+    }
   std::vector<TCommitEntry> entries;
   for (TCustomSaveMap* m : changed) {
     // A string base that gave up saving after one of its files was written gives up both.

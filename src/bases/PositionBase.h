@@ -265,6 +265,11 @@ class TPositionBase : public TCustomPositionBase {
   void SetDiskFullHandler(TDiskFullHandler handler);
   // Closes (saving what is pending) and opens the same base again.
   bool Reopen();
+  // Saves the changed files of the five now, as one commit, and keeps the base open. False
+  // when nothing was committed: every file is as it was, the edits stay in memory, and
+  // LastSaveFailure names the file that could not be written.
+  bool Save();
+  const std::string& LastSaveFailure() const { return lastSaveFailure_; }
 
   TStringBase& CommentBase() { return commentBase_; }
   TStringBase& LetterBase() { return letterBase_; }
@@ -289,6 +294,7 @@ class TPositionBase : public TCustomPositionBase {
   TStringBase commentBase_;
   TStringBase letterBase_;
   TDiskFullHandler diskFull_;
+  std::string lastSaveFailure_;
 };
 
 // Matches a stored matrix against a target through colour swaps and the region's symmetries,

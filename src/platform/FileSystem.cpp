@@ -23,6 +23,24 @@ TFaultHook& Hook() {
   return hook;
 }
 
+std::optional<std::uint64_t>& Budget() {
+  static std::optional<std::uint64_t> budget;
+  return budget;
+}
+
+// Takes `bytes` from the test disk's budget; false (ENOSPC) when they do not fit.
+bool Spend(std::uint64_t bytes) {
+  std::optional<std::uint64_t>& budget = Budget();
+  if (!budget) return true;
+  if (bytes > *budget) {
+    *budget = 0;
+    errno = ENOSPC;
+    return false;
+  }
+  *budget -= bytes;
+  return true;
+}
+
 // True when the hook refuses the operation; errno then holds its code.
 bool Refused(TFileOp op) {
   const TFaultHook& hook = Hook();
@@ -41,6 +59,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void SetDiskBudget(std::optional<std::uint64_t> bytes) {
+  Budget() = bytes;
+}
 
 void SetFaultHook(TFaultHook hook) {
   Hook() = std::move(hook);
@@ -113,7 +135,7 @@ bool ReadAt(TFileHandle handle, void* buffer, std::size_t count, std::uint64_t o
 }
 
 bool WriteAt(TFileHandle handle, const void* buffer, std::size_t count, std::uint64_t offset) {
-  if (Refused(TFileOp::foWrite)) return false;
+  if (Refused(TFileOp::foWrite) || !Spend(count)) return false;
   const auto* p = static_cast<const char*>(buffer);
   while (count > 0) {
     if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
@@ -145,7 +167,7 @@ bool SetEndOfFile(TFileHandle handle, std::uint64_t size) {
 
 bool ReserveSpace(TFileHandle handle, std::uint64_t offset, std::uint64_t length) {
   if (length == 0) return true;
-  if (Refused(TFileOp::foReserve)) return false;
+  if (Refused(TFileOp::foReserve) || !Spend(length)) return false;
   if (offset > static_cast<std::uint64_t>(LLONG_MAX) ||
       length > static_cast<std::uint64_t>(LLONG_MAX) - offset)
     return false;
@@ -224,7 +246,9 @@ std::optional<std::uint64_t> FreeSpace(const std::string& path) {
   struct statvfs vfs {};
   if (::statvfs(path.c_str(), &vfs) != 0 && ::statvfs(FolderOf(path).c_str(), &vfs) != 0)
     return std::nullopt;
-  return static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
+  const std::uint64_t free =
+      static_cast<std::uint64_t>(vfs.f_bavail) * static_cast<std::uint64_t>(vfs.f_frsize);
+  return Budget() ? std::min(free, *Budget()) : free;
 }
 
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& mask) {

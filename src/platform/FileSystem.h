@@ -87,5 +87,9 @@ bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
 enum class TFileOp { foOpen, foRead, foWrite, foSync, foRename, foTruncate, foReserve, foMap };
 using TFaultHook = std::function<int(TFileOp)>;
 void SetFaultHook(TFaultHook hook);
+// A small disk for tests: from now on at most `bytes` more bytes are written or reserved;
+// beyond them writes and reservations fail with ENOSPC, and FreeSpace reports what is left.
+// None: the real disk again.
+void SetDiskBudget(std::optional<std::uint64_t> bytes);
 
 }  // namespace kessaro

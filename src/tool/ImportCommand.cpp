@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bases/BaseHolder.h"
+#include "bases/PositionBase.h"
 #include "tool/OpenHome.h"
 #include "tool/Tool.h"
 #include "workspace/JosekiImport.h"
@@ -81,6 +82,14 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
     }
   }
   if (asJson) io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  // Saved here rather than at exit, so that a save the disk cannot take is told: nothing of
+  // it is committed and the base stays as it was.
+  TPositionBase& base = *holder.PositionBase();
+  if (!base.Save()) {
+    io.err << "kessaro-tool import: not saved, the position base is unchanged: cannot write "
+           << base.LastSaveFailure() << "\n";
+    return kExitCheckFailed;
+  }
   return status;
 }
 

@@ -709,6 +709,9 @@ bool TMainWorkSpace::SaveBase() {
   if (TBoardForm* form = ActiveBoard()) form->CommitNode();
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(base);
   base->SetSaveEnabled(true);
+  // A save that cannot be committed (a full disk) leaves the files as they were and keeps the
+  // edits in memory: reopening would drop them.
+  if (!base->Save()) return false;
   const bool reopened = base->Reopen();
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(base);
   return reopened;

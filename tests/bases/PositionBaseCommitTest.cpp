@@ -15,6 +15,7 @@
 
 #include "bases/PositionBase.h"
 #include "platform/FileCommit.h"
+#include "platform/FileSystem.h"
 #include "support/ByteFixtures.h"
 #include "support/KillLoop.h"
 #include "support/TestSupport.h"
@@ -234,6 +235,55 @@ TEST(PositionBaseCommit, AnUnchangedBaseIsNeverWritten) {
   }
   EXPECT_EQ(Images(name), before);
   EXPECT_LE(operations, 5) << "closing an unchanged base writes or syncs";
+}
+
+// A disk with `budget` bytes left, at every budget up to what the save needs and its reserve:
+// the save commits the five files or none, says which file it could not write, keeps the
+// edits in memory, and commits them once the disk has room again.
+TEST(PositionBaseCommit, ASmallDiskSavesAllFilesOrNone) {
+  constexpr std::uint64_t kPlenty = 8 << 20;
+  std::uint64_t needed = 0;
+  {
+    const std::string name = FreshBase("Budget");
+    MakeOldBase(name);
+    SetDiskBudget(kPlenty);
+    EXPECT_EQ(SaveNewState(name, {}), 0u);
+    needed = kPlenty - *FreeSpace(name + ".pos");
+    SetDiskBudget(std::nullopt);
+    ASSERT_GT(needed, 0u);
+  }
+  int committed = 0, refused = 0;
+  for (std::uint64_t budget = 0; budget < needed + 0x8000 + 4096; budget += 256) {
+    const std::string where = "budget " + std::to_string(budget);
+    const std::string name = FreshBase("Budget");
+    const TImages oldImages = MakeOldBase(name);
+    TPositionBase b;
+    b.SetReadOnly(false);
+    ASSERT_TRUE(b.Open(name)) << where;
+    b.StoreMoves(NewPosition(), kBoard9, {{MakeMove(2, 2), 0, kPosMoveFromGames, 41}});
+    b.CommentBase().Write(1, Text("changed comment").get());
+    b.CommentBase().Write(41, Text("new comment").get());
+    b.LetterBase().Write(2, Text("new source").get());
+    SetDiskBudget(budget);
+    const bool saved = b.Save();
+    SetDiskBudget(std::nullopt);
+    const TImages now = Images(name);
+    if (saved) {
+      ++committed;
+      EXPECT_NE(now, oldImages) << where;
+    } else {
+      ++refused;
+      EXPECT_EQ(now, oldImages) << where << ": a refused save left files changed";
+      EXPECT_FALSE(b.LastSaveFailure().empty()) << where;
+      EXPECT_TRUE(b.TakeErrors() & ErrIO) << where;
+      EXPECT_TRUE(b.Save()) << where << ": the edits are saved once there is room";
+    }
+    b.Close();
+    EXPECT_EQ(CheckedState(name, oldImages, where), TState::kNew) << where;
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(committed, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
