@@ -415,12 +415,16 @@ class TGameParser {
 
   // The length of the last game's root comment before it was cut, or 0.
   std::size_t CommentCut() const { return commentCut_; }
+  // Whether the last game's root held a move that became its first move (RootMoveAsFirst).
+  bool RootMoveMoved() const { return rootMove_ != kMoveNotRead; }
 
   // Parses the block [open, close] into root (a zeroed record); a block that the end of the
   // file cut off (`cut`) keeps what was read before the end. Throws TGameRejected.
   void Parse(TSequence* root, std::size_t open, std::size_t close, bool cut) {
     cut_ = cut;
     commentCut_ = 0;
+    rootMove_ = kMoveNotRead;
+    rootMoveBlack_ = false;
     rootComment_.clear();
     charsetName_.clear();
     std::size_t start = open + 1;
@@ -448,13 +452,24 @@ class TGameParser {
       if (e == npos) throw TGameRejected{"the file ends inside the game information"};
       p = e + 1;
     }
-    if (end == npos) throw TGameRejected{"the game has no moves"};
-    FindCharset(start, end);
-    ReadRootProperties(root, start, end);
-    if (s_.At(end) == ';') ++end;
+    // A game of a root node only has no moves, unless the root holds one (RootMoveAsFirst).
+    const bool rootOnly = end == npos;
+    if (rootOnly && !(options_ & RootMoveAsFirst)) throw TGameRejected{"the game has no moves"};
+    FindCharset(start, rootOnly ? close : end);
+    ReadRootProperties(root, start, rootOnly ? close : end);
+    if (rootOnly && rootMove_ == kMoveNotRead) throw TGameRejected{"the game has no moves"};
 
-    TSequence* first = AddNode(root, kMoveNotRead, std::string(), skPathNode, root->Data, {});
-    ParseSequences(first, end, close);
+    // A move the root held opens the game as a node of its own.
+    TSequence* parent = root;
+    if (rootMove_ != kMoveNotRead) {
+      parent = AddNode(root, rootMove_, std::string(), skPathNode, root->Data, {});
+      if (rootMoveBlack_) parent->Flags |= sfBlack;
+    }
+    if (!rootOnly) {
+      if (s_.At(end) == ';') ++end;
+      TSequence* first = AddNode(parent, kMoveNotRead, std::string(), skPathNode, root->Data, {});
+      ParseSequences(first, end, close);
+    }
 
     if (game_->BoardSize == 0) game_->BoardSize = 19;
     CheckPoints(root, game_->BoardSize);
@@ -619,8 +634,12 @@ class TGameParser {
         LogUnknown(lastId, value);
         continue;
       }
-      // The charset is kept even without the game information: the texts are in it.
-      if ((options_ & IgnoreGameInfo) && code != rpCharset) continue;
+      // The charset is kept even without the game information: the texts are in it; so is a
+      // move that is to become the first move.
+      const bool move = code == rpBlack || code == rpWhite;
+      if ((options_ & IgnoreGameInfo) && code != rpCharset &&
+          !(move && (options_ & RootMoveAsFirst)))
+        continue;
       if ((options_ & IgnoreComments) && code == rpComment) continue;
       ApplyRootProperty(root, code, value);
     }
@@ -727,7 +746,11 @@ class TGameParser {
         break;
       case rpBlack:
       case rpWhite:
-        throw TGameRejected{"a move in the root node"};
+        if (!(options_ & RootMoveAsFirst)) throw TGameRejected{"a move in the root node"};
+        if (rootMove_ != kMoveNotRead) throw TGameRejected{"two moves in one node"};
+        rootMove_ = ParsePoint(v);
+        rootMoveBlack_ = code == rpBlack;
+        break;
       default:
         break;  // ignored properties
     }
@@ -893,7 +916,9 @@ class TGameParser {
   int options_;
   const TSgfLog& log_;
   bool cut_ = false;
-  std::size_t commentCut_ = 0;  // the length of a root comment that was cut, else 0
+  std::size_t commentCut_ = 0;         // the length of a root comment that was cut, else 0
+  TMoveWord rootMove_ = kMoveNotRead;  // a move the root held, with RootMoveAsFirst
+  bool rootMoveBlack_ = false;
   std::string rootComment_;
   std::string charsetName_;  // a character set CA named that is no Windows charset
   TGame* game_ = nullptr;
@@ -957,6 +982,9 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
         if (report && cut)
           report->Changed.push_back(
               {game, open, "the file ends inside the game; the moves before the end are kept"});
+        if (report && parser.RootMoveMoved())
+          report->Changed.push_back(
+              {game, open, "a move in the root node read as the game's first move"});
         if (report && parser.CommentCut() != 0)
           report->Changed.push_back({game, open,
                                      "root comment of " + std::to_string(parser.CommentCut()) +

@@ -20,6 +20,9 @@ class TLoger;
 constexpr int IgnoreGameInfo = 1;   // root properties are recognised and skipped, CA kept
 constexpr int IgnoreComments = 4;   // C is skipped in the root and the nodes
 constexpr int EmptyNodeAsPass = 8;  // a moveless node becomes a pass instead of failing the game
+// A move in the root node (which many files hold) becomes the game's first move, in a node
+// of its own below the root, instead of failing the game; the report says so.
+constexpr int RootMoveAsFirst = 16;
 
 // Variations nested deeper than this fail their game (the tree is walked without recursion,
 // but a bound keeps a hostile file from building absurd trees).
@@ -48,9 +51,9 @@ constexpr std::size_t kMaxRootComment = 65535;
 // Reads every game of data[0, size) into First (cleared first) and further roots chained
 // through NextSibling. Returns false only when an exception was raised (games read before it
 // stay attached). A game is dropped whole when its text breaks the syntax, nests deeper than
-// kMaxVariationDepth, puts a move in its root or outside the board, or has an empty node
-// (unless EmptyNodeAsPass); a file that ends inside a game keeps what was read before the
-// end. A move "tt" on a board of 19 lines or fewer is a pass, as is an empty value. The
+// kMaxVariationDepth, puts a move in its root (unless RootMoveAsFirst) or outside the board,
+// or has an empty node (unless EmptyNodeAsPass); a file that ends inside a game keeps what was read
+// before the end. A move "tt" on a board of 19 lines or fewer is a pass, as is an empty value. The
 // root's CA names either a Windows charset (kept in TGame::Charset, texts keep their bytes)
 // or a character set ICU knows (texts are converted to UTF-8 and Charset stays 0).
 bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,

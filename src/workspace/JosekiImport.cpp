@@ -158,7 +158,8 @@ TImportResult TJosekiImport::ImportFile(const std::string& fileName) {
   if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
   TSgfReport report;  // what the reader dropped goes to its log, not to the counters
-  if (!LoadGamesFromFile(first.get(), fileName, IgnoreGameInfo | EmptyNodeAsPass, report))
+  if (!LoadGamesFromFile(first.get(), fileName, IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst,
+                         report))
     return {TImportOutcome::Unreadable, counters_};
   return ImportTree(first.get());
 }
@@ -167,7 +168,8 @@ TImportResult TJosekiImport::ImportBytes(const std::uint8_t* data, std::size_t s
   counters_ = {};
   if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
-  if (!LoadGamesFromBytes(first.get(), data, size, IgnoreGameInfo | EmptyNodeAsPass,
+  if (!LoadGamesFromBytes(first.get(), data, size,
+                          IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst,
                           [](const std::string&, bool) {}))
     return {TImportOutcome::Unreadable, counters_};
   return ImportTree(first.get());

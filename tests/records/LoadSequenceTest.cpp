@@ -228,6 +228,63 @@ TEST(SgfReader, DroppedAndCutGamesAreReported) {
   }
 }
 
+// Many files put the first move in the root node: with RootMoveAsFirst it opens the game in a
+// node of its own, and the report says so.
+TEST(SgfReader, MoveInTheRootBecomesTheFirstMove) {
+  struct Case {
+    const char* name;
+    std::string sgf;
+    int options;
+    std::vector<std::string> trees;
+    std::vector<std::string> lines;
+  };
+  const std::string moved =
+      "game 1 (byte 0): a move in the root node read as the game's first move";
+  const std::vector<Case> cases = {
+      {"game information kept", "(;PB[A]B[pd];W[dp])", 0, {";B[pd];W[dp]"}, {moved}},
+      {"without game information", "(;B[pd];W[dp])", IgnoreGameInfo, {";B[pd];W[dp]"}, {moved}},
+      {"variations after the root",
+       "(;W[pd](;B[dp])(;B[dd]))",
+       0,
+       {";W[pd](;B[dp])(;B[dd])"},
+       {moved}},
+      {"root node only", "(;GM[1]B[pd])", 0, {";B[pd]"}, {moved}},
+      {"root setup stays before the move",
+       "(;AB[aa]W[pd];B[dp])",
+       0,
+       {"AB[aa];W[pd];B[dp]"},
+       {moved}},
+      {"two moves in the root",
+       "(;B[pd]W[dp];B[dd])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: two moves in one node"}},
+      {"root move outside the board",
+       "(;SZ[9]B[pd];W[aa])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: a move outside the board"}},
+      {"root without a move only",
+       "(;GM[1])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: the game has no moves"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = std::make_unique<Read>();
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&r->first, reinterpret_cast<const std::uint8_t*>(c.sgf.data()),
+                                   c.sgf.size(), c.options | RootMoveAsFirst, {}, &report));
+    EXPECT_EQ(r->Trees(), c.trees);
+    EXPECT_EQ(report.Lines(), c.lines);
+  }
+  // The moved move counts among the game's moves.
+  const auto r = ReadSgf("(;PB[A]B[pd];W[dp])", RootMoveAsFirst);
+  EXPECT_EQ(r->Game().NumberOfMoves, 2);
+  EXPECT_EQ(r->Game().Info.BlackPlayer->GetText(0), "A");
+}
+
 TEST(SgfReader, LongRootCommentIsCutAtACharacterBoundary) {
   // "é" is two bytes in UTF-8: byte 65,535 is the second byte of one of them.
   std::string comment;

@@ -161,7 +161,7 @@ TEST(ToolGamesAtReal, ListedGamesMatchTheirFilesAndTheStatistics) {
     const std::size_t place = g["gameInFile"];
     bool seen = false;
     ReadGamesFromFile(
-        file, EmptyNodeAsPass,
+        file, EmptyNodeAsPass | RootMoveAsFirst,  // as the builder reads
         [&](TSequence& root, std::size_t number, std::size_t) {
           if (number != place || root.Data == nullptr) return;
           const TGame& sgf = *root.Data->Game();

@@ -114,6 +114,7 @@ TEST_F(JosekiImport, CountsWhatEachKindOfVariationAdds) {
       {"a pass first", "(;GM[1];B[];W[pp])", Counts(1, 0, 0, 0, 1)},
       {"a refused move, then the walk goes on", "(;GM[1];B[pp];W[pp];W[qq])",
        Counts(1, 1, 1, 0, 0)},
+      {"the first move in the root node", "(;GM[1]B[pp];W[nq];B[pn])", Counts(1, 1, 1, 0, 0)},
       {"three variations of two games", "(;GM[1];B[pp](;W[nq])(;W[qq]))(;GM[1];B[dd];W[cc])",
        Counts(3, 1, 1, 0, 0)},
   };
