@@ -511,6 +511,24 @@ class TGameParser {
     return static_cast<std::uint16_t>((v[0] - 'a') | ((v[1] - 'a') << 8));
   }
 
+  // A point, or a compressed point list: two points with ':' between them, the corners of a
+  // rectangle that stands for each of its points (row by row).
+  template <class Each>
+  void ForEachPoint(std::string_view v, Each each) const {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string_view::npos) return each(ParsePoint(v));
+    const std::uint16_t a = ParsePoint(v.substr(0, colon)), b = ParsePoint(v.substr(colon + 1));
+    if (IsNoMove(a) || IsNoMove(b)) throw TGameRejected{"a point that is not two letters"};
+    const int x0 = std::min(a & 0xFF, b & 0xFF), x1 = std::max(a & 0xFF, b & 0xFF);
+    const int y0 = std::min(a >> 8, b >> 8), y1 = std::max(a >> 8, b >> 8);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) each(static_cast<std::uint16_t>(x | (y << 8)));
+  }
+
+  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) const {
+    ForEachPoint(v, [&](std::uint16_t p) { node->Setup.push_back({p, value}); });
+  }
+
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
   // fewer is the older form of a pass. Walked without recursion.
   static void CheckPoints(TSequence* root, int boardSize) {
@@ -736,13 +754,13 @@ class TGameParser {
         }
         break;
       case rpAddBlack:
-        root->Setup.push_back({ParsePoint(v), kCellBlack});
+        AddSetup(root, v, kCellBlack);
         break;
       case rpAddWhite:
-        root->Setup.push_back({ParsePoint(v), kCellWhite});
+        AddSetup(root, v, kCellWhite);
         break;
       case rpAddEmpty:
-        root->Setup.push_back({ParsePoint(v), kCellEmpty});
+        AddSetup(root, v, kCellEmpty);
         break;
       case rpBlack:
       case rpWhite:
@@ -806,16 +824,24 @@ class TGameParser {
         AppendLine(node->Comment, "LB[" + std::string(v) + "]");
         break;
       case npTriangle:
-        AppendLine(node->Comment, "TR[" + std::string(v) + "]");
+        if (v.find(':') == std::string_view::npos) {
+          AppendLine(node->Comment, "TR[" + std::string(v) + "]");
+          break;
+        }
+        ForEachPoint(v, [&](std::uint16_t p) {
+          const char point[2] = {static_cast<char>('a' + (p & 0xFF)),
+                                 static_cast<char>('a' + (p >> 8))};
+          AppendLine(node->Comment, "TR[" + std::string(point, 2) + "]");
+        });
         break;
       case npAddBlack:
-        node->Setup.push_back({ParsePoint(v), kCellBlack});
+        AddSetup(node, v, kCellBlack);
         break;
       case npAddWhite:
-        node->Setup.push_back({ParsePoint(v), kCellWhite});
+        AddSetup(node, v, kCellWhite);
         break;
       case npAddEmpty:
-        node->Setup.push_back({ParsePoint(v), kCellEmpty});
+        AddSetup(node, v, kCellEmpty);
         break;
       default:
         break;

@@ -285,6 +285,33 @@ TEST(SgfReader, MoveInTheRootBecomesTheFirstMove) {
   EXPECT_EQ(r->Game().Info.BlackPlayer->GetText(0), "A");
 }
 
+// A compressed point list names a rectangle by two opposite corners: it stands for every point
+// of it, in set-up stones and in marks.
+TEST(SgfReader, CompressedPointListsStandForTheirPoints) {
+  struct Case {
+    const char* name;
+    std::string sgf;
+    std::vector<std::string> trees;
+  };
+  const std::vector<Case> cases = {
+      {"root set-up", "(;AW[cc:dd]AB[aa];B[ee])", {"AW[cc]AW[dc]AW[cd]AW[dd]AB[aa];B[ee]"}},
+      {"node set-up, corners in any order",
+       "(;;AB[ed:dc]B[aa])",
+       {";B[aa]AB[dc]AB[ec]AB[dd]AB[ed]"}},
+      {"a rectangle of one point", "(;;AE[cc:cc]B[aa])", {";B[aa]AE[cc]"}},
+      {"lists and points mixed", "(;;AB[aa][cc:cd]B[ee])", {";B[ee]AB[aa]AB[cc]AB[cd]"}},
+      {"triangle marks", "(;;TR[aa:ba]B[cc])", {";B[cc]C[TR[aa]\r\nTR[ba]]"}},
+      {"a label keeps its text", "(;;LB[aa:A]B[cc])", {";B[cc]C[LB[aa:A]]"}},
+      {"a corner that is no point", "(;;AB[aa:b]B[cc])", {}},
+      {"a rectangle off a small board", "(;SZ[9];AB[hh:jj]B[aa])", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = ReadSgf(c.sgf);
+    EXPECT_EQ(r->Trees(), c.trees);
+  }
+}
+
 TEST(SgfReader, LongRootCommentIsCutAtACharacterBoundary) {
   // "é" is two bytes in UTF-8: byte 65,535 is the second byte of one of them.
   std::string comment;
