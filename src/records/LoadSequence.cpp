@@ -742,7 +742,7 @@ class TGameParser {
           game_->Handicap = static_cast<std::int8_t>(static_cast<std::uint8_t>(number));
         break;
       case rpSize:
-        if (ParseInt(v, number)) game_->BoardSize = static_cast<std::uint8_t>(number);
+        SetBoardSize(v);
         break;
       case rpCopyright:
         SetText(info.CopyRight, v);
@@ -772,6 +772,23 @@ class TGameParser {
       default:
         break;  // ignored properties
     }
+  }
+
+  // A board is square, of 1 to 31 lines (a point's coordinates have five bits, and 31 is the
+  // pass): "19:13" or a size outside that range rejects the game; a text that is no number
+  // keeps the default.
+  void SetBoardSize(std::string_view v) {
+    long long size = 0;
+    if (const std::size_t colon = v.find(':'); colon != std::string_view::npos) {
+      long long other = 0;
+      if (!ParseInt(v.substr(0, colon), size) || !ParseInt(v.substr(colon + 1), other) ||
+          size != other)
+        throw TGameRejected{"a board that is not square"};
+    } else if (!ParseInt(v, size)) {
+      return;
+    }
+    if (size < 1 || size > 31) throw TGameRejected{"a board size no board can have"};
+    game_->BoardSize = static_cast<std::uint8_t>(size);
   }
 
   // Komi in hundredths, halves rounded to even; a text that is no number keeps the komi.

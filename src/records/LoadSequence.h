@@ -52,10 +52,13 @@ constexpr std::size_t kMaxRootComment = 65535;
 // through NextSibling. Returns false only when an exception was raised (games read before it
 // stay attached). A game is dropped whole when its text breaks the syntax, nests deeper than
 // kMaxVariationDepth, puts a move in its root (unless RootMoveAsFirst) or outside the board,
-// or has an empty node (unless EmptyNodeAsPass); a file that ends inside a game keeps what was read
-// before the end. A move "tt" on a board of 19 lines or fewer is a pass, as is an empty value. The
-// root's CA names either a Windows charset (kept in TGame::Charset, texts keep their bytes)
-// or a character set ICU knows (texts are converted to UTF-8 and Charset stays 0).
+// has an empty node (unless EmptyNodeAsPass), or a board that is not square or not of 1 to 31
+// lines; a file that ends inside a game keeps what was read before the end. A move "tt" on a
+// board of 19 lines or fewer is a pass, as is an empty value. Set-up stones (AB, AW, AE) and
+// triangle marks (TR) take compressed point lists: "cc:ee" stands for every point of the
+// rectangle with those corners. The root's CA names either a Windows charset (kept in
+// TGame::Charset, texts keep their bytes) or a character set ICU knows (texts are converted
+// to UTF-8 and Charset stays 0).
 bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
                         const TSgfLog& log, TSgfReport* report = nullptr);
 

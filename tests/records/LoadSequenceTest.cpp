@@ -148,8 +148,8 @@ TEST(SgfReader, NumbersAndDefaults) {
   const Case cases[] = {
       {"", 19, 0, 0},
       {"SZ[x]HA[y]KM[z]", 19, 0, 0},
-      {"SZ[275]HA[300]", 19, 44, 0},  // 275 mod 256 = 19; 300 mod 256 = 44
-      {"KM[0.125]", 19, 0, 12},       // 12.5 rounds to even
+      {"HA[300]", 19, 44, 0},    // 300 mod 256 = 44 (a board of 275 lines is rejected: below)
+      {"KM[0.125]", 19, 0, 12},  // 12.5 rounds to even
       {"KM[0.375]", 19, 0, 38},
       {"KM[-7.5]", 19, 0, -750},
       {"SZ[9]KM[5]", 9, 0, 500},
@@ -161,6 +161,45 @@ TEST(SgfReader, NumbersAndDefaults) {
     EXPECT_EQ(r->Game().BoardSize, c.size);
     EXPECT_EQ(r->Game().Handicap, c.handicap);
     EXPECT_EQ(r->Game().Komi, c.komi);
+  }
+}
+
+// A board is square, of 1 to 31 lines: any other size rejects the game with the reason.
+TEST(SgfReader, BoardSizesNoBoardCanHaveRejectTheGame) {
+  struct Case {
+    const char* size;
+    int read;  // 0: rejected
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"19:13", 0, "a board that is not square"},
+      {"13:19", 0, "a board that is not square"},
+      {"9:x", 0, "a board that is not square"},
+      {"13:13", 13, ""},
+      {"-5", 0, "a board size no board can have"},
+      {"0", 0, "a board size no board can have"},
+      {"32", 0, "a board size no board can have"},
+      {"275", 0, "a board size no board can have"},
+      {"1", 1, ""},
+      {"31", 31, ""},
+      {"x", 19, ""},  // no number: the default
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string sgf = std::string("(;SZ[") + c.size + "];B[aa])";
+    auto r = std::make_unique<Read>();
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&r->first, reinterpret_cast<const std::uint8_t*>(sgf.data()),
+                                   sgf.size(), 0, {}, &report));
+    if (c.read == 0) {
+      EXPECT_EQ(r->first.Data, nullptr);
+      EXPECT_EQ(report.Lines(),
+                std::vector<std::string>{std::string("game 1 (byte 0) rejected: ") + c.reason});
+    } else {
+      ASSERT_NE(r->first.Data, nullptr);
+      EXPECT_EQ(r->Game().BoardSize, c.read);
+      EXPECT_TRUE(report.Lines().empty());
+    }
   }
 }
 
