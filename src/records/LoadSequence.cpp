@@ -652,11 +652,12 @@ class TGameParser {
         LogUnknown(lastId, value);
         continue;
       }
-      // The charset is kept even without the game information: the texts are in it; so is a
-      // move that is to become the first move.
+      // The charset is kept even without the game information: the texts are in it; so are a
+      // move that is to become the first move and set-up stones asked for.
       const bool move = code == rpBlack || code == rpWhite;
+      const bool setup = code == rpAddBlack || code == rpAddWhite || code == rpAddEmpty;
       if ((options_ & IgnoreGameInfo) && code != rpCharset &&
-          !(move && (options_ & RootMoveAsFirst)))
+          !(move && (options_ & RootMoveAsFirst)) && !(setup && (options_ & RootSetupKept)))
         continue;
       if ((options_ & IgnoreComments) && code == rpComment) continue;
       ApplyRootProperty(root, code, value);
@@ -942,10 +943,15 @@ class TGameParser {
     }
   }
 
-  // A finished sequence drops a last node that never got a move; its children take its place.
+  // A finished sequence drops a last node that never got a move; its children take its place,
+  // each taking the node's set-up stones before its own, so that a set-up node followed by
+  // variations (a problem's diagram) does not leave them on a board that was not empty.
   static void FinishFrame(std::vector<TFrame>& frames) {
     TSequence* node = frames.back().node;
     if (node->Point == kMoveNotRead) {
+      if (!node->Setup.empty())
+        for (TSequence* c = node->FirstChild; c; c = c->NextSibling)
+          c->Setup.insert(c->Setup.begin(), node->Setup.begin(), node->Setup.end());
       // The enclosing sequence must not keep the released node as its last variation.
       if (frames.size() > 1 && frames[frames.size() - 2].lastVariation == node)
         frames[frames.size() - 2].lastVariation = nullptr;

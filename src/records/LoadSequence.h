@@ -23,6 +23,9 @@ constexpr int EmptyNodeAsPass = 8;  // a moveless node becomes a pass instead of
 // A move in the root node (which many files hold) becomes the game's first move, in a node
 // of its own below the root, instead of failing the game; the report says so.
 constexpr int RootMoveAsFirst = 16;
+// With IgnoreGameInfo, the root's set-up stones are still read (the position the moves start
+// from is no game information).
+constexpr int RootSetupKept = 32;
 
 // Variations nested deeper than this fail their game (the tree is walked without recursion,
 // but a bound keeps a hostile file from building absurd trees).

@@ -39,6 +39,16 @@ bool HasGame(const TSequence* root) {
 // is checked against the region it will land in.
 bool SetupAllowed(std::vector<TSequence*>& path, TSymmetry s, TRegionWord region) {
   const TRegionWord board = MakeRegion(rkWholeBoard, kBoardLines, kBoardLines);
+  const auto inRegion = [&](std::uint16_t point) {
+    const int x = MoveX(point), y = MoveY(point);
+    if (x >= kBoardLines || y >= kBoardLines) return false;
+    const std::uint16_t p = TransformBytePoint(point & kPointMask, s, kBoardLines);
+    return MoveX(p) < RegionWidth(region) && MoveY(p) < RegionHeight(region);
+  };
+  // The game's own set-up (handicap stones, a problem's diagram) costs the variation only when
+  // a stone of it lands in the region: the corner did not start empty.
+  for (const TPositionModifierItem& item : path.front()->ParentNode->Setup)
+    if (item.Value != 0 && inRegion(item.Point)) return false;
   for (TSequence* node : path) {
     RemoveDuplicateModifiers(node->Setup);
     RemoveDuplicateModifiers(node->SetupAlt);
@@ -50,8 +60,7 @@ bool SetupAllowed(std::vector<TSequence*>& path, TSymmetry s, TRegionWord region
       const int x = MoveX(item.Point), y = MoveY(item.Point);
       if (x >= kBoardLines || y >= kBoardLines) continue;
       if (position[static_cast<std::size_t>(y * kBoardLines + x)] == kCellEmpty) continue;
-      const std::uint16_t p = TransformBytePoint(item.Point & kPointMask, s, kBoardLines);
-      if (MoveX(p) < RegionWidth(region) && MoveY(p) < RegionHeight(region)) return false;
+      if (inRegion(item.Point)) return false;
     }
   }
   return true;
@@ -158,7 +167,8 @@ TImportResult TJosekiImport::ImportFile(const std::string& fileName) {
   if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
   TSgfReport report;  // what the reader dropped goes to its log, not to the counters
-  if (!LoadGamesFromFile(first.get(), fileName, IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst,
+  if (!LoadGamesFromFile(first.get(), fileName,
+                         IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept,
                          report))
     return {TImportOutcome::Unreadable, counters_};
   return ImportTree(first.get());
@@ -169,7 +179,7 @@ TImportResult TJosekiImport::ImportBytes(const std::uint8_t* data, std::size_t s
   if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
   if (!LoadGamesFromBytes(first.get(), data, size,
-                          IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst,
+                          IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept,
                           [](const std::string&, bool) {}))
     return {TImportOutcome::Unreadable, counters_};
   return ImportTree(first.get());

@@ -495,6 +495,26 @@ TEST(DatabaseBuilder, AMoveInTheRootNodeOpensTheGame) {
   EXPECT_EQ(Games(h.Data({"B[dd]", "W[fc]"})->Stats), 2u);
 }
 
+// A problem's diagram set up in a node that only variations follow: its corner is skipped,
+// never built as a joseki from an empty corner.
+TEST(DatabaseBuilder, ADiagramBeforeVariationsSkipsItsCorner) {
+  const std::string input = TempPath("builder-diagram.sgf");
+  std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];AB[cc]AW[dc](;B[dd];W[cd])(;B[cd]))"
+                                            "(;GM[1]SZ[19];AB[cc]AW[dc](;B[dd];W[cd])(;B[cd]))"
+                                            "(;GM[1]SZ[19];B[pd];W[qf])(;GM[1]SZ[19];B[pd];W[qf])";
+  const std::string home = TempPath("builder-diagram-home");
+  fs::remove_all(home);
+  TBuildSummary s;
+  ASSERT_TRUE(BuildDatabase({input}, home, {}, s)) << s.Error;
+  EXPECT_EQ(s.Games, 4u);
+  EXPECT_EQ(s.CornersSetup, 2u);
+  EXPECT_EQ(s.Corners, 2u);
+  TOpenHome h(home);
+  ASSERT_NE(h.net, nullptr);
+  EXPECT_EQ(ChildTexts(h.root), std::vector<std::string>{"B[dd]"});  // pd turned to the corner
+  EXPECT_EQ(Games(h.Data({"B[dd]"})->Stats), 2u);
+}
+
 TEST(DatabaseBuilder, AnInterruptedMoveIntoPlaceIsFinishedLater) {
   const std::string input = TempPath("builder-commit.sgf");
   std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];B[dd];W[fc])(;GM[1]SZ[19];B[dd])";
