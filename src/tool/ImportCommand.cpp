@@ -2,6 +2,7 @@
 // joseki sub-net of a user home as the user's own moves, annotations and comments, as the
 // desktop program's "Import Joseki" does, and prints the counters of each file. The position
 // base under "User Game Base" is created when missing and saved at the end.
+// What the reader rejected, cut or repaired goes to stderr, a line per game (and to the JSON).
 // Exit status 1 when the home has no joseki sub-net or position base, 2 when a file could not
 // be read (the other files are still imported).
 
@@ -71,10 +72,14 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
       io.err << "kessaro-tool import: cannot read " << file << "\n";
       status = kExitUsage;
     }
+    // What the reader dropped or cut is said, never passed over.
+    for (const std::string& line : r.ReaderNotes)
+      io.err << "kessaro-tool import: " << file << ": " << line << "\n";
     if (asJson) {
       json entry = CountersJson(r.Counters);
       entry["file"] = file;
       entry["outcome"] = OutcomeText(r.Outcome);
+      entry["readerNotes"] = r.ReaderNotes;
       report.push_back(std::move(entry));
     } else {
       io.out << file << ": " << OutcomeText(r.Outcome) << "\n" << CountersText(r.Counters);

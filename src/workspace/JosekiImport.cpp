@@ -162,35 +162,41 @@ TJosekiImport::TJosekiImport(TSubNety* net, TPositionBase* positionBase,
       positionBase_(positionBase),
       progress_(progress) {}
 
+// The import reads every game, whatever its game information, with the moves and set-up a
+// root may hold.
+constexpr int kImportOptions = IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept;
+
 TImportResult TJosekiImport::ImportFile(const std::string& fileName) {
   counters_ = {};
-  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
+  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_, {}};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
-  TSgfReport report;  // what the reader dropped goes to its log, not to the counters
-  if (!LoadGamesFromFile(first.get(), fileName,
-                         IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept,
-                         report))
-    return {TImportOutcome::Unreadable, counters_};
-  return ImportTree(first.get());
+  TSgfReport report;
+  if (!LoadGamesFromFile(first.get(), fileName, kImportOptions, report))
+    return {TImportOutcome::Unreadable, counters_, report.Lines()};
+  TImportResult result = ImportTree(first.get());
+  result.ReaderNotes = report.Lines();
+  return result;
 }
 
 TImportResult TJosekiImport::ImportBytes(const std::uint8_t* data, std::size_t size) {
   counters_ = {};
-  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
+  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_, {}};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
-  if (!LoadGamesFromBytes(first.get(), data, size,
-                          IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept,
-                          [](const std::string&, bool) {}))
-    return {TImportOutcome::Unreadable, counters_};
-  return ImportTree(first.get());
+  TSgfReport report;
+  if (!LoadGamesFromBytes(
+          first.get(), data, size, kImportOptions, [](const std::string&, bool) {}, &report))
+    return {TImportOutcome::Unreadable, counters_, report.Lines()};
+  TImportResult result = ImportTree(first.get());
+  result.ReaderNotes = report.Lines();
+  return result;
 }
 
 TImportResult TJosekiImport::ImportTree(TSequence* first) {
   bool anyGame = false;
   for (const TSequence* r = first; r != nullptr && !anyGame; r = r->NextSibling)
     anyGame = HasGame(r);
-  if (!anyGame) return {TImportOutcome::NoGame, counters_};
-  if (!net_->Rewind()) return {TImportOutcome::NoNet, counters_};
+  if (!anyGame) return {TImportOutcome::NoGame, counters_, {}};
+  if (!net_->Rewind()) return {TImportOutcome::NoNet, counters_, {}};
   TNullBoardFormHost host;
   TNullGraphics graphics;
   TNetyForm form(host, graphics, net_, positionBase_);
@@ -203,7 +209,7 @@ TImportResult TJosekiImport::ImportTree(TSequence* first) {
     progress_->ShowCounters(counters_);
     progress_->ProcessMessages();
   }
-  return {TImportOutcome::Imported, counters_};
+  return {TImportOutcome::Imported, counters_, {}};
 }
 
 void TJosekiImport::Tick(bool force) {

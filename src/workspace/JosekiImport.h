@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "records/BoardFormTypes.h"
 
@@ -53,6 +54,8 @@ enum class TImportOutcome : std::uint8_t {
 struct TImportResult {
   TImportOutcome Outcome = TImportOutcome::NoNet;
   TImportCounters Counters;
+  // What the reader rejected, cut or repaired, one line per game ("game N (byte B) ...").
+  std::vector<std::string> ReaderNotes;
 };
 
 // The language a comment of the file is stored in, from the game's Windows charset (the

@@ -59,5 +59,29 @@ TEST(ImportCommand, MergesFilesAndReportsTheirCounters) {
   EXPECT_EQ(RunCli({"import", test::TempPath("import-no-home"), file}).status, kExitCheckFailed);
 }
 
+// What the reader rejected, cut or repaired is said, file by file, as build and sgf say it.
+TEST(ImportCommand, ReportsWhatTheReaderDropped) {
+  const std::string home = test::TempPath("import-notes-home");
+  fs::remove_all(home);
+  ASSERT_EQ(
+      RunCli({"build", "--out", home, "--min-games", "1", test::SourceDir() + "/data/sample/games"})
+          .status,
+      kExitOk);
+  const std::string file = home + "/dropped.sgf";
+  std::ofstream(file, std::ios::binary) << "(;GM[1];B[pp];W[zz])(;GM[1]B[pp];W[nq])(;GM[1];B[pp";
+  const std::vector<std::string> lines = {
+      "game 1 (byte 0) rejected: a move outside the board",
+      "game 2 (byte 20): a move in the root node read as the game's first move",
+      "game 3 (byte 39): the file ends inside the game; the moves before the end are kept"};
+  const ToolRun text = RunCli({"import", home, file});
+  ASSERT_EQ(text.status, kExitOk) << text.err;
+  for (const std::string& line : lines)
+    EXPECT_NE(text.err.find("kessaro-tool import: " + file + ": " + line + "\n"), std::string::npos)
+        << text.err;
+  const ToolRun json = RunCli({"import", home, file, "--json"});
+  ASSERT_EQ(json.status, kExitOk) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)[0]["readerNotes"], nlohmann::json(lines));
+}
+
 }  // namespace
 }  // namespace kessaro::tool
