@@ -500,8 +500,15 @@ class TGameParser {
     return nextBracket_;
   }
 
+  // The log says what was not understood, never the whole of a huge value: an identifier or a
+  // value longer than its cap is cut and its length given.
   void LogUnknown(const std::string& id, std::string_view value) {
-    if (log_) log_("Unknown Tag: " + id + "[" + std::string(value) + "]", false);
+    if (!log_) return;
+    const auto cut = [](std::string_view text, std::size_t cap) {
+      if (text.size() <= cap) return std::string(text);
+      return std::string(text.substr(0, cap)) + "... (" + std::to_string(text.size()) + " bytes)";
+    };
+    log_("Unknown Tag: " + cut(id, 64) + "[" + cut(value, 256) + "]", false);
   }
 
   std::uint16_t ParsePoint(std::string_view v) const {
@@ -1121,11 +1128,13 @@ namespace {
 
 // One log for the reader, in the user home, opened on first use and closed at exit.
 TLoger& HomeLog() {
-  static TLoger log([] {
-    std::error_code ec;
-    std::filesystem::create_directories(UserHomeDir(), ec);
-    return UserHomePath("GameLoad.log");
-  }());
+  static TLoger log(
+      [] {
+        std::error_code ec;
+        std::filesystem::create_directories(UserHomeDir(), ec);
+        return UserHomePath(kGameLoadLog);
+      }(),
+      kGameLoadLogBytes);
   return log;
 }
 

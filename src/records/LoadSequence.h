@@ -48,6 +48,11 @@ struct TSgfReport {
   std::vector<std::string> Lines() const;
 };
 
+// The reader's log: its file name in a home, and the size it is kept within (the full log is
+// kept beside it as "GameLoad.log.1").
+inline constexpr char kGameLoadLog[] = "GameLoad.log";
+constexpr std::uint64_t kGameLoadLogBytes = 1 << 20;
+
 // Root comments (GC and C together) are cut to this many bytes, at a character boundary.
 constexpr std::size_t kMaxRootComment = 65535;
 
@@ -77,7 +82,7 @@ bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options,
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report = nullptr);
 
-// Reads a file through a read-only mapping, logging to "GameLoad.log" in the user home.
+// Reads a file through a read-only mapping, logging to kGameLoadLog in the user home.
 // False when the file cannot be opened (or is shorter than 4 bytes) or reading raised an
 // exception; true otherwise, even when no game was found (then First has no data).
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options);

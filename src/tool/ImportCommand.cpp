@@ -7,6 +7,7 @@
 // be read (the other files are still imported).
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "bases/BaseHolder.h"
+#include "records/LoadSequence.h"
+#include "storage/LogUnit.h"
 #include "tool/OpenHome.h"
 #include "tool/Tool.h"
 #include "workspace/JosekiImport.h"
@@ -64,6 +67,9 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
     return kExitCheckFailed;
   }
   TJosekiImport import(net, holder.PositionBase());
+  // The reader logs into the home being imported into.
+  TLoger log((std::filesystem::path(home) / kGameLoadLog).string(), kGameLoadLogBytes);
+  import.Log = &log;
   json report = json::array();
   int status = kExitOk;
   for (const std::string& file : files) {

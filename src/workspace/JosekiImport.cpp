@@ -171,8 +171,10 @@ TImportResult TJosekiImport::ImportFile(const std::string& fileName) {
   if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_, {}};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
   TSgfReport report;
-  if (!LoadGamesFromFile(first.get(), fileName, kImportOptions, report))
-    return {TImportOutcome::Unreadable, counters_, report.Lines()};
+  const bool read = Log != nullptr
+                        ? LoadGamesFromFile(first.get(), fileName, kImportOptions, Log, &report)
+                        : LoadGamesFromFile(first.get(), fileName, kImportOptions, report);
+  if (!read) return {TImportOutcome::Unreadable, counters_, report.Lines()};
   TImportResult result = ImportTree(first.get());
   result.ReaderNotes = report.Lines();
   return result;

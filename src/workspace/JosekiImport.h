@@ -22,6 +22,7 @@ namespace kessaro {
 class TSubNety;
 class TPositionBase;
 class TNetyForm;
+class TLoger;
 
 struct TImportCounters {
   std::size_t VarsLoaded = 0;     // variations read
@@ -76,6 +77,8 @@ class TJosekiImport {
 
   // The clock the updates are throttled by (steady_clock unless a test gives its own).
   TClock Clock;
+  // The reader's log of ImportFile: the user home's when null.
+  TLoger* Log = nullptr;
 
   TImportResult ImportFile(const std::string& fileName);
   TImportResult ImportBytes(const std::uint8_t* data, std::size_t size);

@@ -453,6 +453,16 @@ TEST(SgfFiles, ReadsThroughTheMappingAndLogs) {
   EXPECT_EQ(text.front(), '[');  // the time-stamp line
 }
 
+// An unknown property of any size logs one short line: its value is cut.
+TEST(SgfFiles, AHugeUnknownPropertyLogsAShortLine) {
+  const auto r =
+      ReadSgf("(;ZZ[" + std::string(10 << 20, 'v') + "];" + std::string(5000, 'Q') + "[q]B[pd])");
+  ASSERT_EQ(r->log.size(), 2u);
+  for (const std::string& line : r->log) EXPECT_LE(line.size(), 600u);
+  EXPECT_EQ(r->log[0].rfind("Unknown Tag: ZZ[vvvv", 0), 0u) << r->log[0].substr(0, 40);
+  EXPECT_NE(r->log[0].find("(10485760 bytes)]"), std::string::npos);
+}
+
 TEST(SgfFiles, WrittenLineReadsBack) {
   const auto r = ReadSgf("(;GM[1]PB[Kitani]KM[5.5];B[pd];W[dp](;B[pp])(;B[dd]))");
   ASSERT_EQ(r->Trees().size(), 1u);

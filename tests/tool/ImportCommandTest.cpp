@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
@@ -57,6 +59,23 @@ TEST(ImportCommand, MergesFilesAndReportsTheirCounters) {
   EXPECT_NE(missing.out.find("joseki.sgf: imported"), std::string::npos) << "the rest goes on";
 
   EXPECT_EQ(RunCli({"import", test::TempPath("import-no-home"), file}).status, kExitCheckFailed);
+}
+
+// The reader's log goes into the home being imported into, not into the user's own home.
+TEST(ImportCommand, TheReaderLogsIntoTheHomeGiven) {
+  const std::string home = test::TempPath("import-log-home");
+  fs::remove_all(home);
+  ASSERT_EQ(
+      RunCli({"build", "--out", home, "--min-games", "1", test::SourceDir() + "/data/sample/games"})
+          .status,
+      kExitOk);
+  const std::string file = home + "/logged.sgf";
+  std::ofstream(file, std::ios::binary) << "(;GM[1]XX[unknown];B[pp];W[nq])";
+  ASSERT_EQ(RunCli({"import", home, file}).status, kExitOk);
+  std::ifstream in(home + "/GameLoad.log", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Loading file: " + file + "\nUnknown Tag: XX[unknown]\n"), std::string::npos)
+      << text;
 }
 
 // What the reader rejected, cut or repaired is said, file by file, as build and sgf say it.
