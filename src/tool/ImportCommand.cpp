@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bases/BaseHolder.h"
@@ -59,6 +60,13 @@ std::string CountersText(const TImportCounters& c) {
 
 int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::string>& files,
               bool asJson) {
+  // Opening a home for writing creates its position base: a home that is not there would be
+  // made up empty.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(home, ec)) {
+    io.err << "kessaro-tool import: no home folder " << home << "\n";
+    return kExitCheckFailed;
+  }
   TBaseHolder holder;
   OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();

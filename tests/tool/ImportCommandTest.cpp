@@ -58,7 +58,11 @@ TEST(ImportCommand, MergesFilesAndReportsTheirCounters) {
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
   EXPECT_NE(missing.out.find("joseki.sgf: imported"), std::string::npos) << "the rest goes on";
 
-  EXPECT_EQ(RunCli({"import", test::TempPath("import-no-home"), file}).status, kExitCheckFailed);
+  // A home that does not exist is refused, and not created.
+  const ToolRun noHome = RunCli({"import", test::TempPath("import-no-home"), file});
+  EXPECT_EQ(noHome.status, kExitCheckFailed);
+  EXPECT_NE(noHome.err.find("no home folder"), std::string::npos) << noHome.err;
+  EXPECT_FALSE(fs::exists(test::TempPath("import-no-home")));
 }
 
 // The reader's log goes into the home being imported into, not into the user's own home.
