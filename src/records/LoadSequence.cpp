@@ -994,11 +994,23 @@ std::vector<std::string> TSgfReport::Lines() const {
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
+  if (!FileNote.empty()) out.push_back(FileNote);
   for (auto& l : lines) out.push_back(std::move(l.second));
   return out;
 }
 
 namespace {
+
+// UTF-16 text: a byte order mark, or every other byte zero as in ASCII text of two bytes a
+// character. Its '(' and ';' stand apart, so the reader finds no game in it.
+bool LooksLikeUtf16(const std::uint8_t* data, std::size_t size) {
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+    return true;
+  const std::size_t n = std::min<std::size_t>(size, 256);
+  std::size_t zeros = 0;
+  for (std::size_t i = 0; i < n; ++i) zeros += data[i] == 0 ? 1 : 0;
+  return n >= 4 && zeros * 3 >= n;
+}
 
 // Reads every game of the bytes; with a sink each game goes to it as soon as it is read and
 // is released after, else the games are chained from First.
@@ -1057,6 +1069,10 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
       }
     }
     takeBroken(size);
+    if (report && game == 0 && LooksLikeUtf16(data, size))
+      report->FileNote =
+          "no game could be read: the file is UTF-16 text; save it as UTF-8 or another 8-bit "
+          "character set";
   } catch (const std::exception& e) {
     ClearRoot(&scratch);
     if (log) {

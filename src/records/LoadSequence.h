@@ -44,7 +44,9 @@ struct TSgfReportEntry {
 struct TSgfReport {
   std::vector<TSgfReportEntry> Rejected;  // games dropped whole
   std::vector<TSgfReportEntry> Changed;   // games kept with a loss: a cut comment, a cut file
-  // One line per entry: "game N (byte B) rejected: REASON" or "game N (byte B): REASON".
+  std::string FileNote;  // why a file gave no game at all, when the reader can tell
+  // The file note, then one line per entry: "game N (byte B) rejected: REASON" or
+  // "game N (byte B): REASON".
   std::vector<std::string> Lines() const;
 };
 

@@ -360,6 +360,29 @@ TEST(SgfReader, CompressedPointListsStandForTheirPoints) {
   }
 }
 
+// A file in UTF-16 holds no game the reader can find: the report says why.
+TEST(SgfReader, Utf16FileSaysWhyNoGameWasRead) {
+  const std::string utf16le("\xFF\xFE(\0;\0;\0B\0[\0p\0d\0]\0)\0", 22);
+  const std::string utf16be("\0(\0;\0;\0B\0[\0p\0d\0]\0)", 19);
+  for (const std::string& sgf : {utf16le, utf16be}) {
+    TSequence first;
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(sgf.data()),
+                                   sgf.size(), 0, {}, &report));
+    EXPECT_EQ(first.Data, nullptr);
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"no game could be read: the file is UTF-16 text; save it "
+                                       "as UTF-8 or another 8-bit character set"});
+  }
+  // Plain text without games says nothing.
+  TSgfReport plain;
+  TSequence none;
+  const std::string text = "no games here";
+  LoadGamesFromBytes(&none, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0, {},
+                     &plain);
+  EXPECT_TRUE(plain.Lines().empty());
+}
+
 TEST(SgfReader, LongRootCommentIsCutAtACharacterBoundary) {
   // "é" is two bytes in UTF-8: byte 65,535 is the second byte of one of them.
   std::string comment;
