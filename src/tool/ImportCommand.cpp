@@ -71,6 +71,9 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
   OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr || holder.PositionBase() == nullptr) {
+    // Files that are there but could not be opened say why: in use, not permitted, damaged.
+    for (const THolderDamage& damage : holder.Damage())
+      io.err << "kessaro-tool import: not read: " << damage.Text() << "\n";
     io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";
     return kExitCheckFailed;
   }
