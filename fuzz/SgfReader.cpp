@@ -13,7 +13,7 @@ using namespace kessaro;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int options = (data[0] & 1 ? IgnoreGameInfo : 0) | (data[0] & 2 ? IgnoreComments : 0) |
-                      (data[0] & 4 ? EmptyNodeAsPass : 0);
+                      (data[0] & 4 ? EmptyNodeAsPass : 0) | (data[0] & 8 ? RootMoveAsFirst : 0);
   TSequence first;
   LoadGamesFromBytes(&first, data + 1, size - 1, options, {});
   ClearRoot(&first);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -58,8 +59,16 @@ void SplitMenuPath(const std::string& path, std::vector<std::string>& dirs, std:
   name = path.substr(from);
 }
 
+// Why a file that failed to open was not read, when that is no damage of its own: another
+// program holds it, or the user may not open it (`why`, the errno of the failed open).
+std::string UnreadDetail(const std::string& file, int why) {
+  if (FileInUse(file)) return kFileInUse;
+  if (why == EACCES || why == EPERM) return kPermissionDenied;
+  return {};
+}
+
 // Every file of the mask under the folders of the list that `open` opens, in path order;
-// `failed` is told of each that does not, with its error bits.
+// `failed` is told of each that does not, with its error bits and UnreadDetail.
 template <class T, class Open, class Failed>
 std::vector<std::unique_ptr<T>> OpenEvery(const std::string& dirList, const char* mask, Open open,
                                           Failed failed) {
@@ -68,10 +77,16 @@ std::vector<std::unique_ptr<T>> OpenEvery(const std::string& dirList, const char
   std::vector<std::unique_ptr<T>> opened;
   for (const std::string& file : files) {
     auto item = std::make_unique<T>();
-    if (open(*item, file))
+    errno = 0;
+    if (open(*item, file)) {
       opened.push_back(std::move(item));
-    else if (const std::uint32_t errors = item->TakeErrors(); errors != 0)
-      failed(file, errors);
+      continue;
+    }
+    const int why = errno;
+    // A refused open may leave no error bits: the reason alone makes it a file not read.
+    const std::uint32_t errors = item->TakeErrors();
+    const std::string detail = UnreadDetail(file, why);
+    if (errors != 0 || !detail.empty()) failed(file, errors != 0 ? errors : ErrIO, detail);
   }
   return opened;
 }
@@ -352,12 +367,16 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
     base->CommentBase().OnAskRestore = AskRestore;
     base->LetterBase().OnAskRestore = AskRestore;
     const std::string name = WithSlash(text) + "Data";
-    if (base->Open(name)) {
+    errno = 0;
+    const bool opened = base->Open(name);
+    const int why = errno;
+    if (opened) {
       positionBase_ = std::move(base);
-    } else if (const std::uint32_t errors = base->TakeErrors();
-               errors != 0 && FileExists(name + ".pos")) {
-      AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors, eoFile,
-                 FileInUse(name + ".pos") ? kFileInUse : ""});
+    } else if (const std::uint32_t errors = base->TakeErrors(); FileExists(name + ".pos")) {
+      const std::string detail = UnreadDetail(name + ".pos", why);
+      if (errors != 0 || !detail.empty())
+        AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrIO,
+                   eoFile, detail});
     }
   } else {
     userBase_ = nullptr;
@@ -436,8 +455,8 @@ void TBaseHolder::SetNetDirs(const std::string& text) {
         net.SetReadOnly(true);
         return net.Open(file) && (net.Header().NetFlags() & netOffered);
       },
-      [this](const std::string& file, std::uint32_t errors) {
-        AddDamage({THolderDamage::dkNet, file, errors, eoFile, ""});
+      [this](const std::string& file, std::uint32_t errors, const std::string& detail) {
+        AddDamage({THolderDamage::dkNet, file, errors, eoFile, detail});
       });
   netDirs_ = text;
 }
@@ -458,8 +477,8 @@ void TBaseHolder::LoadStatistics() {
         stat.TakeErrors();  // a failed mapping leaves positioned reads
         return true;
       },
-      [this](const std::string& file, std::uint32_t errors) {
-        AddDamage({THolderDamage::dkStatistic, file, errors, eoFile, ""});
+      [this](const std::string& file, std::uint32_t errors, const std::string& detail) {
+        AddDamage({THolderDamage::dkStatistic, file, errors, eoFile, detail});
       });
   // The counts of a file without record checksums: implausible ones refuse the file.
   std::erase_if(statistics_, [this](const std::unique_ptr<TStatistic>& stat) {
@@ -486,8 +505,8 @@ void TBaseHolder::SetSubDirs(const std::string& text) {
         sub.SetReadOnly(true);
         return sub.Open(file) && sub.Active();
       },
-      [this](const std::string& file, std::uint32_t errors) {
-        AddDamage({THolderDamage::dkSubBase, file, errors, eoFile, ""});
+      [this](const std::string& file, std::uint32_t errors, const std::string& detail) {
+        AddDamage({THolderDamage::dkSubBase, file, errors, eoFile, detail});
       });
   loadedSubNets_.clear();
   loadedSubNets_ = OpenEvery<TSubNety>(
@@ -496,8 +515,8 @@ void TBaseHolder::SetSubDirs(const std::string& text) {
         net.SetReadOnly(true);
         return net.Open(file) && net.Active();
       },
-      [this](const std::string& file, std::uint32_t errors) {
-        AddDamage({THolderDamage::dkSubNet, file, errors, eoFile, ""});
+      [this](const std::string& file, std::uint32_t errors, const std::string& detail) {
+        AddDamage({THolderDamage::dkSubNet, file, errors, eoFile, detail});
       });
   subDirs_ = text;
 }

@@ -44,6 +44,8 @@ struct TMenuEntry {
 // whose sound variations still read.
 // The detail of a file another program holds open for writing: not damage, but unread.
 inline constexpr const char* kFileInUse = "in use by another program";
+// The detail of a file the user may not read or write: not damage either.
+inline constexpr const char* kPermissionDenied = "permission denied";
 
 struct THolderDamage {
   enum TKind { dkPositionBase, dkVarsBase, dkSortIndex, dkNet, dkStatistic, dkSubBase, dkSubNet };

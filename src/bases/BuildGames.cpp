@@ -186,7 +186,7 @@ void ReadFile(const std::string& file, int width, int height, bool gameBase, TFi
   const TSgfGameSink sink = [&](TSequence& root, std::size_t number, std::size_t offset) {
     ReadGame(&root, number, offset, width, height, gameBase, part);
   };
-  if (!ReadGamesFromFile(file, EmptyNodeAsPass, sink, nullptr, &report))
+  if (!ReadGamesFromFile(file, EmptyNodeAsPass | RootMoveAsFirst, sink, nullptr, &report))
     ++part.Counts.FilesRejected;
   part.Counts.GamesRejected += report.Rejected.size();
   for (const std::string& line : report.Lines())

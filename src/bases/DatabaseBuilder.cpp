@@ -101,10 +101,8 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
   if (files.empty()) graph.AddSequences();  // the empty corner alone
 }
 
-}  // namespace
-
-bool BuildDatabase(const std::vector<std::string>& files, const std::string& homeIn,
-                   const TBuildOptions& options, TBuildSummary& summary) {
+bool Build(const std::vector<std::string>& files, const std::string& homeIn,
+           const TBuildOptions& options, TBuildSummary& summary) {
   const TStopwatch clock;
   summary = TBuildSummary{};
   if (std::string fault = CheckOptions(options); !fault.empty()) return Fail(summary, fault);
@@ -138,6 +136,12 @@ bool BuildDatabase(const std::vector<std::string>& files, const std::string& hom
   TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
   graph.SetRecordPasses(options.GameBase);
   ReadIntoNet(files, options, games, seqs, graph, gameBase, baseKeys, summary, clock);
+  // Input of which the reader kept no game would replace the database with an empty one.
+  if (!files.empty() && summary.Games == 0)
+    return Fail(summary, "no game could be read from the input (" +
+                             std::to_string(summary.FilesRejected) + " files and " +
+                             std::to_string(summary.GamesRejected) +
+                             " games rejected by the reader)");
   summary.GameBaseGames = gameBase.Count();
   if (options.GameBase && !gameBase.Finish()) return Fail(summary, "cannot write the game base");
   const TNetLayout layout = LayOutNet(graph, seqs, games);
@@ -159,6 +163,20 @@ bool BuildDatabase(const std::vector<std::string>& files, const std::string& hom
   summary.Variations = layout.Referenced.size();
   summary.Seconds = clock.Seconds();
   return true;
+}
+
+}  // namespace
+
+bool BuildDatabase(const std::vector<std::string>& files, const std::string& homeIn,
+                   const TBuildOptions& options, TBuildSummary& summary) {
+  std::error_code ec;
+  const std::string home = HomeFolder(homeIn);
+  const bool existed = fs::exists(home, ec);
+  const bool built = Build(files, homeIn, options, summary);
+  // A failed build leaves no home of its own making: it is empty once its lock and temporary
+  // folder are gone, and removing a folder that is not empty does nothing.
+  if (!built && !existed) fs::remove(home, ec);
+  return built;
 }
 
 }  // namespace kessaro

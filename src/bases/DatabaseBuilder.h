@@ -51,7 +51,8 @@ std::vector<std::string> CollectInputFiles(const std::vector<std::string>& input
 int FinishInterruptedBuilds(const std::string& home);
 
 // Builds the database of the files into `home`, replacing what an earlier build of the same
-// name wrote there. False with summary.Error set on failure; the home is then unchanged,
+// name wrote there. Files of which the reader kept no game fail the build (summary.ReaderNotes
+// say why). False with summary.Error set on failure; the home is then unchanged,
 // except when the files were complete but could not all be moved into place: the next
 // build, or FinishInterruptedBuilds, moves the rest.
 bool BuildDatabase(const std::vector<std::string>& files, const std::string& home,

@@ -343,6 +343,7 @@ void TSubNety::ExpandRoot(TSequence* root) {
     root->Kind = skNetRoot;
   }
   if (root->Kind != skNetRoot || root->FirstChild != nullptr) return;
+  if (net_->NodeCount() == 0) return;  // an empty net: the root has no children
   if (!EnsureBitFields()) return;
   ExpandChildren(1, root, true);
 }

@@ -415,12 +415,16 @@ class TGameParser {
 
   // The length of the last game's root comment before it was cut, or 0.
   std::size_t CommentCut() const { return commentCut_; }
+  // Whether the last game's root held a move that became its first move (RootMoveAsFirst).
+  bool RootMoveMoved() const { return rootMove_ != kMoveNotRead; }
 
   // Parses the block [open, close] into root (a zeroed record); a block that the end of the
   // file cut off (`cut`) keeps what was read before the end. Throws TGameRejected.
   void Parse(TSequence* root, std::size_t open, std::size_t close, bool cut) {
     cut_ = cut;
     commentCut_ = 0;
+    rootMove_ = kMoveNotRead;
+    rootMoveBlack_ = false;
     rootComment_.clear();
     charsetName_.clear();
     std::size_t start = open + 1;
@@ -448,13 +452,24 @@ class TGameParser {
       if (e == npos) throw TGameRejected{"the file ends inside the game information"};
       p = e + 1;
     }
-    if (end == npos) throw TGameRejected{"the game has no moves"};
-    FindCharset(start, end);
-    ReadRootProperties(root, start, end);
-    if (s_.At(end) == ';') ++end;
+    // A game of a root node only has no moves, unless the root holds one (RootMoveAsFirst).
+    const bool rootOnly = end == npos;
+    if (rootOnly && !(options_ & RootMoveAsFirst)) throw TGameRejected{"the game has no moves"};
+    FindCharset(start, rootOnly ? close : end);
+    ReadRootProperties(root, start, rootOnly ? close : end);
+    if (rootOnly && rootMove_ == kMoveNotRead) throw TGameRejected{"the game has no moves"};
 
-    TSequence* first = AddNode(root, kMoveNotRead, std::string(), skPathNode, root->Data, {});
-    ParseSequences(first, end, close);
+    // A move the root held opens the game as a node of its own.
+    TSequence* parent = root;
+    if (rootMove_ != kMoveNotRead) {
+      parent = AddNode(root, rootMove_, std::string(), skPathNode, root->Data, {});
+      if (rootMoveBlack_) parent->Flags |= sfBlack;
+    }
+    if (!rootOnly) {
+      if (s_.At(end) == ';') ++end;
+      TSequence* first = AddNode(parent, kMoveNotRead, std::string(), skPathNode, root->Data, {});
+      ParseSequences(first, end, close);
+    }
 
     if (game_->BoardSize == 0) game_->BoardSize = 19;
     CheckPoints(root, game_->BoardSize);
@@ -485,8 +500,15 @@ class TGameParser {
     return nextBracket_;
   }
 
+  // The log says what was not understood, never the whole of a huge value: an identifier or a
+  // value longer than its cap is cut and its length given.
   void LogUnknown(const std::string& id, std::string_view value) {
-    if (log_) log_("Unknown Tag: " + id + "[" + std::string(value) + "]", false);
+    if (!log_) return;
+    const auto cut = [](std::string_view text, std::size_t cap) {
+      if (text.size() <= cap) return std::string(text);
+      return std::string(text.substr(0, cap)) + "... (" + std::to_string(text.size()) + " bytes)";
+    };
+    log_("Unknown Tag: " + cut(id, 64) + "[" + cut(value, 256) + "]", false);
   }
 
   std::uint16_t ParsePoint(std::string_view v) const {
@@ -494,6 +516,24 @@ class TGameParser {
     if (v.size() != 2 || v[0] < 'a' || v[0] > 'z' || v[1] < 'a' || v[1] > 'z')
       throw TGameRejected{"a point that is not two letters"};
     return static_cast<std::uint16_t>((v[0] - 'a') | ((v[1] - 'a') << 8));
+  }
+
+  // A point, or a compressed point list: two points with ':' between them, the corners of a
+  // rectangle that stands for each of its points (row by row).
+  template <class Each>
+  void ForEachPoint(std::string_view v, Each each) const {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string_view::npos) return each(ParsePoint(v));
+    const std::uint16_t a = ParsePoint(v.substr(0, colon)), b = ParsePoint(v.substr(colon + 1));
+    if (IsNoMove(a) || IsNoMove(b)) throw TGameRejected{"a point that is not two letters"};
+    const int x0 = std::min(a & 0xFF, b & 0xFF), x1 = std::max(a & 0xFF, b & 0xFF);
+    const int y0 = std::min(a >> 8, b >> 8), y1 = std::max(a >> 8, b >> 8);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) each(static_cast<std::uint16_t>(x | (y << 8)));
+  }
+
+  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) const {
+    ForEachPoint(v, [&](std::uint16_t p) { node->Setup.push_back({p, value}); });
   }
 
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
@@ -619,8 +659,13 @@ class TGameParser {
         LogUnknown(lastId, value);
         continue;
       }
-      // The charset is kept even without the game information: the texts are in it.
-      if ((options_ & IgnoreGameInfo) && code != rpCharset) continue;
+      // The charset is kept even without the game information: the texts are in it; so are a
+      // move that is to become the first move and set-up stones asked for.
+      const bool move = code == rpBlack || code == rpWhite;
+      const bool setup = code == rpAddBlack || code == rpAddWhite || code == rpAddEmpty;
+      if ((options_ & IgnoreGameInfo) && code != rpCharset &&
+          !(move && (options_ & RootMoveAsFirst)) && !(setup && (options_ & RootSetupKept)))
+        continue;
       if ((options_ & IgnoreComments) && code == rpComment) continue;
       ApplyRootProperty(root, code, value);
     }
@@ -705,7 +750,7 @@ class TGameParser {
           game_->Handicap = static_cast<std::int8_t>(static_cast<std::uint8_t>(number));
         break;
       case rpSize:
-        if (ParseInt(v, number)) game_->BoardSize = static_cast<std::uint8_t>(number);
+        SetBoardSize(v);
         break;
       case rpCopyright:
         SetText(info.CopyRight, v);
@@ -717,20 +762,41 @@ class TGameParser {
         }
         break;
       case rpAddBlack:
-        root->Setup.push_back({ParsePoint(v), kCellBlack});
+        AddSetup(root, v, kCellBlack);
         break;
       case rpAddWhite:
-        root->Setup.push_back({ParsePoint(v), kCellWhite});
+        AddSetup(root, v, kCellWhite);
         break;
       case rpAddEmpty:
-        root->Setup.push_back({ParsePoint(v), kCellEmpty});
+        AddSetup(root, v, kCellEmpty);
         break;
       case rpBlack:
       case rpWhite:
-        throw TGameRejected{"a move in the root node"};
+        if (!(options_ & RootMoveAsFirst)) throw TGameRejected{"a move in the root node"};
+        if (rootMove_ != kMoveNotRead) throw TGameRejected{"two moves in one node"};
+        rootMove_ = ParsePoint(v);
+        rootMoveBlack_ = code == rpBlack;
+        break;
       default:
         break;  // ignored properties
     }
+  }
+
+  // A board is square, of 1 to 31 lines (a point's coordinates have five bits, and 31 is the
+  // pass): "19:13" or a size outside that range rejects the game; a text that is no number
+  // keeps the default.
+  void SetBoardSize(std::string_view v) {
+    long long size = 0;
+    if (const std::size_t colon = v.find(':'); colon != std::string_view::npos) {
+      long long other = 0;
+      if (!ParseInt(v.substr(0, colon), size) || !ParseInt(v.substr(colon + 1), other) ||
+          size != other)
+        throw TGameRejected{"a board that is not square"};
+    } else if (!ParseInt(v, size)) {
+      return;
+    }
+    if (size < 1 || size > 31) throw TGameRejected{"a board size no board can have"};
+    game_->BoardSize = static_cast<std::uint8_t>(size);
   }
 
   // Komi in hundredths, halves rounded to even; a text that is no number keeps the komi.
@@ -783,16 +849,24 @@ class TGameParser {
         AppendLine(node->Comment, "LB[" + std::string(v) + "]");
         break;
       case npTriangle:
-        AppendLine(node->Comment, "TR[" + std::string(v) + "]");
+        if (v.find(':') == std::string_view::npos) {
+          AppendLine(node->Comment, "TR[" + std::string(v) + "]");
+          break;
+        }
+        ForEachPoint(v, [&](std::uint16_t p) {
+          const char point[2] = {static_cast<char>('a' + (p & 0xFF)),
+                                 static_cast<char>('a' + (p >> 8))};
+          AppendLine(node->Comment, "TR[" + std::string(point, 2) + "]");
+        });
         break;
       case npAddBlack:
-        node->Setup.push_back({ParsePoint(v), kCellBlack});
+        AddSetup(node, v, kCellBlack);
         break;
       case npAddWhite:
-        node->Setup.push_back({ParsePoint(v), kCellWhite});
+        AddSetup(node, v, kCellWhite);
         break;
       case npAddEmpty:
-        node->Setup.push_back({ParsePoint(v), kCellEmpty});
+        AddSetup(node, v, kCellEmpty);
         break;
       default:
         break;
@@ -876,10 +950,15 @@ class TGameParser {
     }
   }
 
-  // A finished sequence drops a last node that never got a move; its children take its place.
+  // A finished sequence drops a last node that never got a move; its children take its place,
+  // each taking the node's set-up stones before its own, so that a set-up node followed by
+  // variations (a problem's diagram) does not leave them on a board that was not empty.
   static void FinishFrame(std::vector<TFrame>& frames) {
     TSequence* node = frames.back().node;
     if (node->Point == kMoveNotRead) {
+      if (!node->Setup.empty())
+        for (TSequence* c = node->FirstChild; c; c = c->NextSibling)
+          c->Setup.insert(c->Setup.begin(), node->Setup.begin(), node->Setup.end());
       // The enclosing sequence must not keep the released node as its last variation.
       if (frames.size() > 1 && frames[frames.size() - 2].lastVariation == node)
         frames[frames.size() - 2].lastVariation = nullptr;
@@ -893,7 +972,9 @@ class TGameParser {
   int options_;
   const TSgfLog& log_;
   bool cut_ = false;
-  std::size_t commentCut_ = 0;  // the length of a root comment that was cut, else 0
+  std::size_t commentCut_ = 0;         // the length of a root comment that was cut, else 0
+  TMoveWord rootMove_ = kMoveNotRead;  // a move the root held, with RootMoveAsFirst
+  bool rootMoveBlack_ = false;
   std::string rootComment_;
   std::string charsetName_;  // a character set CA named that is no Windows charset
   TGame* game_ = nullptr;
@@ -913,11 +994,23 @@ std::vector<std::string> TSgfReport::Lines() const {
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
+  if (!FileNote.empty()) out.push_back(FileNote);
   for (auto& l : lines) out.push_back(std::move(l.second));
   return out;
 }
 
 namespace {
+
+// UTF-16 text: a byte order mark, or every other byte zero as in ASCII text of two bytes a
+// character. Its '(' and ';' stand apart, so the reader finds no game in it.
+bool LooksLikeUtf16(const std::uint8_t* data, std::size_t size) {
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+    return true;
+  const std::size_t n = std::min<std::size_t>(size, 256);
+  std::size_t zeros = 0;
+  for (std::size_t i = 0; i < n; ++i) zeros += data[i] == 0 ? 1 : 0;
+  return n >= 4 && zeros * 3 >= n;
+}
 
 // Reads every game of the bytes; with a sink each game goes to it as soon as it is read and
 // is released after, else the games are chained from First.
@@ -957,6 +1050,9 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
         if (report && cut)
           report->Changed.push_back(
               {game, open, "the file ends inside the game; the moves before the end are kept"});
+        if (report && parser.RootMoveMoved())
+          report->Changed.push_back(
+              {game, open, "a move in the root node read as the game's first move"});
         if (report && parser.CommentCut() != 0)
           report->Changed.push_back({game, open,
                                      "root comment of " + std::to_string(parser.CommentCut()) +
@@ -973,6 +1069,10 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
       }
     }
     takeBroken(size);
+    if (report && game == 0 && LooksLikeUtf16(data, size))
+      report->FileNote =
+          "no game could be read: the file is UTF-16 text; save it as UTF-8 or another 8-bit "
+          "character set";
   } catch (const std::exception& e) {
     ClearRoot(&scratch);
     if (log) {
@@ -1044,11 +1144,13 @@ namespace {
 
 // One log for the reader, in the user home, opened on first use and closed at exit.
 TLoger& HomeLog() {
-  static TLoger log([] {
-    std::error_code ec;
-    std::filesystem::create_directories(UserHomeDir(), ec);
-    return UserHomePath("GameLoad.log");
-  }());
+  static TLoger log(
+      [] {
+        std::error_code ec;
+        std::filesystem::create_directories(UserHomeDir(), ec);
+        return UserHomePath(kGameLoadLog);
+      }(),
+      kGameLoadLogBytes);
   return log;
 }
 

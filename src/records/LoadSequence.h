@@ -20,6 +20,12 @@ class TLoger;
 constexpr int IgnoreGameInfo = 1;   // root properties are recognised and skipped, CA kept
 constexpr int IgnoreComments = 4;   // C is skipped in the root and the nodes
 constexpr int EmptyNodeAsPass = 8;  // a moveless node becomes a pass instead of failing the game
+// A move in the root node (which many files hold) becomes the game's first move, in a node
+// of its own below the root, instead of failing the game; the report says so.
+constexpr int RootMoveAsFirst = 16;
+// With IgnoreGameInfo, the root's set-up stones are still read (the position the moves start
+// from is no game information).
+constexpr int RootSetupKept = 32;
 
 // Variations nested deeper than this fail their game (the tree is walked without recursion,
 // but a bound keeps a hostile file from building absurd trees).
@@ -38,9 +44,16 @@ struct TSgfReportEntry {
 struct TSgfReport {
   std::vector<TSgfReportEntry> Rejected;  // games dropped whole
   std::vector<TSgfReportEntry> Changed;   // games kept with a loss: a cut comment, a cut file
-  // One line per entry: "game N (byte B) rejected: REASON" or "game N (byte B): REASON".
+  std::string FileNote;  // why a file gave no game at all, when the reader can tell
+  // The file note, then one line per entry: "game N (byte B) rejected: REASON" or
+  // "game N (byte B): REASON".
   std::vector<std::string> Lines() const;
 };
+
+// The reader's log: its file name in a home, and the size it is kept within (the full log is
+// kept beside it as "GameLoad.log.1").
+inline constexpr char kGameLoadLog[] = "GameLoad.log";
+constexpr std::uint64_t kGameLoadLogBytes = 1 << 20;
 
 // Root comments (GC and C together) are cut to this many bytes, at a character boundary.
 constexpr std::size_t kMaxRootComment = 65535;
@@ -48,11 +61,14 @@ constexpr std::size_t kMaxRootComment = 65535;
 // Reads every game of data[0, size) into First (cleared first) and further roots chained
 // through NextSibling. Returns false only when an exception was raised (games read before it
 // stay attached). A game is dropped whole when its text breaks the syntax, nests deeper than
-// kMaxVariationDepth, puts a move in its root or outside the board, or has an empty node
-// (unless EmptyNodeAsPass); a file that ends inside a game keeps what was read before the
-// end. A move "tt" on a board of 19 lines or fewer is a pass, as is an empty value. The
-// root's CA names either a Windows charset (kept in TGame::Charset, texts keep their bytes)
-// or a character set ICU knows (texts are converted to UTF-8 and Charset stays 0).
+// kMaxVariationDepth, puts a move in its root (unless RootMoveAsFirst) or outside the board,
+// has an empty node (unless EmptyNodeAsPass), or a board that is not square or not of 1 to 31
+// lines; a file that ends inside a game keeps what was read before the end. A move "tt" on a
+// board of 19 lines or fewer is a pass, as is an empty value. Set-up stones (AB, AW, AE) and
+// triangle marks (TR) take compressed point lists: "cc:ee" stands for every point of the
+// rectangle with those corners. The root's CA names either a Windows charset (kept in
+// TGame::Charset, texts keep their bytes) or a character set ICU knows (texts are converted
+// to UTF-8 and Charset stays 0).
 bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
                         const TSgfLog& log, TSgfReport* report = nullptr);
 
@@ -68,7 +84,7 @@ bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options,
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report = nullptr);
 
-// Reads a file through a read-only mapping, logging to "GameLoad.log" in the user home.
+// Reads a file through a read-only mapping, logging to kGameLoadLog in the user home.
 // False when the file cannot be opened (or is shorter than 4 bytes) or reading raised an
 // exception; true otherwise, even when no game was found (then First has no data).
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options);

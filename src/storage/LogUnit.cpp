@@ -1,13 +1,15 @@
 #include "storage/LogUnit.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "platform/DateTime.h"
 
 namespace kessaro {
 
-TLoger::TLoger(std::string fileName) : fileName_(std::move(fileName)) {}
+TLoger::TLoger(std::string fileName, std::uint64_t maxBytes)
+    : fileName_(std::move(fileName)), maxBytes_(maxBytes) {}
 
 TLoger::~TLoger() {
   if (file_ != nullptr) std::fclose(file_);
@@ -19,6 +21,19 @@ void TLoger::OpenFile() {
   file_ = std::fopen(fileName_.c_str(), "a");
   logError_ = file_ != nullptr ? 0 : (errno != 0 ? errno : EIO);
   opened_ = logError_ == 0;
+  size_ = 0;
+  if (opened_ && std::fseek(file_, 0, SEEK_END) == 0)
+    if (const long end = std::ftell(file_); end > 0) size_ = static_cast<std::uint64_t>(end);
+}
+
+void TLoger::Rotate() {
+  std::fclose(file_);
+  file_ = nullptr;
+  opened_ = false;
+  // Replaces an older "NAME.1"; when the rename fails the file starts over instead.
+  if (std::rename(fileName_.c_str(), (fileName_ + ".1").c_str()) != 0)
+    std::remove(fileName_.c_str());
+  OpenFile();
 }
 
 void TLoger::Log(const std::string& text, bool withTime) {
@@ -26,7 +41,12 @@ void TLoger::Log(const std::string& text, bool withTime) {
   if (!opened_) OpenFile();
   if (!opened_) return;
   const std::string line = withTime ? LogTimeStamp(Now()) + text : text;
+  if (maxBytes_ != 0 && size_ != 0 && size_ + line.size() + 1 > maxBytes_) {
+    Rotate();
+    if (!opened_) return;
+  }
   if (OnLog) OnLog(*this, line);
+  size_ += line.size() + 1;
   errno = 0;
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
       std::fputc('\n', file_) == EOF)

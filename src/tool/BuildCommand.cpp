@@ -90,6 +90,7 @@ int RunBuild(const ToolIo& io, const TBuildArgs& a) {
   const bool ok = BuildDatabase(files, a.home, options, s);
   if (shown) io.err << "\n";
   if (!ok) {
+    for (const std::string& note : s.ReaderNotes) io.err << "kessaro-tool build: " << note << "\n";
     io.err << "kessaro-tool build: " << s.Error << "; nothing was written\n";
     return kExitUsage;
   }

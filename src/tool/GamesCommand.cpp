@@ -125,7 +125,7 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
                                    "List the games that reached the corner position after these "
                                    "moves (SGF points, any corner and order)");
   auto limit = std::make_shared<std::size_t>(0);
-  cmd->add_option("--limit", *limit, "With --at: list only the first N games");
+  cmd->add_option("--limit", *limit, "With --at: list only the first N games")->needs(atOption);
   cmd->callback([&ctx, home, indexName, find, asJson, findOption, joseki, at, atOption, limit] {
     const bool hasFind = findOption->count() > 0;
     if (atOption->count() > 0) {

@@ -9,8 +9,8 @@ namespace kessaro::tool {
 
 void WatchHomeDamage(const ToolIo& io, const std::string& command, TBaseHolder& holder) {
   holder.OnDamage = [&io, command](const THolderDamage& damage) {
-    const bool inUse = damage.Detail == kFileInUse;
-    io.err << "kessaro-tool " << command << (inUse ? ": not read: " : ": damaged: ")
+    const bool unread = damage.Detail == kFileInUse || damage.Detail == kPermissionDenied;
+    io.err << "kessaro-tool " << command << (unread ? ": not read: " : ": damaged: ")
            << damage.Text() << "\n";
   };
 }

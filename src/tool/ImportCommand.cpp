@@ -2,18 +2,23 @@
 // joseki sub-net of a user home as the user's own moves, annotations and comments, as the
 // desktop program's "Import Joseki" does, and prints the counters of each file. The position
 // base under "User Game Base" is created when missing and saved at the end.
+// What the reader rejected, cut or repaired goes to stderr, a line per game (and to the JSON).
 // Exit status 1 when the home has no joseki sub-net or position base, 2 when a file could not
 // be read (the other files are still imported).
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bases/BaseHolder.h"
 #include "bases/PositionBase.h"
+#include "records/LoadSequence.h"
+#include "storage/LogUnit.h"
 #include "tool/OpenHome.h"
 #include "tool/Tool.h"
 #include "workspace/JosekiImport.h"
@@ -56,14 +61,27 @@ std::string CountersText(const TImportCounters& c) {
 
 int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::string>& files,
               bool asJson) {
+  // Opening a home for writing creates its position base: a home that is not there would be
+  // made up empty.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(home, ec)) {
+    io.err << "kessaro-tool import: no home folder " << home << "\n";
+    return kExitCheckFailed;
+  }
   TBaseHolder holder;
   OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr || holder.PositionBase() == nullptr) {
+    // Files that are there but could not be opened say why: in use, not permitted, damaged.
+    for (const THolderDamage& damage : holder.Damage())
+      io.err << "kessaro-tool import: not read: " << damage.Text() << "\n";
     io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";
     return kExitCheckFailed;
   }
   TJosekiImport import(net, holder.PositionBase());
+  // The reader logs into the home being imported into.
+  TLoger log((std::filesystem::path(home) / kGameLoadLog).string(), kGameLoadLogBytes);
+  import.Log = &log;
   json report = json::array();
   int status = kExitOk;
   for (const std::string& file : files) {
@@ -72,10 +90,14 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
       io.err << "kessaro-tool import: cannot read " << file << "\n";
       status = kExitUsage;
     }
+    // What the reader dropped or cut is said, never passed over.
+    for (const std::string& line : r.ReaderNotes)
+      io.err << "kessaro-tool import: " << file << ": " << line << "\n";
     if (asJson) {
       json entry = CountersJson(r.Counters);
       entry["file"] = file;
       entry["outcome"] = OutcomeText(r.Outcome);
+      entry["readerNotes"] = r.ReaderNotes;
       report.push_back(std::move(entry));
     } else {
       io.out << file << ": " << OutcomeText(r.Outcome) << "\n" << CountersText(r.Counters);

@@ -39,6 +39,16 @@ bool HasGame(const TSequence* root) {
 // is checked against the region it will land in.
 bool SetupAllowed(std::vector<TSequence*>& path, TSymmetry s, TRegionWord region) {
   const TRegionWord board = MakeRegion(rkWholeBoard, kBoardLines, kBoardLines);
+  const auto inRegion = [&](std::uint16_t point) {
+    const int x = MoveX(point), y = MoveY(point);
+    if (x >= kBoardLines || y >= kBoardLines) return false;
+    const std::uint16_t p = TransformBytePoint(point & kPointMask, s, kBoardLines);
+    return MoveX(p) < RegionWidth(region) && MoveY(p) < RegionHeight(region);
+  };
+  // The game's own set-up (handicap stones, a problem's diagram) costs the variation only when
+  // a stone of it lands in the region: the corner did not start empty.
+  for (const TPositionModifierItem& item : path.front()->ParentNode->Setup)
+    if (item.Value != 0 && inRegion(item.Point)) return false;
   for (TSequence* node : path) {
     RemoveDuplicateModifiers(node->Setup);
     RemoveDuplicateModifiers(node->SetupAlt);
@@ -50,8 +60,7 @@ bool SetupAllowed(std::vector<TSequence*>& path, TSymmetry s, TRegionWord region
       const int x = MoveX(item.Point), y = MoveY(item.Point);
       if (x >= kBoardLines || y >= kBoardLines) continue;
       if (position[static_cast<std::size_t>(y * kBoardLines + x)] == kCellEmpty) continue;
-      const std::uint16_t p = TransformBytePoint(item.Point & kPointMask, s, kBoardLines);
-      if (MoveX(p) < RegionWidth(region) && MoveY(p) < RegionHeight(region)) return false;
+      if (inRegion(item.Point)) return false;
     }
   }
   return true;
@@ -153,32 +162,43 @@ TJosekiImport::TJosekiImport(TSubNety* net, TPositionBase* positionBase,
       positionBase_(positionBase),
       progress_(progress) {}
 
+// The import reads every game, whatever its game information, with the moves and set-up a
+// root may hold.
+constexpr int kImportOptions = IgnoreGameInfo | EmptyNodeAsPass | RootMoveAsFirst | RootSetupKept;
+
 TImportResult TJosekiImport::ImportFile(const std::string& fileName) {
   counters_ = {};
-  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
+  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_, {}};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
-  TSgfReport report;  // what the reader dropped goes to its log, not to the counters
-  if (!LoadGamesFromFile(first.get(), fileName, IgnoreGameInfo | EmptyNodeAsPass, report))
-    return {TImportOutcome::Unreadable, counters_};
-  return ImportTree(first.get());
+  TSgfReport report;
+  const bool read = Log != nullptr
+                        ? LoadGamesFromFile(first.get(), fileName, kImportOptions, Log, &report)
+                        : LoadGamesFromFile(first.get(), fileName, kImportOptions, report);
+  if (!read) return {TImportOutcome::Unreadable, counters_, report.Lines()};
+  TImportResult result = ImportTree(first.get());
+  result.ReaderNotes = report.Lines();
+  return result;
 }
 
 TImportResult TJosekiImport::ImportBytes(const std::uint8_t* data, std::size_t size) {
   counters_ = {};
-  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_};
+  if (net_ == nullptr || positionBase_ == nullptr) return {TImportOutcome::NoNet, counters_, {}};
   std::unique_ptr<TSequence, TTreeRelease> first(NewNodeUnder(nullptr));
-  if (!LoadGamesFromBytes(first.get(), data, size, IgnoreGameInfo | EmptyNodeAsPass,
-                          [](const std::string&, bool) {}))
-    return {TImportOutcome::Unreadable, counters_};
-  return ImportTree(first.get());
+  TSgfReport report;
+  if (!LoadGamesFromBytes(
+          first.get(), data, size, kImportOptions, [](const std::string&, bool) {}, &report))
+    return {TImportOutcome::Unreadable, counters_, report.Lines()};
+  TImportResult result = ImportTree(first.get());
+  result.ReaderNotes = report.Lines();
+  return result;
 }
 
 TImportResult TJosekiImport::ImportTree(TSequence* first) {
   bool anyGame = false;
   for (const TSequence* r = first; r != nullptr && !anyGame; r = r->NextSibling)
     anyGame = HasGame(r);
-  if (!anyGame) return {TImportOutcome::NoGame, counters_};
-  if (!net_->Rewind()) return {TImportOutcome::NoNet, counters_};
+  if (!anyGame) return {TImportOutcome::NoGame, counters_, {}};
+  if (!net_->Rewind()) return {TImportOutcome::NoNet, counters_, {}};
   TNullBoardFormHost host;
   TNullGraphics graphics;
   TNetyForm form(host, graphics, net_, positionBase_);
@@ -191,7 +211,7 @@ TImportResult TJosekiImport::ImportTree(TSequence* first) {
     progress_->ShowCounters(counters_);
     progress_->ProcessMessages();
   }
-  return {TImportOutcome::Imported, counters_};
+  return {TImportOutcome::Imported, counters_, {}};
 }
 
 void TJosekiImport::Tick(bool force) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "records/BoardFormTypes.h"
 
@@ -21,6 +22,7 @@ namespace kessaro {
 class TSubNety;
 class TPositionBase;
 class TNetyForm;
+class TLoger;
 
 struct TImportCounters {
   std::size_t VarsLoaded = 0;     // variations read
@@ -53,6 +55,8 @@ enum class TImportOutcome : std::uint8_t {
 struct TImportResult {
   TImportOutcome Outcome = TImportOutcome::NoNet;
   TImportCounters Counters;
+  // What the reader rejected, cut or repaired, one line per game ("game N (byte B) ...").
+  std::vector<std::string> ReaderNotes;
 };
 
 // The language a comment of the file is stored in, from the game's Windows charset (the
@@ -73,6 +77,8 @@ class TJosekiImport {
 
   // The clock the updates are throttled by (steady_clock unless a test gives its own).
   TClock Clock;
+  // The reader's log of ImportFile: the user home's when null.
+  TLoger* Log = nullptr;
 
   TImportResult ImportFile(const std::string& fileName);
   TImportResult ImportBytes(const std::uint8_t* data, std::size_t size);

@@ -475,6 +475,46 @@ TEST(DatabaseBuilder, CommentNodesAndLateSetupKeepTheirGames) {
   EXPECT_TRUE(TailTexts(leaf).empty());
 }
 
+// A move in the root node is the game's first move: the game is built, and the summary says
+// what was repaired.
+TEST(DatabaseBuilder, AMoveInTheRootNodeOpensTheGame) {
+  const std::string input = TempPath("builder-root-move.sgf");
+  std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19]B[dd];W[fc];B[cf])"
+                                            "(;GM[1]SZ[19];B[dd];W[fc])";
+  const std::string home = TempPath("builder-root-move-home");
+  fs::remove_all(home);
+  TBuildSummary s;
+  ASSERT_TRUE(BuildDatabase({input}, home, {}, s)) << s.Error;
+  EXPECT_EQ(s.GamesRejected, 0u);
+  EXPECT_EQ(s.GamesUsed, 2u);
+  EXPECT_EQ(s.ReaderNotes, std::vector<std::string>{
+                               input + ": game 1 (byte 0): a move in the root node read as the "
+                                       "game's first move"});
+  TOpenHome h(home);
+  ASSERT_NE(h.net, nullptr);
+  EXPECT_EQ(Games(h.Data({"B[dd]", "W[fc]"})->Stats), 2u);
+}
+
+// A problem's diagram set up in a node that only variations follow: its corner is skipped,
+// never built as a joseki from an empty corner.
+TEST(DatabaseBuilder, ADiagramBeforeVariationsSkipsItsCorner) {
+  const std::string input = TempPath("builder-diagram.sgf");
+  std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];AB[cc]AW[dc](;B[dd];W[cd])(;B[cd]))"
+                                            "(;GM[1]SZ[19];AB[cc]AW[dc](;B[dd];W[cd])(;B[cd]))"
+                                            "(;GM[1]SZ[19];B[pd];W[qf])(;GM[1]SZ[19];B[pd];W[qf])";
+  const std::string home = TempPath("builder-diagram-home");
+  fs::remove_all(home);
+  TBuildSummary s;
+  ASSERT_TRUE(BuildDatabase({input}, home, {}, s)) << s.Error;
+  EXPECT_EQ(s.Games, 4u);
+  EXPECT_EQ(s.CornersSetup, 2u);
+  EXPECT_EQ(s.Corners, 2u);
+  TOpenHome h(home);
+  ASSERT_NE(h.net, nullptr);
+  EXPECT_EQ(ChildTexts(h.root), std::vector<std::string>{"B[dd]"});  // pd turned to the corner
+  EXPECT_EQ(Games(h.Data({"B[dd]"})->Stats), 2u);
+}
+
 TEST(DatabaseBuilder, AnInterruptedMoveIntoPlaceIsFinishedLater) {
   const std::string input = TempPath("builder-commit.sgf");
   std::ofstream(input, std::ios::binary) << "(;GM[1]SZ[19];B[dd];W[fc])(;GM[1]SZ[19];B[dd])";
@@ -571,7 +611,8 @@ std::vector<TCorner> CornersOf(const std::vector<std::string>& files, int w, int
   const std::uint8_t codes[4] = {0, kSymMirrorX, kSymMirrorY, kSymMirrorX | kSymMirrorY};
   for (const std::string& file : files) {
     TSequence first;
-    LoadGamesFromFile(&first, file, EmptyNodeAsPass, nullptr);
+    // Read as the builder reads: a move in a root node is the game's first move.
+    LoadGamesFromFile(&first, file, EmptyNodeAsPass | RootMoveAsFirst, nullptr);
     for (const TSequence* r = &first; first.Data != nullptr && r != nullptr; r = r->NextSibling) {
       const TGame* g = r->Data != nullptr ? r->Data->Game() : nullptr;
       if (g == nullptr || g->BoardSize != 19) continue;

@@ -90,6 +90,15 @@ TEST(SgfReader, TreesOfSmallFiles) {
       {"empty node without the option", "(;;C[c];B[aa])", 0, {}},
       {"empty node as pass", "(;;C[c];B[aa])", EmptyNodeAsPass, {";W[]C[c];B[aa]"}},
       {"root node only", "(;GM[1]SZ[19])", 0, {}},
+      // A set-up node that only variations follow is dropped: each variation takes its set-up.
+      {"set-up before variations",
+       "(;;AB[cc]AW[dc](;B[dd];W[cd])(;B[cd]AE[ee]))",
+       0,
+       {"(;B[dd]AB[cc]AW[dc];W[cd])(;B[cd]AB[cc]AW[dc]AE[ee])"}},
+      {"root set-up kept without the game information",
+       "(;PB[x]AB[cc];B[dd])",
+       IgnoreGameInfo | RootSetupKept,
+       {"AB[cc];B[dd]"}},
       {"move in the root", "(;B[aa];W[bb])", 0, {}},
       {"move in the root ignored", "(;B[aa];W[bb])", IgnoreGameInfo, {";W[bb]"}},
       {"two moves in a node", "(;;B[aa]W[bb])", 0, {}},
@@ -148,8 +157,8 @@ TEST(SgfReader, NumbersAndDefaults) {
   const Case cases[] = {
       {"", 19, 0, 0},
       {"SZ[x]HA[y]KM[z]", 19, 0, 0},
-      {"SZ[275]HA[300]", 19, 44, 0},  // 275 mod 256 = 19; 300 mod 256 = 44
-      {"KM[0.125]", 19, 0, 12},       // 12.5 rounds to even
+      {"HA[300]", 19, 44, 0},    // 300 mod 256 = 44 (a board of 275 lines is rejected: below)
+      {"KM[0.125]", 19, 0, 12},  // 12.5 rounds to even
       {"KM[0.375]", 19, 0, 38},
       {"KM[-7.5]", 19, 0, -750},
       {"SZ[9]KM[5]", 9, 0, 500},
@@ -161,6 +170,45 @@ TEST(SgfReader, NumbersAndDefaults) {
     EXPECT_EQ(r->Game().BoardSize, c.size);
     EXPECT_EQ(r->Game().Handicap, c.handicap);
     EXPECT_EQ(r->Game().Komi, c.komi);
+  }
+}
+
+// A board is square, of 1 to 31 lines: any other size rejects the game with the reason.
+TEST(SgfReader, BoardSizesNoBoardCanHaveRejectTheGame) {
+  struct Case {
+    const char* size;
+    int read;  // 0: rejected
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"19:13", 0, "a board that is not square"},
+      {"13:19", 0, "a board that is not square"},
+      {"9:x", 0, "a board that is not square"},
+      {"13:13", 13, ""},
+      {"-5", 0, "a board size no board can have"},
+      {"0", 0, "a board size no board can have"},
+      {"32", 0, "a board size no board can have"},
+      {"275", 0, "a board size no board can have"},
+      {"1", 1, ""},
+      {"31", 31, ""},
+      {"x", 19, ""},  // no number: the default
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string sgf = std::string("(;SZ[") + c.size + "];B[aa])";
+    auto r = std::make_unique<Read>();
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&r->first, reinterpret_cast<const std::uint8_t*>(sgf.data()),
+                                   sgf.size(), 0, {}, &report));
+    if (c.read == 0) {
+      EXPECT_EQ(r->first.Data, nullptr);
+      EXPECT_EQ(report.Lines(),
+                std::vector<std::string>{std::string("game 1 (byte 0) rejected: ") + c.reason});
+    } else {
+      ASSERT_NE(r->first.Data, nullptr);
+      EXPECT_EQ(r->Game().BoardSize, c.read);
+      EXPECT_TRUE(report.Lines().empty());
+    }
   }
 }
 
@@ -226,6 +274,113 @@ TEST(SgfReader, DroppedAndCutGamesAreReported) {
     ClearRoot(&first);
     EXPECT_EQ(report.Lines(), c.lines);
   }
+}
+
+// Many files put the first move in the root node: with RootMoveAsFirst it opens the game in a
+// node of its own, and the report says so.
+TEST(SgfReader, MoveInTheRootBecomesTheFirstMove) {
+  struct Case {
+    const char* name;
+    std::string sgf;
+    int options;
+    std::vector<std::string> trees;
+    std::vector<std::string> lines;
+  };
+  const std::string moved =
+      "game 1 (byte 0): a move in the root node read as the game's first move";
+  const std::vector<Case> cases = {
+      {"game information kept", "(;PB[A]B[pd];W[dp])", 0, {";B[pd];W[dp]"}, {moved}},
+      {"without game information", "(;B[pd];W[dp])", IgnoreGameInfo, {";B[pd];W[dp]"}, {moved}},
+      {"variations after the root",
+       "(;W[pd](;B[dp])(;B[dd]))",
+       0,
+       {";W[pd](;B[dp])(;B[dd])"},
+       {moved}},
+      {"root node only", "(;GM[1]B[pd])", 0, {";B[pd]"}, {moved}},
+      {"root setup stays before the move",
+       "(;AB[aa]W[pd];B[dp])",
+       0,
+       {"AB[aa];W[pd];B[dp]"},
+       {moved}},
+      {"two moves in the root",
+       "(;B[pd]W[dp];B[dd])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: two moves in one node"}},
+      {"root move outside the board",
+       "(;SZ[9]B[pd];W[aa])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: a move outside the board"}},
+      {"root without a move only",
+       "(;GM[1])",
+       0,
+       {},
+       {"game 1 (byte 0) rejected: the game has no moves"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = std::make_unique<Read>();
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&r->first, reinterpret_cast<const std::uint8_t*>(c.sgf.data()),
+                                   c.sgf.size(), c.options | RootMoveAsFirst, {}, &report));
+    EXPECT_EQ(r->Trees(), c.trees);
+    EXPECT_EQ(report.Lines(), c.lines);
+  }
+  // The moved move counts among the game's moves.
+  const auto r = ReadSgf("(;PB[A]B[pd];W[dp])", RootMoveAsFirst);
+  EXPECT_EQ(r->Game().NumberOfMoves, 2);
+  EXPECT_EQ(r->Game().Info.BlackPlayer->GetText(0), "A");
+}
+
+// A compressed point list names a rectangle by two opposite corners: it stands for every point
+// of it, in set-up stones and in marks.
+TEST(SgfReader, CompressedPointListsStandForTheirPoints) {
+  struct Case {
+    const char* name;
+    std::string sgf;
+    std::vector<std::string> trees;
+  };
+  const std::vector<Case> cases = {
+      {"root set-up", "(;AW[cc:dd]AB[aa];B[ee])", {"AW[cc]AW[dc]AW[cd]AW[dd]AB[aa];B[ee]"}},
+      {"node set-up, corners in any order",
+       "(;;AB[ed:dc]B[aa])",
+       {";B[aa]AB[dc]AB[ec]AB[dd]AB[ed]"}},
+      {"a rectangle of one point", "(;;AE[cc:cc]B[aa])", {";B[aa]AE[cc]"}},
+      {"lists and points mixed", "(;;AB[aa][cc:cd]B[ee])", {";B[ee]AB[aa]AB[cc]AB[cd]"}},
+      {"triangle marks", "(;;TR[aa:ba]B[cc])", {";B[cc]C[TR[aa]\r\nTR[ba]]"}},
+      {"a label keeps its text", "(;;LB[aa:A]B[cc])", {";B[cc]C[LB[aa:A]]"}},
+      {"a corner that is no point", "(;;AB[aa:b]B[cc])", {}},
+      {"a rectangle off a small board", "(;SZ[9];AB[hh:jj]B[aa])", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = ReadSgf(c.sgf);
+    EXPECT_EQ(r->Trees(), c.trees);
+  }
+}
+
+// A file in UTF-16 holds no game the reader can find: the report says why.
+TEST(SgfReader, Utf16FileSaysWhyNoGameWasRead) {
+  const std::string utf16le("\xFF\xFE(\0;\0;\0B\0[\0p\0d\0]\0)\0", 22);
+  const std::string utf16be("\0(\0;\0;\0B\0[\0p\0d\0]\0)", 19);
+  for (const std::string& sgf : {utf16le, utf16be}) {
+    TSequence first;
+    TSgfReport report;
+    EXPECT_TRUE(LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(sgf.data()),
+                                   sgf.size(), 0, {}, &report));
+    EXPECT_EQ(first.Data, nullptr);
+    EXPECT_EQ(report.Lines(),
+              std::vector<std::string>{"no game could be read: the file is UTF-16 text; save it "
+                                       "as UTF-8 or another 8-bit character set"});
+  }
+  // Plain text without games says nothing.
+  TSgfReport plain;
+  TSequence none;
+  const std::string text = "no games here";
+  LoadGamesFromBytes(&none, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0, {},
+                     &plain);
+  EXPECT_TRUE(plain.Lines().empty());
 }
 
 TEST(SgfReader, LongRootCommentIsCutAtACharacterBoundary) {
@@ -319,6 +474,16 @@ TEST(SgfFiles, ReadsThroughTheMappingAndLogs) {
   EXPECT_NE(text.find("Loading file: " + HomeFile("missing.sgf") + "\nFile couldn't be opened\n"),
             std::string::npos);
   EXPECT_EQ(text.front(), '[');  // the time-stamp line
+}
+
+// An unknown property of any size logs one short line: its value is cut.
+TEST(SgfFiles, AHugeUnknownPropertyLogsAShortLine) {
+  const auto r =
+      ReadSgf("(;ZZ[" + std::string(10 << 20, 'v') + "];" + std::string(5000, 'Q') + "[q]B[pd])");
+  ASSERT_EQ(r->log.size(), 2u);
+  for (const std::string& line : r->log) EXPECT_LE(line.size(), 600u);
+  EXPECT_EQ(r->log[0].rfind("Unknown Tag: ZZ[vvvv", 0), 0u) << r->log[0].substr(0, 40);
+  EXPECT_NE(r->log[0].find("(10485760 bytes)]"), std::string::npos);
 }
 
 TEST(SgfFiles, WrittenLineReadsBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -49,6 +50,35 @@ TEST(Loger, MissingFolderWritesNothingAndStopsLogging) {
   EXPECT_NE(log.LogError(), 0);
   EXPECT_EQ(calls, 0);
   LogLine(nullptr, "no logger");
+}
+
+// A log with a limit never grows past it by more than a line: the full log becomes the one
+// file kept beside it ("NAME.1"), and a new one begins.
+TEST(Loger, ALimitedLogRotates) {
+  const std::string path = test::TempPath("rotating.log");
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".1");
+  const std::string line(99, 'x');  // 100 bytes with its line end
+  {
+    TLoger log(path, 1000);
+    for (int i = 0; i < 25; ++i) log.Log(line);
+    EXPECT_EQ(log.LogError(), 0);
+  }
+  EXPECT_LE(std::filesystem::file_size(path), 1000u);
+  EXPECT_LE(std::filesystem::file_size(path + ".1"), 1000u);
+  EXPECT_EQ(std::filesystem::file_size(path) + std::filesystem::file_size(path + ".1"), 1500u);
+  // A later run goes on in the same file, and rotates on its limit too.
+  {
+    TLoger log(path, 1000);
+    log.Log(line);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), 600u);
+  {
+    TLoger log(path, 1000);
+    for (int i = 0; i < 5; ++i) log.Log(line);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path + ".1"), 1000u);
+  EXPECT_EQ(std::filesystem::file_size(path), 100u);
 }
 
 TEST(Loger, TimeStampFormat) {

@@ -138,6 +138,37 @@ TEST(BuildCommand, DroppedGamesAreCountedWithTheirReasons) {
       << b.out;
 }
 
+// A build from which the reader kept no game changes nothing and fails with the reasons; a
+// net without moves (no game on a 19 x 19 board) is empty, not damaged.
+TEST(BuildCommand, NoGameReadChangesNothingAndAnEmptyNetIsSound) {
+  const std::string input = test::TempPath("build-rejected");
+  fs::remove_all(input);
+  fs::create_directories(input);
+  std::ofstream(input + "/bad.sgf", std::ios::binary) << "(;GM[1]SZ[19];B[zz])";
+  std::ofstream(input + "/small.sgf", std::ios::binary) << "(;GM[1]SZ[9];B[cc];W[gg])";
+  const std::string home = test::TempPath("build-rejected-home");
+  fs::remove_all(home);
+  ASSERT_EQ(RunCli({"build", "--out", home, WriteInput("build-input4")}).status, kExitOk);
+  const std::string before = RunCli({"walk", home}).out;
+  const ToolRun bad = RunCli({"build", "--out", home, input + "/bad.sgf"});
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_NE(bad.err.find("no game could be read from the input"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("bad.sgf: game 1 (byte 0) rejected: a move outside the board"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_EQ(RunCli({"walk", home}).out, before);
+  // Into a home that did not exist: none is left behind.
+  EXPECT_EQ(RunCli({"build", "--out", home + "-new", input + "/bad.sgf"}).status, kExitUsage);
+  EXPECT_FALSE(fs::exists(home + "-new"));
+
+  const ToolRun small = RunCli({"build", "--out", home, input + "/small.sgf"});
+  ASSERT_EQ(small.status, kExitOk) << small.err;
+  const ToolRun walk = RunCli({"walk", home});
+  EXPECT_EQ(walk.status, kExitOk) << walk.err;
+  EXPECT_EQ(walk.err, "");
+  EXPECT_NE(walk.out.find("no children"), std::string::npos) << walk.out;
+}
+
 TEST(BuildCommand, ReadOnlyHomeSaysSo) {
   const std::string input = WriteInput("build-input3");
   const std::string home = test::TempPath("build-readonly-home");

@@ -5,10 +5,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "bases/PositionBase.h"
+#include "platform/FileSystem.h"
 #include "storage/ByteOrder.h"
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
@@ -121,6 +124,43 @@ TEST_F(DamageTest, APositionBaseInUseIsNamedNotDamaged) {
       << r.err;
   EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
   EXPECT_EQ(RunCli({"walk", home}).status, kExitOk) << "once the other program lets go";
+}
+
+// A position base another program holds stops an import with the reason, not with a claim
+// that the home has none.
+TEST_F(DamageTest, AnImportIntoAPositionBaseInUseSaysSo) {
+  const std::string home = Home("import-in-use");
+  {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    ASSERT_TRUE(base.Open(home + "/User Game Base/Data"));
+  }
+  const std::string file = home + "/moves.sgf";
+  std::ofstream(file, std::ios::binary) << "(;GM[1];B[pp];W[nq])";
+  const int fd = ::open((home + "/User Game Base/Data.pos").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const ToolRun r = RunCli({"import", home, file});
+  ::close(fd);
+  EXPECT_EQ(r.status, kExitCheckFailed);
+  EXPECT_NE(r.err.find("kessaro-tool import: not read: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Data.pos: input/output error (in use by another program)"),
+            std::string::npos)
+      << r.err;
+}
+
+// Files the user may not open are named as such, not as damage.
+TEST_F(DamageTest, AFileThatMayNotBeOpenedSaysPermissionDenied) {
+  const std::string home = Home("denied");
+  // Every open is refused as a file without read permission would be (root reads any file).
+  SetFaultHook([](TFileOp op) { return op == TFileOp::foOpen ? EACCES : 0; });
+  const ToolRun r = RunCli({"walk", home});
+  SetFaultHook({});
+  EXPECT_EQ(r.status, kExitCheckFailed);
+  EXPECT_NE(r.err.find("Joseki.net: input/output error (permission denied)"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("kessaro-tool walk: not read: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST_F(ToolGamesAt, EveryOrderAndCornerFindsTheThreeGamesAtTheirMoves) {
   EXPECT_EQ(RunCli({"games", home_, "--at", "dd", "dd"}).status, kExitUsage);
   EXPECT_EQ(RunCli({"games", home_, "--at", "dd", "pp"}).status, kExitUsage);
   EXPECT_EQ(RunCli({"games", home_, "--at", "zz"}).status, kExitUsage);
+  // --limit belongs to --at: alone it is refused, not silently ignored.
+  const ToolRun limit = RunCli({"games", home_, "--limit", "1"});
+  EXPECT_EQ(limit.status, kExitUsage);
+  EXPECT_NE(limit.err.find("--at"), std::string::npos) << limit.err;
   // A position no game reached lists nothing.
   const ToolRun none = RunCli({"games", home_, "--json", "--at", "aa"});
   ASSERT_EQ(none.status, kExitOk);
@@ -161,7 +165,7 @@ TEST(ToolGamesAtReal, ListedGamesMatchTheirFilesAndTheStatistics) {
     const std::size_t place = g["gameInFile"];
     bool seen = false;
     ReadGamesFromFile(
-        file, EmptyNodeAsPass,
+        file, EmptyNodeAsPass | RootMoveAsFirst,  // as the builder reads
         [&](TSequence& root, std::size_t number, std::size_t) {
           if (number != place || root.Data == nullptr) return;
           const TGame& sgf = *root.Data->Game();

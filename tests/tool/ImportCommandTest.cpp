@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
@@ -56,7 +58,52 @@ TEST(ImportCommand, MergesFilesAndReportsTheirCounters) {
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
   EXPECT_NE(missing.out.find("joseki.sgf: imported"), std::string::npos) << "the rest goes on";
 
-  EXPECT_EQ(RunCli({"import", test::TempPath("import-no-home"), file}).status, kExitCheckFailed);
+  // A home that does not exist is refused, and not created.
+  const ToolRun noHome = RunCli({"import", test::TempPath("import-no-home"), file});
+  EXPECT_EQ(noHome.status, kExitCheckFailed);
+  EXPECT_NE(noHome.err.find("no home folder"), std::string::npos) << noHome.err;
+  EXPECT_FALSE(fs::exists(test::TempPath("import-no-home")));
+}
+
+// The reader's log goes into the home being imported into, not into the user's own home.
+TEST(ImportCommand, TheReaderLogsIntoTheHomeGiven) {
+  const std::string home = test::TempPath("import-log-home");
+  fs::remove_all(home);
+  ASSERT_EQ(
+      RunCli({"build", "--out", home, "--min-games", "1", test::SourceDir() + "/data/sample/games"})
+          .status,
+      kExitOk);
+  const std::string file = home + "/logged.sgf";
+  std::ofstream(file, std::ios::binary) << "(;GM[1]XX[unknown];B[pp];W[nq])";
+  ASSERT_EQ(RunCli({"import", home, file}).status, kExitOk);
+  std::ifstream in(home + "/GameLoad.log", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Loading file: " + file + "\nUnknown Tag: XX[unknown]\n"), std::string::npos)
+      << text;
+}
+
+// What the reader rejected, cut or repaired is said, file by file, as build and sgf say it.
+TEST(ImportCommand, ReportsWhatTheReaderDropped) {
+  const std::string home = test::TempPath("import-notes-home");
+  fs::remove_all(home);
+  ASSERT_EQ(
+      RunCli({"build", "--out", home, "--min-games", "1", test::SourceDir() + "/data/sample/games"})
+          .status,
+      kExitOk);
+  const std::string file = home + "/dropped.sgf";
+  std::ofstream(file, std::ios::binary) << "(;GM[1];B[pp];W[zz])(;GM[1]B[pp];W[nq])(;GM[1];B[pp";
+  const std::vector<std::string> lines = {
+      "game 1 (byte 0) rejected: a move outside the board",
+      "game 2 (byte 20): a move in the root node read as the game's first move",
+      "game 3 (byte 39): the file ends inside the game; the moves before the end are kept"};
+  const ToolRun text = RunCli({"import", home, file});
+  ASSERT_EQ(text.status, kExitOk) << text.err;
+  for (const std::string& line : lines)
+    EXPECT_NE(text.err.find("kessaro-tool import: " + file + ": " + line + "\n"), std::string::npos)
+        << text.err;
+  const ToolRun json = RunCli({"import", home, file, "--json"});
+  ASSERT_EQ(json.status, kExitOk) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)[0]["readerNotes"], nlohmann::json(lines));
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ TEST_F(JosekiImport, CountsWhatEachKindOfVariationAdds) {
       {"a pass first", "(;GM[1];B[];W[pp])", Counts(1, 0, 0, 0, 1)},
       {"a refused move, then the walk goes on", "(;GM[1];B[pp];W[pp];W[qq])",
        Counts(1, 1, 1, 0, 0)},
+      {"a problem's diagram before its variations", "(;GM[1];AB[qq]AW[pq](;B[pp];W[nq])(;B[nq]))",
+       Counts(2, 0, 0, 0, 2)},
+      {"stones set up in the root", "(;GM[1]AB[qq];B[pp];W[nq];B[pn])", Counts(1, 0, 0, 0, 1)},
+      {"a handicap stone in another corner", "(;GM[1]AB[dd];B[pp];W[nq];B[pn])",
+       Counts(1, 1, 1, 0, 0)},
+      {"the first move in the root node", "(;GM[1]B[pp];W[nq];B[pn])", Counts(1, 1, 1, 0, 0)},
       {"three variations of two games", "(;GM[1];B[pp](;W[nq])(;W[qq]))(;GM[1];B[dd];W[cc])",
        Counts(3, 1, 1, 0, 0)},
   };
