@@ -104,12 +104,6 @@ std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place) {
   return std::nullopt;
 }
 
-void TJosekiCommentPane::Show(const TPaneContent& content) {
-  if (content.Node != nullptr && content.Window != nullptr)
-    SetEditable(content.Window->CommentsEditable);
-  SetNode(content.Node);
-}
-
 std::string PlayersText(const TGame& game) {
   const TLanguage own = MainLanguage(game);
   const TGameInfo& info = game.Info;
