@@ -30,6 +30,16 @@ class TPane {
   virtual bool Visible() const = 0;
   // Shows what it takes of `content`; an empty content (no node) empties the pane.
   virtual void Show(const TPaneContent& content) = 0;
+
+  // What a pane keeps beyond its content; the workspace calls these on every pane, so a pane
+  // that keeps nothing overrides none of them. Its own settings under the program's key: read
+  // at start, written at exit.
+  virtual void LoadPaneSettings(TRegistryKey& /*key*/) {}
+  virtual void SavePaneSettings(TRegistryKey& /*key*/) const {}
+  // Its data in the position base: read when the base opens, written before the base is saved
+  // or replaced.
+  virtual void LoadSources(TPositionBase* /*base*/) {}
+  virtual void SaveSources(TPositionBase* /*base*/) {}
 };
 
 // What every pane's view does for its logic besides showing the logic's content.
@@ -53,15 +63,19 @@ class TJosekiCommentPane : public TPane {
   virtual bool Flush() = 0;
   // The node's comments changed elsewhere: show them again (a pending edit is flushed first).
   virtual void Reload() = 0;
-  virtual void LoadSources(TPositionBase* base) = 0;
-  virtual void SaveSources(TPositionBase* base) = 0;
+  // The comment sources of the position base's letter base.
+  void LoadSources(TPositionBase* base) override = 0;
+  void SaveSources(TPositionBase* base) override = 0;
 };
 
 class TGameCommentPane : public TPane {
  public:
   void Show(const TPaneContent& content) final { SetNode(content.Node); }
+  void LoadPaneSettings(TRegistryKey& key) final { LoadSettings(key, "Game Comment"); }
+  void SavePaneSettings(TRegistryKey& key) const final { SaveSettings(key, "Game Comment"); }
   // The game information and comment of the node; null empties the pane.
   virtual void SetNode(TSequence* node) = 0;
+  // The settings in subkey `name` of `key`.
   virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
   virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
 };
@@ -70,6 +84,8 @@ class TGameCommentPane : public TPane {
 class TNetyCommentPane : public TPane {
  public:
   void Show(const TPaneContent& content) final { SetNode(content.Node); }
+  void LoadPaneSettings(TRegistryKey& key) final { LoadSettings(key, "Nety Comment"); }
+  void SavePaneSettings(TRegistryKey& key) const final { SaveSettings(key, "Nety Comment"); }
   virtual void SetNode(TSequence* node) = 0;
   virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
   virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;

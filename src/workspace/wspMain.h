@@ -298,6 +298,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   bool DiskFull(const std::string& fileName);
   void ShowDamage();
   void ShowImportedMoves(TSubNety* net);
+  // Every pane's data in the position base.
+  void LoadPaneSources(TPositionBase* base);
+  void SavePaneSources(TPositionBase* base);
   // The high-resolution counter as a time.
   std::chrono::steady_clock::time_point CounterTime() const;
 
