@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +17,9 @@
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
 #include "workspace/CommandLine.h"
+#include "workspace/PaneLogics.h"
 #include "workspace/qt/ControlPanelWindow.h"
+#include "workspace/qt/PaneViews.h"
 #include "workspace/qt/WorkspaceHost.h"
 #include "workspace/wspMain.h"
 
@@ -62,24 +63,17 @@ int main(int argc, char** argv) {
 
   TQtGraphics graphics;
   TAlsaSoundPlayer player;
+  // Before the panel: the pane logics outlive their views in it, and the workspace.
+  TPaneLogics paneLogics;
   TControlPanelWindow panel;
   instance.OnRaise = [&panel] { panel.Raise(); };
 
-  auto* joseki = new TQtJosekiCommentPane;
-  auto* gameComment = new TQtGameCommentPane;
-  auto* subNetyInfo = new TQtSubNetyInfoPane;
-  auto* netyComment = new TNetyCommentPlaceholder;
-  // The panes share the panes area; the workspace shows at most one of them at a time.
-  auto* panesLayout = new QVBoxLayout(panel.PanesArea());
-  panesLayout->setContentsMargins(2, 2, 2, 2);
-  for (QWidget* pane : {static_cast<QWidget*>(netyComment), static_cast<QWidget*>(gameComment),
-                        static_cast<QWidget*>(subNetyInfo), static_cast<QWidget*>(joseki)})
-    panesLayout->addWidget(pane, 1);
-  TWorkspacePanes panes{netyComment, gameComment, subNetyInfo, joseki};
+  // The panes' views share the panes area; the workspace shows at most one of them at a time.
+  PlacePaneViews(paneLogics, panel.PanesArea());
 
   TQtWorkspaceHost host(graphics, &panel);
-  TMainWorkSpace workspace(host, graphics, &player, std::make_unique<TQtRegistry>(), panes,
-                           CounterTicks, kCounterFrequency);
+  TMainWorkSpace workspace(host, graphics, &player, std::make_unique<TQtRegistry>(),
+                           paneLogics.Panes(), CounterTicks, kCounterFrequency);
   host.SetProperties(&workspace.WindowProperties());
   host.OnWindowMade = [&panel](QWidget* view) { panel.AttachBoardWindow(view); };
   const bool timing = std::getenv("KESSARO_TIMING") != nullptr;

@@ -70,6 +70,11 @@ std::string WithoutBreaks(std::string text) {
 
 }  // namespace
 
+void TGameComment::SetVisible(bool visible) {
+  visible_ = visible;
+  if (host_ != nullptr) host_->ShowPane(visible);
+}
+
 void TGameComment::SetNode(TSequence* node) {
   if (node == nullptr) {
     node_ = nullptr;

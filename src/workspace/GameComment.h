@@ -9,6 +9,7 @@
 #include "records/BoardFormTypes.h"
 #include "records/GameTypes.h"
 #include "strings/StringsHolder.h"
+#include "workspace/Pane.h"
 
 namespace kessaro {
 
@@ -32,23 +33,25 @@ struct TGameCommentLine {
 };
 
 // What a view of the game comment pane is told.
-class TGameCommentHost {
+class TGameCommentHost : public TPaneHost {
  public:
-  virtual ~TGameCommentHost() = default;
   // Lines were refilled or emptied (not when the same record is shown again).
   virtual void LinesChanged() = 0;
   // LongComment (or its language) changed.
   virtual void CommentChanged() = 0;
 };
 
-class TGameComment {
+class TGameComment : public TGameCommentPane {
  public:
   void SetHost(TGameCommentHost* host) { host_ = host; }
-  void SetNode(TSequence* node);
+  // Shown or hidden by the workspace; the host shows or hides the view.
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetNode(TSequence* node) override;
   void SetInfoOrder(const TGameInfoElementOrder& order);
   // A missing, damaged or foreign stored order keeps the current one.
-  void LoadSettings(TRegistryKey& key, const std::string& name);
-  void SaveSettings(TRegistryKey& key, const std::string& name) const;
+  void LoadSettings(TRegistryKey& key, const std::string& name) override;
+  void SaveSettings(TRegistryKey& key, const std::string& name) const override;
 
   TSequence* Node() const { return node_; }
   const TGameInfoElementOrder& InfoOrder() const { return order_; }
@@ -69,6 +72,7 @@ class TGameComment {
   TGameInfoElementOrder order_ = DefaultInfoOrder();
   std::uint32_t gameCrc_ = 0;
   bool crcValid_ = false;
+  bool visible_ = false;
 };
 
 // Two lists of fields: Src the hidden ones (in field order), Dst the shown ones in their order.

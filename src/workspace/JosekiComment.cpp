@@ -25,6 +25,11 @@ TJosekiComment::~TJosekiComment() {
   FreeComments(Comments);
 }
 
+void TJosekiComment::SetVisible(bool visible) {
+  visible_ = visible;
+  if (host_ != nullptr) host_->ShowPane(visible);
+}
+
 void TJosekiComment::SetEditable(bool on) {
   Flush();
   editable_ = on;

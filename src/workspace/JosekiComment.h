@@ -14,6 +14,7 @@
 #include "records/CommentParsing.h"
 #include "strings/EditComment.h"
 #include "workspace/Annotation.h"
+#include "workspace/Pane.h"
 
 namespace kessaro {
 
@@ -31,9 +32,8 @@ struct TCommentLineParts {
   std::string SourcePage;  // ASCII; empty for page 0
 };
 
-class TJosekiCommentHost {
+class TJosekiCommentHost : public TPaneHost {
  public:
-  virtual ~TJosekiCommentHost() = default;
   // "Delete comment?" with OK and Cancel; true for OK.
   virtual bool ConfirmDelete(const std::string& question) = 0;
   // Runs the comment editor modally; true for OK.
@@ -47,33 +47,36 @@ class TJosekiCommentHost {
 // Highest source number loaded; the letter base's identifiers come from a file.
 constexpr std::uint32_t kMaxCommentSources = 0xFFFF;
 
-class TJosekiComment {
+class TJosekiComment : public TJosekiCommentPane {
  public:
   explicit TJosekiComment(TJosekiCommentHost* host = nullptr);
-  ~TJosekiComment();
+  ~TJosekiComment() override;
   TJosekiComment(const TJosekiComment&) = delete;
   TJosekiComment& operator=(const TJosekiComment&) = delete;
 
   void SetHost(TJosekiCommentHost* host) { host_ = host; }
+  // Shown or hidden by the workspace; the host shows or hides the view.
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
   // Flushes pending edits first, so that switching to read-only loses nothing.
-  void SetEditable(bool on);
+  void SetEditable(bool on) override;
   bool Editable() const { return editable_; }
   // Flushes the node shown before it shows another one (or none).
-  void SetNode(TSequence* node);
-  TSequence* Node() const { return node_; }
+  void SetNode(TSequence* node) override;
+  TSequence* Node() const override { return node_; }
   // Writes the annotations and comments into the node when it is marked modified; an empty
   // comment set is freed. False (node untouched) when the comments do not fit the node's set.
-  bool Flush();
+  bool Flush() override;
   // Shows the node's comments again after they changed elsewhere; a pending edit is flushed
   // first, so it is part of what is shown. When it cannot be flushed, the pane keeps it.
-  void Reload();
+  void Reload() override;
 
   // Sources 1 and up from the position base's letter base, by identifier: a missing or empty
   // one stays as an empty item so that every comment keeps naming its own source.
-  void LoadSources(TPositionBase* base);
+  void LoadSources(TPositionBase* base) override;
   // Writes the sources added or changed since LoadSources under their numbers; a source as it
   // was loaded is not written again, so that a record read damaged is never stored as sound.
-  void SaveSources(TPositionBase* base);
+  void SaveSources(TPositionBase* base) override;
 
   // Menu states for the selected line (-1: none).
   bool EditEnabled(int line) const { return line >= 0 && line < LineCount(); }
@@ -110,6 +113,7 @@ class TJosekiComment {
   TJosekiCommentHost* host_;
   AStringSet loadedSources_;  // as LoadSources read them, to write only what changed
   bool editable_ = false;
+  bool visible_ = false;
   TSequence* node_ = nullptr;
 };
 

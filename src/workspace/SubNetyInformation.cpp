@@ -51,6 +51,11 @@ const std::vector<TDesignText>& TSubNetyInformation::DesignTexts() {
   return texts;
 }
 
+void TSubNetyInformation::SetVisible(bool visible) {
+  visible_ = visible;
+  if (host_ != nullptr) host_->ShowPane(visible);
+}
+
 void TSubNetyInformation::SetNet(const TSubNety* net) {
   if (net == net_) return;
   net_ = net;

@@ -7,6 +7,7 @@
 
 #include "platform/DateTime.h"
 #include "strings/StringsHolder.h"
+#include "workspace/Pane.h"
 
 namespace kessaro {
 
@@ -36,16 +37,18 @@ TInfoLines SubNetInformationLines(const TSubNetSummary& s,
                                   const TStringsHolder& strings = Strings());
 TSubNetSummary SummaryOf(const TSubNety& net);
 
-class TSubNetyInformationHost {
+class TSubNetyInformationHost : public TPaneHost {
  public:
-  virtual ~TSubNetyInformationHost() = default;
   virtual void LinesChanged() = 0;
 };
 
-class TSubNetyInformation {
+class TSubNetyInformation : public TSubNetyInfoPane {
  public:
   void SetHost(TSubNetyInformationHost* host) { host_ = host; }
-  void SetNet(const TSubNety* net);
+  // Shown or hidden by the workspace; the host shows or hides the view.
+  void SetVisible(bool visible) override;
+  bool Visible() const override { return visible_; }
+  void SetNet(const TSubNety* net) override;
   const TSubNety* Net() const { return net_; }
   TInfoLines Lines;
 
@@ -55,6 +58,7 @@ class TSubNetyInformation {
  private:
   TSubNetyInformationHost* host_ = nullptr;
   const TSubNety* net_ = nullptr;
+  bool visible_ = false;
 };
 
 }  // namespace kessaro

@@ -104,12 +104,6 @@ std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place) {
   return std::nullopt;
 }
 
-void TJosekiCommentPane::Show(const TPaneContent& content) {
-  if (content.Node != nullptr && content.Window != nullptr)
-    SetEditable(content.Window->CommentsEditable);
-  SetNode(content.Node);
-}
-
 std::string PlayersText(const TGame& game) {
   const TLanguage own = MainLanguage(game);
   const TGameInfo& info = game.Info;
@@ -214,7 +208,7 @@ TMainWorkSpace::~TMainWorkSpace() {
   // The control panel is not told: its view of the workspace ends here.
   OnUpdateActions = nullptr;
   CloseAllWindows();
-  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(holder_->PositionBase());
+  SavePaneSources(holder_->PositionBase());
   holder_.reset();
   regKey_.reset();
 }
@@ -265,10 +259,20 @@ void TMainWorkSpace::FinishStart() {
 
   TMemoryRegistry none;
   TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
-  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
-  if (panes_.NetyComment != nullptr) panes_.NetyComment->LoadSettings(key, "Nety Comment");
-  if (panes_.GameComment != nullptr) panes_.GameComment->LoadSettings(key, "Game Comment");
+  LoadPaneSources(holder_->PositionBase());
+  for (TPane* pane : panes_.All())
+    if (pane != nullptr) pane->LoadPaneSettings(key);
   UpdateActions();
+}
+
+void TMainWorkSpace::LoadPaneSources(TPositionBase* base) {
+  for (TPane* pane : panes_.All())
+    if (pane != nullptr) pane->LoadSources(base);
+}
+
+void TMainWorkSpace::SavePaneSources(TPositionBase* base) {
+  for (TPane* pane : panes_.All())
+    if (pane != nullptr) pane->SaveSources(base);
 }
 
 void TMainWorkSpace::LoadSettings() {
@@ -293,9 +297,9 @@ TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
     // The windows show sub-nets and games of the bases about to be replaced.
     CloseAllWindows();
     TPositionBase* base = holder_->PositionBase();
-    if (panes_.JosekiComment != nullptr && base != nullptr) panes_.JosekiComment->SaveSources(base);
+    if (base != nullptr) SavePaneSources(base);
     holder_->ApplyOptionsDirs(options.Dirs);
-    if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(holder_->PositionBase());
+    LoadPaneSources(holder_->PositionBase());
   }
   if (changes & (ocWindowAppearance | ocSound)) {
     options.WindowAppearance.ApplyTo(*windowProperties_);
@@ -322,8 +326,8 @@ void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
   Options().Save(key);
-  if (panes_.NetyComment != nullptr) panes_.NetyComment->SaveSettings(key, "Nety Comment");
-  if (panes_.GameComment != nullptr) panes_.GameComment->SaveSettings(key, "Game Comment");
+  for (const TPane* pane : panes_.All())
+    if (pane != nullptr) pane->SavePaneSettings(key);
   if (!key.Flush()) SettingsFailed();
 }
 
@@ -707,13 +711,13 @@ bool TMainWorkSpace::SaveBase() {
   if (base == nullptr) return false;
   // What the user sees saved is saved: the node being edited and the comment sources too.
   if (TBoardForm* form = ActiveBoard()) form->CommitNode();
-  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SaveSources(base);
+  SavePaneSources(base);
   base->SetSaveEnabled(true);
   // A save that cannot be committed (a full disk) leaves the files as they were and keeps the
   // edits in memory: reopening would drop them.
   if (!base->Save()) return false;
   const bool reopened = base->Reopen();
-  if (panes_.JosekiComment != nullptr) panes_.JosekiComment->LoadSources(base);
+  LoadPaneSources(base);
   return reopened;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The workspace: the controller behind the control panel. It owns the settings key, the base
-// holder, the three board appearances, the four information panes and every board window
-// (through its most-recently-activated window list). It creates the windows through a
-// factory host, routes the active window's changes to the pane the pane table chooses, keeps
-// the options record (and in it the recently viewed games) and writes it back at shut-down. It has
-// no window of its own and no Qt: the screen is reached through TWorkspaceHost, the windows through
-// TWorkspaceWindow and the panes through their small interfaces below, so that all of it runs under
-// test.
+// holder, the three board appearances and every board window (through its most-recently-activated
+// window list), and drives the four information panes it is handed. It creates the windows
+// through a factory host, routes the active window's changes to the pane the pane table chooses,
+// keeps the options record (and in it the recently viewed games) and writes it back at shut-down.
+// It has no window of its own and no Qt: the screen is reached through TWorkspaceHost, the windows
+// through TWorkspaceWindow and the panes through their small interfaces (Pane.h), so that all of
+// it runs under test.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
 #include "workspace/Main.h"
+#include "workspace/Pane.h"
 #include "workspace/WorkspaceOptions.h"
 #include "workspace/WorkspaceSettings.h"
 
@@ -124,90 +125,6 @@ class TWorkspaceHost {
   }
   // The import's progress window, made once and reused; null: the import runs without one.
   virtual TImportVarsProgress* ImportProgress() { return nullptr; }
-};
-
-// ---------------------------------------------------------------------------------------------
-// Panes: each is a view over its logic; at most one is visible at a time, chosen by the pane
-// table below from the kind of the active window's node and where it is shown.
-
-// What a pane is given to show: the node, the window's logic and the net of a net window.
-struct TPaneContent {
-  TSequence* Node = nullptr;
-  TBoardForm* Window = nullptr;
-  TSubNety* Net = nullptr;
-};
-
-class TPane {
- public:
-  virtual ~TPane() = default;
-  virtual void SetVisible(bool visible) = 0;
-  virtual bool Visible() const = 0;
-  // Shows what it takes of `content`; an empty content (no node) empties the pane.
-  virtual void Show(const TPaneContent& content) = 0;
-};
-
-class TJosekiCommentPane : public TPane {
- public:
-  // The node's annotations and comments, editable as the window's comments are.
-  void Show(const TPaneContent& content) final;
-  virtual void SetEditable(bool editable) = 0;
-  // The node whose annotations and comments are shown; null empties the pane.
-  virtual void SetNode(TSequence* node) = 0;
-  virtual TSequence* Node() const = 0;
-  // Writes the pane's pending edit into its node; false (edit kept in the pane) when it does
-  // not fit the node's comment set.
-  virtual bool Flush() = 0;
-  // The node's comments changed elsewhere: show them again (a pending edit is flushed first).
-  virtual void Reload() = 0;
-  virtual void LoadSources(TPositionBase* base) = 0;
-  virtual void SaveSources(TPositionBase* base) = 0;
-};
-
-class TGameCommentPane : public TPane {
- public:
-  void Show(const TPaneContent& content) final { SetNode(content.Node); }
-  // The game information and comment of the node; null empties the pane.
-  virtual void SetNode(TSequence* node) = 0;
-  virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
-  virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
-};
-
-// The statistics comment of a net other than the joseki net (both its parts).
-class TNetyCommentPane : public TPane {
- public:
-  void Show(const TPaneContent& content) final { SetNode(content.Node); }
-  virtual void SetNode(TSequence* node) = 0;
-  virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
-  virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
-};
-
-class TSubNetyInfoPane : public TPane {
- public:
-  // The net of the window whose root is shown.
-  void Show(const TPaneContent& content) final {
-    SetNet(content.Node != nullptr ? content.Net : nullptr);
-  }
-  virtual void SetNet(const TSubNety* net) = 0;
-};
-
-// The panes' places, in the order of TWorkspacePanes::All.
-enum class TPaneSlot : std::uint8_t {
-  psNetyComment,
-  psGameComment,
-  psSubNetyInfo,
-  psJosekiComment
-};
-constexpr std::size_t kPaneSlotCount = 4;
-
-struct TWorkspacePanes {
-  TNetyCommentPane* NetyComment = nullptr;
-  TGameCommentPane* GameComment = nullptr;
-  TSubNetyInfoPane* SubNetyInfo = nullptr;
-  TJosekiCommentPane* JosekiComment = nullptr;
-  // Indexed by TPaneSlot; a missing pane is null.
-  std::array<TPane*, kPaneSlotCount> All() const {
-    return {NetyComment, GameComment, SubNetyInfo, JosekiComment};
-  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -381,6 +298,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   bool DiskFull(const std::string& fileName);
   void ShowDamage();
   void ShowImportedMoves(TSubNety* net);
+  // Every pane's data in the position base.
+  void LoadPaneSources(TPositionBase* base);
+  void SavePaneSources(TPositionBase* base);
   // The high-resolution counter as a time.
   std::chrono::steady_clock::time_point CounterTime() const;
 

@@ -13,29 +13,16 @@
 namespace kessaro::test {
 namespace {
 
-// The workspace's joseki pane over the pane logic, with the comment editor answered by the test.
-class TLogicJosekiPane : public TJosekiCommentPane, public TJosekiCommentHost {
+// The workspace's joseki pane: the pane logic, with the comment editor answered by the test.
+class TLogicJosekiPane : public TJosekiCommentHost {
  public:
   TLogicJosekiPane() { logic.SetHost(this); }
-  void SetVisible(bool visible) override { shown_ = visible; }
-  bool Visible() const override { return shown_; }
-  void SetEditable(bool editable) override { logic.SetEditable(editable); }
-  void SetNode(TSequence* node) override { logic.SetNode(node); }
-  TSequence* Node() const override { return logic.Node(); }
-  bool Flush() override { return logic.Flush(); }
-  void Reload() override { logic.Reload(); }
-  void LoadSources(TPositionBase* base) override { logic.LoadSources(base); }
-  void SaveSources(TPositionBase* base) override { logic.SaveSources(base); }
-
   bool ConfirmDelete(const std::string&) override { return true; }
   bool RunCommentEditor(TEditComment& editor) override { return Editor && Editor(editor); }
   void ShowMessage(const std::string&) override {}
 
   TJosekiComment logic;
   std::function<bool(TEditComment&)> Editor;
-
- private:
-  bool shown_ = false;
 };
 
 // The program on a holder home: the workspace with real net windows, the joseki pane over its
@@ -43,9 +30,9 @@ class TLogicJosekiPane : public TJosekiCommentPane, public TJosekiCommentHost {
 struct TProgram {
   explicit TProgram(const std::string& home) {
     host.RealNetForms = true;
-    workspace = std::make_unique<TMainWorkSpace>(host, graphics, nullptr, HolderHomeSettings(home),
-                                                 TWorkspacePanes{&nety, &game, &info, &joseki},
-                                                 nullptr, 1000);
+    workspace = std::make_unique<TMainWorkSpace>(
+        host, graphics, nullptr, HolderHomeSettings(home),
+        TWorkspacePanes{&nety, &game, &info, &joseki.logic}, nullptr, 1000);
     workspace->LoadSettings();
     panel.SetTarget(workspace.get());
     workspace->OnUpdateActions = [this] { panel.UpdateActions(); };
@@ -89,8 +76,8 @@ void EditThen(const char* name, const std::function<void(TProgram&)>& act) {
     ASSERT_NE(program.workspace->OpenJoseki(), nullptr);  // the other window
     TBoardForm* form = program.OpenAtFirstMove();
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(program.joseki.Visible());
-    ASSERT_EQ(program.joseki.Node(), form->Current());
+    ASSERT_TRUE(program.joseki.logic.Visible());
+    ASSERT_EQ(program.joseki.logic.Node(), form->Current());
     TJosekiComment& pane = program.joseki.logic;
     ASSERT_TRUE(pane.AddEnabled());
     program.joseki.Editor = [&text](TEditComment& e) {

@@ -2,12 +2,12 @@
 // The game comment pane on screen (the game's information fields over the node's comment, a
 // splitter between them) and the view of the frame that chooses and orders those fields.
 //
-// For a container: construct TGameCommentView over the pane's logic (the workspace owns it and
-// calls SetNode, SetInfoOrder, LoadSettings and SaveSettings); the view makes itself the
-// logic's host until it is destroyed, so the logic must outlive it. The comment's height is the
-// logic's MemoHeight: the view applies it whenever the splitter is resized and writes it back when
-// the user drags the splitter, so that SaveSettings stores what the user left. The comment is shown
-// read-only.
+// For a container: construct TGameCommentView over the pane's logic (the workspace drives it:
+// SetVisible, SetNode, LoadSettings and SaveSettings); the view makes itself the logic's host until
+// it is destroyed, so the logic must outlive it, and shows or hides itself with the pane. The
+// comment's height is the logic's MemoHeight: the view applies it whenever the splitter is resized
+// and writes it back when the user drags the splitter, so that SaveSettings stores what the user
+// left. The comment is shown read-only.
 //
 // TGameCommentOptionsView edits a TGameCommentOptionsFrame that its container owns: the
 // container calls SetOrder on the frame, then Refresh on the view, and reads GetOrder when the
@@ -34,6 +34,7 @@ class TGameCommentView : public QWidget, public TGameCommentHost {
 
   void LinesChanged() override;
   void CommentChanged() override;
+  void ShowPane(bool shown) override { setVisible(shown); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,12 +2,12 @@
 // The joseki comment pane on screen: the annotation frame above the comment list, its context
 // menu, and the host that asks the questions and runs the comment editor.
 //
-// For a container: construct the view over the pane's logic (which the workspace owns and
-// drives: SetNode, SetEditable, Flush, LoadSources, SaveSources) and place it; the view makes
-// itself the logic's host until it is destroyed (so the logic must outlive it), and shows
-// whatever the logic reports. Every
-// label comes from the interface strings; the widgets carry the component names, so a language
-// file loaded later relabels the pane with the rest of its window.
+// For a container: construct the view over the pane's logic (which the workspace drives:
+// SetVisible, SetNode, SetEditable, Flush, LoadSources, SaveSources) and place it; the view makes
+// itself the logic's host until it is destroyed (so the logic must outlive it), shows whatever the
+// logic reports and shows or hides itself with the pane. Every label comes from the interface
+// strings; the widgets carry the component names, so a language file loaded later relabels the
+// pane with the rest of its window.
 
 #include <QWidget>
 
@@ -63,6 +63,7 @@ class TJosekiCommentView : public QWidget, public TJosekiCommentHost {
   bool RunCommentEditor(TEditComment& editor) override;
   void ShowMessage(const std::string& text) override;
   void Changed() override;
+  void ShowPane(bool shown) override { setVisible(shown); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

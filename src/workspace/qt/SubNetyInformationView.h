@@ -2,9 +2,9 @@
 // The sub-net information pane on screen: the label "Database  Info" over a list of captions
 // and values.
 //
-// For a container: construct the view over the pane's logic (the workspace owns it and calls
-// SetNet); the view makes itself the logic's host until it is destroyed, so the logic must
-// outlive it.
+// For a container: construct the view over the pane's logic (the workspace drives it: SetVisible,
+// SetNet); the view makes itself the logic's host until it is destroyed, so the logic must outlive
+// it, and shows or hides itself with the pane.
 
 #include <QWidget>
 
@@ -21,6 +21,7 @@ class TSubNetyInformationView : public QWidget, public TSubNetyInformationHost {
   ~TSubNetyInformationView() override;
 
   void LinesChanged() override;
+  void ShowPane(bool shown) override { setVisible(shown); }
 
  private:
   TSubNetyInformation& logic_;

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
@@ -17,10 +16,7 @@
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
-#include "workspace/qt/GameCommentView.h"
 #include "workspace/qt/ImportVarsView.h"
-#include "workspace/qt/JosekiCommentView.h"
-#include "workspace/qt/SubNetyInformationView.h"
 
 namespace kessaro {
 
@@ -212,104 +208,6 @@ TImportVarsProgress* TQtWorkspaceHost::ImportProgress() {
 
 int TQtWorkspaceHost::Random(int n) {
   return n > 0 ? static_cast<int>(random_() % static_cast<unsigned>(n)) : 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-// Lays `view` out as the whole of `pane`.
-void FillWith(QWidget* pane, QWidget* view) {
-  auto* layout = new QVBoxLayout(pane);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view);
-  pane->hide();
-}
-
-}  // namespace
-
-TQtJosekiCommentPane::TQtJosekiCommentPane(QWidget* parent) : QWidget(parent) {
-  setObjectName("JosekiCommentPane");
-  FillWith(this, new TJosekiCommentView(logic_, this));
-}
-
-void TQtJosekiCommentPane::SetVisible(bool visible) {
-  visible_ = visible;
-  setVisible(visible);
-}
-
-void TQtJosekiCommentPane::SetEditable(bool editable) {
-  logic_.SetEditable(editable);
-}
-
-void TQtJosekiCommentPane::SetNode(TSequence* node) {
-  logic_.SetNode(node);
-}
-
-TSequence* TQtJosekiCommentPane::Node() const {
-  return logic_.Node();
-}
-
-bool TQtJosekiCommentPane::Flush() {
-  return logic_.Flush();
-}
-
-void TQtJosekiCommentPane::Reload() {
-  logic_.Reload();
-}
-
-void TQtJosekiCommentPane::LoadSources(TPositionBase* base) {
-  logic_.LoadSources(base);
-}
-
-void TQtJosekiCommentPane::SaveSources(TPositionBase* base) {
-  logic_.SaveSources(base);
-}
-
-TQtGameCommentPane::TQtGameCommentPane(QWidget* parent) : QWidget(parent) {
-  setObjectName("GameCommentPane");
-  FillWith(this, new TGameCommentView(logic_, this));
-}
-
-void TQtGameCommentPane::SetVisible(bool visible) {
-  visible_ = visible;
-  setVisible(visible);
-}
-
-void TQtGameCommentPane::SetNode(TSequence* node) {
-  logic_.SetNode(node);
-}
-
-void TQtGameCommentPane::LoadSettings(TRegistryKey& key, const std::string& name) {
-  logic_.LoadSettings(key, name);
-}
-
-void TQtGameCommentPane::SaveSettings(TRegistryKey& key, const std::string& name) const {
-  logic_.SaveSettings(key, name);
-}
-
-TQtSubNetyInfoPane::TQtSubNetyInfoPane(QWidget* parent) : QWidget(parent) {
-  setObjectName("SubNetyInfo");
-  FillWith(this, new TSubNetyInformationView(logic_, this));
-}
-
-void TQtSubNetyInfoPane::SetVisible(bool visible) {
-  visible_ = visible;
-  setVisible(visible);
-}
-
-void TQtSubNetyInfoPane::SetNet(const TSubNety* net) {
-  logic_.SetNet(net);
-}
-
-TNetyCommentPlaceholder::TNetyCommentPlaceholder(QWidget* parent) : QWidget(parent) {
-  setObjectName("NetyComment");
-  hide();
-}
-
-void TNetyCommentPlaceholder::SetVisible(bool visible) {
-  visible_ = visible;
-  setVisible(visible);
 }
 
 }  // namespace kessaro

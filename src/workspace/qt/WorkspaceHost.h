@@ -1,6 +1,6 @@
 #pragma once
 // The workspace's screen: the window factory over board window views, the desktop's
-// rectangles, message boxes, and the four panes as widgets over their logic. Only the
+// rectangles and message boxes (the panes' views are in PaneViews.h). Only the
 // questions of the bases while they load (AskOkCancel, AskYesNo) may come from the loading
 // thread; they are answered on the UI thread, which waits for them. Every other call must come
 // from the UI thread.
@@ -11,12 +11,7 @@
 #include <optional>
 #include <random>
 
-#include "workspace/GameComment.h"
-#include "workspace/JosekiComment.h"
-#include "workspace/SubNetyInformation.h"
 #include "workspace/wspMain.h"
-
-class QPlainTextEdit;
 
 namespace kessaro {
 
@@ -95,73 +90,5 @@ class TQtWorkspaceHost : public TWorkspaceHost {
 // own moves kept in `positionBase`.
 std::unique_ptr<TWorkspaceWindow> MakeNetWindow(TGraphics& graphics, TBoardProperties* properties,
                                                 TSubNety* net, TPositionBase* positionBase);
-
-// ---------------------------------------------------------------------------------------------
-// Panes.
-
-// The joseki comment pane: its logic and the view over it.
-class TQtJosekiCommentPane : public QWidget, public TJosekiCommentPane {
- public:
-  explicit TQtJosekiCommentPane(QWidget* parent = nullptr);
-  void SetVisible(bool visible) override;
-  bool Visible() const override { return visible_; }
-  void SetEditable(bool editable) override;
-  void SetNode(TSequence* node) override;
-  TSequence* Node() const override;
-  bool Flush() override;
-  void Reload() override;
-  void LoadSources(TPositionBase* base) override;
-  void SaveSources(TPositionBase* base) override;
-  TJosekiComment& Logic() { return logic_; }
-
- private:
-  TJosekiComment logic_;
-  bool visible_ = false;
-};
-
-// The game comment pane: the game's information fields and its long comment.
-class TQtGameCommentPane : public QWidget, public TGameCommentPane {
- public:
-  explicit TQtGameCommentPane(QWidget* parent = nullptr);
-  void SetVisible(bool visible) override;
-  bool Visible() const override { return visible_; }
-  void SetNode(TSequence* node) override;
-  void LoadSettings(TRegistryKey& key, const std::string& name) override;
-  void SaveSettings(TRegistryKey& key, const std::string& name) const override;
-  TGameComment& Logic() { return logic_; }
-
- private:
-  TGameComment logic_;
-  bool visible_ = false;
-};
-
-// The sub-net information pane.
-class TQtSubNetyInfoPane : public QWidget, public TSubNetyInfoPane {
- public:
-  explicit TQtSubNetyInfoPane(QWidget* parent = nullptr);
-  void SetVisible(bool visible) override;
-  bool Visible() const override { return visible_; }
-  void SetNet(const TSubNety* net) override;
-  TSubNetyInformation& Logic() { return logic_; }
-
- private:
-  TSubNetyInformation logic_;
-  bool visible_ = false;
-};
-
-// The statistics comment of nets other than the joseki net, which this program never opens:
-// an empty widget; its settings subkey is left as it was.
-class TNetyCommentPlaceholder : public QWidget, public TNetyCommentPane {
- public:
-  explicit TNetyCommentPlaceholder(QWidget* parent = nullptr);
-  void SetVisible(bool visible) override;
-  bool Visible() const override { return visible_; }
-  void SetNode(TSequence*) override {}
-  void LoadSettings(TRegistryKey&, const std::string&) override {}
-  void SaveSettings(TRegistryKey&, const std::string&) const override {}
-
- private:
-  bool visible_ = false;
-};
 
 }  // namespace kessaro

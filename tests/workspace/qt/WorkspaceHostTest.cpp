@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <filesystem>
 #include <fstream>
 
@@ -28,12 +27,14 @@
 #include "support/qt/Modal.h"
 #include "support/qt/Screenshot.h"
 #include "workspace/NetyForm.h"
+#include "workspace/PaneLogics.h"
 #include "workspace/SampleHome.h"
 #include "workspace/WorkspaceFixture.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/PaneViews.h"
 #include "workspace/qt/WorkspaceHost.h"
 
 namespace kessaro::test {
@@ -43,16 +44,9 @@ struct TQtWorkspace {
   explicit TQtWorkspace(
       std::unique_ptr<TRegistryKey> settings = std::make_unique<TMemoryRegistry>())
       : host(graphics, &panel) {
-    joseki = new TQtJosekiCommentPane;
-    game = new TQtGameCommentPane;
-    info = new TQtSubNetyInfoPane;
-    nety = new TNetyCommentPlaceholder;
-    auto* layout = new QVBoxLayout(panel.PanesArea());
-    for (QWidget* pane : std::initializer_list<QWidget*>{nety, game, info, joseki})
-      layout->addWidget(pane);
-    workspace =
-        std::make_unique<TMainWorkSpace>(host, graphics, nullptr, std::move(settings),
-                                         TWorkspacePanes{nety, game, info, joseki}, nullptr, 1000);
+    PlacePaneViews(panes, panel.PanesArea());
+    workspace = std::make_unique<TMainWorkSpace>(host, graphics, nullptr, std::move(settings),
+                                                 panes.Panes(), nullptr, 1000);
     host.SetProperties(&workspace->WindowProperties());
     host.OnWindowMade = [this](QWidget* view) { panel.AttachBoardWindow(view); };
     panel.Panel().SetTarget(workspace.get());
@@ -61,11 +55,8 @@ struct TQtWorkspace {
   ~TQtWorkspace() { panel.Panel().SetTarget(nullptr); }
 
   TQtGraphics graphics;
+  TPaneLogics panes;  // outlives its views in the panel
   TControlPanelWindow panel;
-  TQtJosekiCommentPane* joseki;
-  TQtGameCommentPane* game;
-  TQtSubNetyInfoPane* info;
-  TNetyCommentPlaceholder* nety;
   TQtWorkspaceHost host;
   std::unique_ptr<TMainWorkSpace> workspace;
 };
@@ -86,7 +77,7 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   ASSERT_NE(window, nullptr);
   QPointer<QWidget> view = &window->View();
   EXPECT_TRUE(view->isVisible());
-  EXPECT_TRUE(w.game->Visible());
+  EXPECT_TRUE(w.panes.GameComment.Visible());
   EXPECT_TRUE(view->windowTitle().startsWith("Go Seigen")) << view->windowTitle().toStdString();
 
   window->Form()->SetLocked(true);
@@ -97,19 +88,27 @@ TEST(WorkspaceHost, ClosedWindowsLeaveTheListAndLockedOnesStay) {
   window->Form()->SetLocked(false);
   view->close();
   EXPECT_EQ(w.workspace->WindowCount(), 0u);
-  EXPECT_FALSE(w.game->Visible()) << "no window, no pane";
+  EXPECT_FALSE(w.panes.GameComment.Visible()) << "no window, no pane";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(view.isNull()) << "the closed window is freed";
 }
 
-// A language file finds a pane's controls by the view's name: no container may share it.
+// A language file finds a pane's controls by the view's name: no container may share it, and
+// the named view is the one that shows and hides with its pane.
 TEST(WorkspaceHost, PaneViewsAloneCarryTheirNames) {
   TQtWorkspace w;
-  for (const char* name : {"JosekiComment", "GameComment", "SubNetyInformation"}) {
+  const std::pair<const char*, TPane*> views[] = {{"NetyComment", &w.panes.NetyComment},
+                                                  {"GameComment", &w.panes.GameComment},
+                                                  {"SubNetyInformation", &w.panes.SubNetyInfo},
+                                                  {"JosekiComment", &w.panes.JosekiComment}};
+  for (const auto& [name, pane] : views) {
     const QList<QWidget*> found = w.panel.findChildren<QWidget*>(name);
     ASSERT_EQ(found.size(), 1) << name;
-    EXPECT_EQ(dynamic_cast<TPane*>(found[0]), nullptr) << name << " names a pane container";
-    EXPECT_NE(dynamic_cast<TPane*>(found[0]->parentWidget()), nullptr) << name;
+    EXPECT_FALSE(found[0]->isVisibleTo(&w.panel)) << name;
+    pane->SetVisible(true);
+    EXPECT_TRUE(found[0]->isVisibleTo(&w.panel)) << name << " shows with its pane";
+    pane->SetVisible(false);
+    EXPECT_FALSE(found[0]->isVisibleTo(&w.panel)) << name;
   }
 }
 
@@ -124,8 +123,8 @@ TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
   ASSERT_NE(w.workspace->OpenJoseki(), nullptr);
   w.panel.Action(TAction::actReadOnly)->trigger();
   w.panel.Action(TAction::actNext)->trigger();
-  ASSERT_TRUE(w.joseki->Visible());
-  auto* view = w.joseki->findChild<TJosekiCommentView*>("JosekiComment");
+  ASSERT_TRUE(w.panes.JosekiComment.Visible());
+  auto* view = w.panel.findChild<TJosekiCommentView*>("JosekiComment");
   ASSERT_NE(view, nullptr);
 
   OnNextModal<TEditCommentDialog>([](TEditCommentDialog* dialog) {
@@ -138,7 +137,7 @@ TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
   ASSERT_EQ(view->List()->Count(), 1);
 
   w.panel.Action(TAction::actBack)->trigger();
-  EXPECT_FALSE(w.joseki->Visible()) << "the root shows the sub-net information";
+  EXPECT_FALSE(w.panes.JosekiComment.Visible()) << "the root shows the sub-net information";
   w.workspace->CloseAllWindows();
   ASSERT_TRUE(w.workspace->Holder().PositionBase()->Reopen());
   ASSERT_NE(w.workspace->OpenJoseki(), nullptr);

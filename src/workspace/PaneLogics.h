@@ -1,0 +1,21 @@
+#pragma once
+// The program's pane logics, one for each place of the pane table. The views attach to them as
+// their hosts and the workspace drives them through TWorkspacePanes; both hold them by
+// reference, so the logics outlive the workspace and the views.
+#include "workspace/GameComment.h"
+#include "workspace/JosekiComment.h"
+#include "workspace/Pane.h"
+#include "workspace/SubNetyInformation.h"
+
+namespace kessaro {
+
+struct TPaneLogics {
+  TEmptyNetyComment NetyComment;
+  TGameComment GameComment;
+  TSubNetyInformation SubNetyInfo;
+  TJosekiComment JosekiComment;
+
+  TWorkspacePanes Panes() { return {&NetyComment, &GameComment, &SubNetyInfo, &JosekiComment}; }
+};
+
+}  // namespace kessaro

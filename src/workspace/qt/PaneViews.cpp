@@ -1,0 +1,37 @@
+#include "workspace/qt/PaneViews.h"
+
+#include <QVBoxLayout>
+
+#include "workspace/PaneLogics.h"
+#include "workspace/qt/GameCommentView.h"
+#include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/SubNetyInformationView.h"
+
+namespace kessaro {
+
+TEmptyPaneView::TEmptyPaneView(TEmptyNetyComment& logic, QWidget* parent)
+    : QWidget(parent), logic_(logic) {
+  setObjectName("NetyComment");
+  logic_.SetHost(this);
+}
+
+TEmptyPaneView::~TEmptyPaneView() {
+  logic_.SetHost(nullptr);
+}
+
+void PlacePaneViews(TPaneLogics& logics, QWidget* area) {
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(2, 2, 2, 2);
+  QWidget* const views[] = {new TEmptyPaneView(logics.NetyComment, area),
+                            new TGameCommentView(logics.GameComment, area),
+                            new TSubNetyInformationView(logics.SubNetyInfo, area),
+                            new TJosekiCommentView(logics.JosekiComment, area)};
+  static_assert(std::size(views) == kPaneSlotCount);
+  for (QWidget* view : views) {
+    // Hidden until the workspace shows its pane.
+    view->hide();
+    layout->addWidget(view, 1);
+  }
+}
+
+}  // namespace kessaro
