@@ -13,7 +13,7 @@ namespace kessaro {
 class TBoardForm;
 class TPositionBase;
 class TRegistryKey;
-class TSequence;
+struct TSequence;
 class TSubNety;
 
 // What a pane is given to show: the node, the window's logic and the net of a net window.

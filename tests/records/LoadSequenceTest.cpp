@@ -362,8 +362,8 @@ TEST(SgfReader, CompressedPointListsStandForTheirPoints) {
 
 // A file in UTF-16 holds no game the reader can find: the report says why.
 TEST(SgfReader, Utf16FileSaysWhyNoGameWasRead) {
-  const std::string utf16le("\xFF\xFE(\0;\0;\0B\0[\0p\0d\0]\0)\0", 22);
-  const std::string utf16be("\0(\0;\0;\0B\0[\0p\0d\0]\0)", 19);
+  const std::string utf16le("\xFF\xFE(\0;\0;\0B\0[\0p\0d\0]\0)\0", 20);
+  const std::string utf16be("\0(\0;\0;\0B\0[\0p\0d\0]\0)", 18);
   for (const std::string& sgf : {utf16le, utf16be}) {
     TSequence first;
     TSgfReport report;
