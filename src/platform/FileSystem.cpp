@@ -134,6 +134,23 @@ bool ReadAt(TFileHandle handle, void* buffer, std::size_t count, std::uint64_t o
   return true;
 }
 
+std::optional<std::size_t> ReadUpTo(TFileHandle handle, void* buffer, std::size_t count,
+                                    std::uint64_t offset) {
+  if (Refused(TFileOp::foRead)) return std::nullopt;
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return std::nullopt;
+    const ssize_t got = ::pread(handle, p + done, count - done, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;  // the end of the file
+    done += static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return done;
+}
+
 bool WriteAt(TFileHandle handle, const void* buffer, std::size_t count, std::uint64_t offset) {
   if (Refused(TFileOp::foWrite) || !Spend(count)) return false;
   const auto* p = static_cast<const char*>(buffer);

@@ -42,6 +42,9 @@ bool CloseFile(TFileHandle handle);
 // Whole transfers only: a short read (end of file) or short write is a failure.
 bool ReadAt(TFileHandle handle, void* buffer, std::size_t count, std::uint64_t offset);
 bool WriteAt(TFileHandle handle, const void* buffer, std::size_t count, std::uint64_t offset);
+// Reads up to `count` bytes, fewer only where the file ends; the number read, none on an error.
+std::optional<std::size_t> ReadUpTo(TFileHandle handle, void* buffer, std::size_t count,
+                                    std::uint64_t offset);
 
 std::optional<std::uint64_t> FileSizeOf(TFileHandle handle);
 bool SetEndOfFile(TFileHandle handle, std::uint64_t size);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -13,11 +16,11 @@
 #include <filesystem>
 
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
 #include "records/DateReader.h"
 #include "records/GameFunc.h"
-#include "storage/FileMapping.h"
 #include "storage/LogUnit.h"
 
 namespace kessaro {
@@ -1101,20 +1104,47 @@ bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options,
 
 namespace {
 
-// Logs the file's load, maps it and reads its bytes with `read(data, size, log)`; the log is
-// flushed when the read fails.
+// The largest SGF file read (the reader's offsets are 32-bit).
+constexpr std::uint64_t kMaxSgfFileSize = 0xFFFFFFFFu;
+
+// Logs the file's load, reads it whole into memory and reads its bytes with
+// `read(data, size, log)`; the log is flushed when the read fails. The file is copied, never
+// mapped: a file that another program cuts while it is read gives fewer bytes (the part read
+// is parsed and the report says so), not a fault of the process.
 template <class Read>
-bool ReadMappedFile(const std::string& fileName, TLoger* log, Read read) {
+bool ReadSgfFile(const std::string& fileName, TLoger* log, TSgfReport* report, Read read) {
   LogLine(log, std::string(), true);
   LogLine(log, "Loading file: " + fileName);
-  TMap map;
-  if (!map.Open(fileName) || map.FileSize() < 4 || !map.View()) {
+  const TFileHandle file = OpenFile(fileName, TFileAccess::faRead, TFileCreation::fcOpenExisting,
+                                    TFileShare::fsShareRead);
+  const auto length = file != kInvalidHandle ? FileSizeOf(file) : std::nullopt;
+  if (!length || *length < 4 || *length > kMaxSgfFileSize) {
+    if (file != kInvalidHandle) CloseFile(file);
     LogLine(log, "File couldn't be opened");
     return false;
   }
-  const bool ok = read(map.View(), map.FileSize(), [log](const std::string& text, bool withTime) {
+  const auto size = static_cast<std::size_t>(*length);
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+  const auto got = bytes ? ReadUpTo(file, bytes.get(), size, 0) : std::nullopt;
+  CloseFile(file);
+  std::string cut;
+  if (got && *got < size)
+    cut = "the file became shorter while it was read: " + std::to_string(*got) + " of " +
+          std::to_string(size) + " bytes were read";
+  if (!got || *got < 4) {
+    LogLine(log, bytes ? "File couldn't be read" : "File too large to be read");
+    if (!cut.empty()) LogLine(log, cut);
+    if (report && !cut.empty()) report->FileNote = cut;
+    if (log) log->Flush();
+    return false;
+  }
+  const bool ok = read(bytes.get(), *got, [log](const std::string& text, bool withTime) {
     LogLine(log, text, withTime);
   });
+  if (!cut.empty()) {
+    LogLine(log, cut);
+    if (report) report->FileNote = report->FileNote.empty() ? cut : cut + "; " + report->FileNote;
+  }
   if (!ok && log) log->Flush();
   return ok;
 }
@@ -1123,10 +1153,10 @@ bool ReadMappedFile(const std::string& fileName, TLoger* log, Read read) {
 
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report) {
-  return ReadMappedFile(fileName, log,
-                        [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
-                          return ReadGamesFromBytes(data, size, options, logLine, sink, report);
-                        });
+  return ReadSgfFile(fileName, log, report,
+                     [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
+                       return ReadGamesFromBytes(data, size, options, logLine, sink, report);
+                     });
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options, TLoger* log,
@@ -1134,10 +1164,10 @@ bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int option
   if (!First) return false;
   ClearRoot(First);
   *First = TSequence();
-  return ReadMappedFile(fileName, log,
-                        [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
-                          return LoadGamesFromBytes(First, data, size, options, logLine, report);
-                        });
+  return ReadSgfFile(fileName, log, report,
+                     [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
+                       return LoadGamesFromBytes(First, data, size, options, logLine, report);
+                     });
 }
 
 namespace {

@@ -44,7 +44,8 @@ struct TSgfReportEntry {
 struct TSgfReport {
   std::vector<TSgfReportEntry> Rejected;  // games dropped whole
   std::vector<TSgfReportEntry> Changed;   // games kept with a loss: a cut comment, a cut file
-  std::string FileNote;  // why a file gave no game at all, when the reader can tell
+  // Why a file gave no game at all, when the reader can tell, or that it was cut while read.
+  std::string FileNote;
   // The file note, then one line per entry: "game N (byte B) rejected: REASON" or
   // "game N (byte B): REASON".
   std::vector<std::string> Lines() const;
@@ -80,13 +81,16 @@ using TSgfGameSink = std::function<void(TSequence& root, std::size_t game, std::
 // of the input. False only when an exception was raised (the games before it were given).
 bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options, const TSgfLog& log,
                         const TSgfGameSink& sink, TSgfReport* report = nullptr);
-// From a file through a read-only mapping; false also when it cannot be opened.
+// From a file, read whole into memory; false also when it cannot be opened or read. A file
+// that becomes shorter while it is read gives the part read, and FileNote says so.
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report = nullptr);
 
-// Reads a file through a read-only mapping, logging to kGameLoadLog in the user home.
-// False when the file cannot be opened (or is shorter than 4 bytes) or reading raised an
-// exception; true otherwise, even when no game was found (then First has no data).
+// Reads a file, copied whole into memory, logging to kGameLoadLog in the user home.
+// False when the file cannot be opened or read (or is shorter than 4 bytes) or reading raised
+// an exception; true otherwise, even when no game was found (then First has no data). A file
+// that becomes shorter while it is read gives the games of the part read, and FileNote says
+// so.
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options);
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options,
                        TSgfReport& report);

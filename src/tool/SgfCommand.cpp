@@ -116,7 +116,8 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
   } release{&first};
   TSgfReport report;
   if (!LoadGamesFromFile(&first, o.file, options, report)) {
-    io.err << "kessaro-tool sgf: cannot read " << o.file << "\n";
+    io.err << "kessaro-tool sgf: cannot read " << o.file
+           << (report.FileNote.empty() ? "" : ": " + report.FileNote) << "\n";
     return kExitCheckFailed;
   }
   // What the reader dropped or cut is said, never passed over.

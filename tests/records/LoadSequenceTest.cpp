@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "records/BoardFormFunc.h"
 #include "records/GameFunc.h"
 #include "records/SaveSequence.h"
 #include "records/TreeText.h"
 #include "storage/LogUnit.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace kessaro {
@@ -451,7 +458,7 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-TEST(SgfFiles, ReadsThroughTheMappingAndLogs) {
+TEST(SgfFiles, ReadsTheFileAndLogs) {
   const std::string path = HomeFile("games.sgf");
   std::ofstream(path, std::ios::binary) << "(;GM[1]ZZ[z];B[pd];W[dp])";
   const std::string logPath = HomeFile("reader.log");
@@ -474,6 +481,64 @@ TEST(SgfFiles, ReadsThroughTheMappingAndLogs) {
   EXPECT_NE(text.find("Loading file: " + HomeFile("missing.sgf") + "\nFile couldn't be opened\n"),
             std::string::npos);
   EXPECT_EQ(text.front(), '[');  // the time-stamp line
+}
+
+// Another program cuts the file to 100 bytes between its open and its read (the fault hook
+// runs before the map or the read). Both readers run in a forked child, which must survive
+// with the five whole games of the part read and a note that the file became shorter.
+TEST(SgfFiles, AFileCutWhileItIsReadGivesThePartRead) {
+  const std::string path = HomeFile("cut.sgf");
+  std::string games;
+  for (int i = 0; i < 10000; ++i) games += "(;GM[1];B[pd];W[dp])";
+  const std::vector<std::pair<const char*, std::function<bool(TSgfReport&, std::size_t&)>>>
+      readers = {{"tree",
+                  [&](TSgfReport& report, std::size_t& count) {
+                    TSequence first;
+                    const bool ok = LoadGamesFromFile(&first, path, 0, nullptr, &report);
+                    for (const TSequence* g = &first; g != nullptr && g->Data; g = g->NextSibling)
+                      ++count;
+                    ClearRoot(&first);
+                    return ok;
+                  }},
+                 {"stream", [&](TSgfReport& report, std::size_t& count) {
+                    return ReadGamesFromFile(
+                        path, 0, [&](TSequence&, std::size_t, std::size_t) { ++count; }, nullptr,
+                        &report);
+                  }}};
+  for (const auto& [name, read] : readers) {
+    SCOPED_TRACE(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << games;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool cut = false;
+      SetFaultHook([&](TFileOp op) {
+        if ((op == TFileOp::foMap || op == TFileOp::foRead) && !cut) {
+          cut = true;
+          std::filesystem::resize_file(path, 100);
+        }
+        return 0;
+      });
+      TSgfReport report;
+      std::size_t count = 0;
+      const bool ok = read(report, count);
+      const bool noted = report.FileNote.find(
+                             "became shorter while it was read: 100 of 200000 "
+                             "bytes were read") != std::string::npos;
+      if (!ok || count != 5 || !noted)
+        std::fprintf(stderr, "ok %d, %zu games, note \"%s\"\n", ok, count, report.FileNote.c_str());
+      std::fflush(stderr);
+      _exit(ok && count == 5 && noted ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status)) {
+      ADD_FAILURE() << "the reader died of signal " << WTERMSIG(status) << " ("
+                    << strsignal(WTERMSIG(status)) << ")";
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+  }
 }
 
 // An unknown property of any size logs one short line: its value is cut.
