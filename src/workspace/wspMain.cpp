@@ -182,10 +182,15 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
   holder_->Translate = [](const std::string& word) { return Strings().TranslateWord(word); };
 
   if (regKey_ == nullptr || !regKey_->Opened()) {
+    const std::string file = regKey_ != nullptr ? regKey_->Location() : std::string();
     regKey_.reset();
-    SettingsFailed();
+    SettingsFailed(file);
+  } else if (!regKey_->SetAside().empty()) {
+    // The store starts empty and is written at exit as usual.
+    host_.ShowMessage(Strings().Output(errCannotOpenRegistry) + "\r\n" + regKey_->Location() +
+                      "\r\n" + Strings().Output(errSettingsMovedAside) + regKey_->SetAside());
   } else if (!regKey_->Writable()) {
-    SettingsFailed();
+    SettingsFailed(regKey_->Location());
   }
 
   windowProperties_ = std::make_unique<TBoardProperties>(graphics, player);
@@ -213,10 +218,12 @@ TMainWorkSpace::~TMainWorkSpace() {
   regKey_.reset();
 }
 
-void TMainWorkSpace::SettingsFailed() {
+void TMainWorkSpace::SettingsFailed(const std::string& file) {
   if (settingsFailed_) return;
   settingsFailed_ = true;
-  host_.ShowMessage(Strings().Output(errCannotOpenRegistry));
+  std::string text = Strings().Output(errCannotOpenRegistry);
+  if (!file.empty()) text += "\r\n" + Strings().Output(errSettingsNotSaved) + file;
+  host_.ShowMessage(text);
 }
 
 // The files the holder refused, told once after loading: a user must not take missing
@@ -328,7 +335,7 @@ void TMainWorkSpace::SaveSettings() {
   Options().Save(key);
   for (const TPane* pane : panes_.All())
     if (pane != nullptr) pane->SavePaneSettings(key);
-  if (!key.Flush()) SettingsFailed();
+  if (!key.Flush()) SettingsFailed(key.Location());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -332,6 +332,45 @@ TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
   EXPECT_EQ(g.Host.Messages, std::vector<std::string>{"Cann't open registry"});
 }
 
+// The message names the settings file and says what happens to it; a store whose unreadable
+// file was set aside starts empty and is written at exit.
+TEST(WorkspaceSettings, TheSettingsMessageNamesTheFile) {
+  class TFileStore : public TMemoryRegistry {
+   public:
+    std::string Aside, Failing;
+    std::string Location() const override { return "/cfg/Kessaro.ini"; }
+    std::string SetAside() const override { return Aside; }
+    bool Writable() const override { return Failing.empty(); }
+    bool Flush() override { return Failing.empty(); }
+  };
+  {
+    auto store = std::make_unique<TFileStore>();
+    store->Aside = "/cfg/Kessaro.ini.unreadable-20261213-173000";
+    TFileStore& kept = *store;
+    TWorkspaceFixture f(std::move(store));
+    f.Workspace->LoadSettings();
+    TWorkspaceOptions options = f.Workspace->Options();
+    options.PrintOptions.Zoom = 42;
+    f.Workspace->SetOptions(options);
+    f.Workspace->SaveSettings();
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0], "Cann't open registry\r\n/cfg/Kessaro.ini\r\n" +
+                                      Strings().Output(errSettingsMovedAside) +
+                                      "/cfg/Kessaro.ini.unreadable-20261213-173000");
+    TWorkspaceOptions saved;
+    saved.Load(kept);
+    EXPECT_EQ(saved.PrintOptions.Zoom, 42);
+  }
+  auto store = std::make_unique<TFileStore>();
+  store->Failing = "read-only";
+  TWorkspaceFixture f(std::move(store));
+  f.Workspace->LoadSettings();
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(f.Host.Messages,
+            std::vector<std::string>{"Cann't open registry\r\n" +
+                                     Strings().Output(errSettingsNotSaved) + "/cfg/Kessaro.ini"});
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct TListFixture : TWorkspaceFixture {
