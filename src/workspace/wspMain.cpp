@@ -246,6 +246,10 @@ void TMainWorkSpace::ReadSettings() {
   TMemoryRegistry none;  // every value of a missing store reads as its default
   TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
   options_.Load(key);
+  if (!runHome_.empty()) {
+    storedDirs_ = options_.Dirs;
+    options_.Dirs = DefaultHolderDirs(runHome_);
+  }
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
   holder_->ApplyStartDirs(options_.Dirs);
@@ -332,7 +336,9 @@ TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
 void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
-  Options().Save(key);
+  TWorkspaceOptions options = Options();
+  if (!runHome_.empty() && options.Dirs == DefaultHolderDirs(runHome_)) options.Dirs = storedDirs_;
+  options.Save(key);
   for (const TPane* pane : panes_.All())
     if (pane != nullptr) pane->SavePaneSettings(key);
   if (!key.Flush()) SettingsFailed(key.Location());

@@ -199,6 +199,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   void FinishStart();
   // Both parts on the calling thread.
   void LoadSettings();
+  // A home chosen for this run (KESSARO_HOME), set before ReadSettings: its folders replace
+  // the stored ones, and the stored ones are written back unless other folders were chosen.
+  void SetRunHome(const std::string& home) { runHome_ = home; }
   // Writes the options as their owners hold them now, and the panes' settings (UI thread).
   void SaveSettings();
 
@@ -297,6 +300,8 @@ class TMainWorkSpace : public TControlPanelTarget {
   void RefreshBoards();
   // Tells once that the settings cannot be read or kept, naming their file when known.
   void SettingsFailed(const std::string& file);
+  std::string runHome_;
+  THolderDirs storedDirs_;  // the settings' folders while runHome_ replaces them
   bool DiskFull(const std::string& fileName);
   void ShowDamage();
   void ShowImportedMoves(TSubNety* net);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bases/HolderHome.h"
+#include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
 #include "workspace/GameComment.h"
 #include "workspace/NetWindowFixture.h"
@@ -369,6 +370,27 @@ TEST(WorkspaceSettings, TheSettingsMessageNamesTheFile) {
   EXPECT_EQ(f.Host.Messages,
             std::vector<std::string>{"Cann't open registry\r\n" +
                                      Strings().Output(errSettingsNotSaved) + "/cfg/Kessaro.ini"});
+}
+
+// A home chosen for the run wins over the stored folders and is not written back; folders
+// chosen in the run are.
+TEST(WorkspaceSettings, ARunHomeWinsOverStoredFoldersForThatRunOnly) {
+  const std::string runHome = UserHomePath("run-home");
+  auto memory = std::make_unique<TMemoryRegistry>();
+  WriteString(*memory, "Game Base Dir", "/stored/Game Base");
+  TMemoryRegistry& key = *memory;
+  TWorkspaceFixture f(std::move(memory));
+  f.Workspace->SetRunHome(runHome);
+  f.Workspace->LoadSettings();
+  EXPECT_EQ(f.Workspace->Options().Dirs, DefaultHolderDirs(runHome));
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(ReadString(key, "Game Base Dir", ""), "/stored/Game Base");
+
+  TWorkspaceOptions options = f.Workspace->Options();
+  options.Dirs.GameBaseDir = "/chosen/Game Base";
+  f.Workspace->SetOptions(options);
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(ReadString(key, "Game Base Dir", ""), "/chosen/Game Base");
 }
 
 // ---------------------------------------------------------------------------------------------
