@@ -505,10 +505,16 @@ void TMainWorkSpace::ShowAndPlace(TWorkspaceWindow& window) {
 void TMainWorkSpace::PlaceNewWindow(TWorkspaceWindow& window) {
   TScreenRect frame = window.Frame();
   const TScreenRect desktop = host_.DesktopRect();
-  if (frame.Right > desktop.Right || frame.Bottom > desktop.Bottom) {
+  // A window beyond any edge of the screens (a place on a monitor since unplugged) goes near
+  // the work area's top left corner, with as much of it inside as fits.
+  if (frame.Left < desktop.Left || frame.Top < desktop.Top || frame.Right > desktop.Right ||
+      frame.Bottom > desktop.Bottom) {
+    const TScreenRect work = host_.WorkArea();
     const int width = frame.Width(), height = frame.Height();
-    frame.Left = 100 + host_.Random(50);
-    frame.Top = 50 + host_.Random(50);
+    frame.Left =
+        std::max(work.Left, std::min(work.Left + 100 + host_.Random(50), work.Right - width));
+    frame.Top =
+        std::max(work.Top, std::min(work.Top + 50 + host_.Random(50), work.Bottom - height));
     frame.Right = frame.Left + width;
     frame.Bottom = frame.Top + height;
     window.SetFrame(frame);
