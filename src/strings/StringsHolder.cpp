@@ -47,8 +47,8 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
      "out:"},
     {errSettingsMovedAside,
      "The settings file could not be read. The program runs with default settings and writes "
-     "a new settings file at exit; the unreadable file was moved aside to: "},
-    {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written: "},
+     "a new settings file at exit; the unreadable file was moved aside to:"},
+    {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

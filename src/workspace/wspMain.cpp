@@ -188,7 +188,8 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
   } else if (!regKey_->SetAside().empty()) {
     // The store starts empty and is written at exit as usual.
     host_.ShowMessage(Strings().Output(errCannotOpenRegistry) + "\r\n" + regKey_->Location() +
-                      "\r\n" + Strings().Output(errSettingsMovedAside) + regKey_->SetAside());
+                      "\r\n" + Strings().Output(errSettingsMovedAside) + "\r\n" +
+                      regKey_->SetAside());
   } else if (!regKey_->Writable()) {
     SettingsFailed(regKey_->Location());
   }
@@ -222,7 +223,7 @@ void TMainWorkSpace::SettingsFailed(const std::string& file) {
   if (settingsFailed_) return;
   settingsFailed_ = true;
   std::string text = Strings().Output(errCannotOpenRegistry);
-  if (!file.empty()) text += "\r\n" + Strings().Output(errSettingsNotSaved) + file;
+  if (!file.empty()) text += "\r\n" + Strings().Output(errSettingsNotSaved) + "\r\n" + file;
   host_.ShowMessage(text);
 }
 

@@ -182,8 +182,8 @@ TEST(StringsHolder, StartState) {
       {outGame, "Game"},
       {errSettingsMovedAside,
        "The settings file could not be read. The program runs with default settings and writes "
-       "a new settings file at exit; the unreadable file was moved aside to: "},
-      {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written: "},
+       "a new settings file at exit; the unreadable file was moved aside to:"},
+      {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

@@ -356,7 +356,7 @@ TEST(WorkspaceSettings, TheSettingsMessageNamesTheFile) {
     f.Workspace->SaveSettings();
     ASSERT_EQ(f.Host.Messages.size(), 1u);
     EXPECT_EQ(f.Host.Messages[0], "Cann't open registry\r\n/cfg/Kessaro.ini\r\n" +
-                                      Strings().Output(errSettingsMovedAside) +
+                                      Strings().Output(errSettingsMovedAside) + "\r\n" +
                                       "/cfg/Kessaro.ini.unreadable-20261213-173000");
     TWorkspaceOptions saved;
     saved.Load(kept);
@@ -367,9 +367,9 @@ TEST(WorkspaceSettings, TheSettingsMessageNamesTheFile) {
   TWorkspaceFixture f(std::move(store));
   f.Workspace->LoadSettings();
   f.Workspace->SaveSettings();
-  EXPECT_EQ(f.Host.Messages,
-            std::vector<std::string>{"Cann't open registry\r\n" +
-                                     Strings().Output(errSettingsNotSaved) + "/cfg/Kessaro.ini"});
+  EXPECT_EQ(f.Host.Messages, std::vector<std::string>{"Cann't open registry\r\n" +
+                                                      Strings().Output(errSettingsNotSaved) +
+                                                      "\r\n/cfg/Kessaro.ini"});
 }
 
 // A home chosen for the run wins over the stored folders and is not written back; folders
