@@ -14,6 +14,7 @@
 #include "display/qt/AlsaSound.h"
 #include "display/qt/ProgLoadingView.h"
 #include "display/qt/QtCanvas.h"
+#include "platform/UserHome.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
 #include "workspace/CommandLine.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
 
   // The settings are read and the bases load on a thread of their own while the loading window
   // shows each step; the screen's part of the start follows on this thread.
+  workspace.SetRunHome(EnvironmentHome());
   splash.Run([&workspace] { workspace.ReadSettings(); });
   workspace.OnProgress = nullptr;
   workspace.FinishStart();

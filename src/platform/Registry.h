@@ -40,6 +40,10 @@ class TRegistryKey {
   // workspace tells the user when they cannot.
   virtual bool Opened() const { return true; }
   virtual bool Writable() const { return true; }
+  // The file that holds the store, "" when it has none; where an unreadable file was moved
+  // when the store was opened, else "".
+  virtual std::string Location() const { return {}; }
+  virtual std::string SetAside() const { return {}; }
   // Writes pending changes to the store; false when that failed.
   virtual bool Flush() { return true; }
 };

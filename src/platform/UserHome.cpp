@@ -5,8 +5,13 @@
 
 namespace kessaro {
 
+std::string EnvironmentHome() {
+  const char* home = std::getenv("KESSARO_HOME");
+  return home != nullptr ? home : "";
+}
+
 std::string UserHomeDir() {
-  if (const char* home = std::getenv("KESSARO_HOME"); home && *home) return home;
+  if (std::string home = EnvironmentHome(); !home.empty()) return home;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return (std::filesystem::path(xdg) / "Kessaro").string();
   const char* user = std::getenv("HOME");

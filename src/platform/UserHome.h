@@ -7,6 +7,9 @@
 namespace kessaro {
 
 std::string UserHomeDir();
+// $KESSARO_HOME, "" when it is not set: a home chosen for this run, which wins over the folders
+// kept in the settings.
+std::string EnvironmentHome();
 // A path inside the user home ("GameLoad.log", "User Game Base/Data.pos", ...).
 std::string UserHomePath(const std::string& relative);
 // The folder of the running executable's resources: "share" next to it, else

@@ -45,6 +45,10 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {errDamagedFiles,
      "These database files failed their checks and were not loaded; what they hold is left "
      "out:"},
+    {errSettingsMovedAside,
+     "The settings file could not be read. The program runs with default settings and writes "
+     "a new settings file at exit; the unreadable file was moved aside to:"},
+    {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

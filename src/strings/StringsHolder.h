@@ -86,7 +86,9 @@ namespace kessaro {
   X(outBaseModificationDate) X(outAverageVariationLength) X(outTotalVariations)            \
   X(outTotalMovesNumber) X(outTreeModificationDate)                                        \
   /* the workspace: a full disk, database files left out, a game window without players */ \
-  X(errDiskFull) X(errDamagedFiles) X(outGame)
+  X(errDiskFull) X(errDamagedFiles) X(outGame)                                             \
+  /* the settings file: moved aside when unreadable, named when it cannot be written */   \
+  X(errSettingsMovedAside) X(errSettingsNotSaved)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -182,10 +182,16 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
   holder_->Translate = [](const std::string& word) { return Strings().TranslateWord(word); };
 
   if (regKey_ == nullptr || !regKey_->Opened()) {
+    const std::string file = regKey_ != nullptr ? regKey_->Location() : std::string();
     regKey_.reset();
-    SettingsFailed();
+    SettingsFailed(file);
+  } else if (!regKey_->SetAside().empty()) {
+    // The store starts empty and is written at exit as usual.
+    host_.ShowMessage(Strings().Output(errCannotOpenRegistry) + "\r\n" + regKey_->Location() +
+                      "\r\n" + Strings().Output(errSettingsMovedAside) + "\r\n" +
+                      regKey_->SetAside());
   } else if (!regKey_->Writable()) {
-    SettingsFailed();
+    SettingsFailed(regKey_->Location());
   }
 
   windowProperties_ = std::make_unique<TBoardProperties>(graphics, player);
@@ -213,10 +219,12 @@ TMainWorkSpace::~TMainWorkSpace() {
   regKey_.reset();
 }
 
-void TMainWorkSpace::SettingsFailed() {
+void TMainWorkSpace::SettingsFailed(const std::string& file) {
   if (settingsFailed_) return;
   settingsFailed_ = true;
-  host_.ShowMessage(Strings().Output(errCannotOpenRegistry));
+  std::string text = Strings().Output(errCannotOpenRegistry);
+  if (!file.empty()) text += "\r\n" + Strings().Output(errSettingsNotSaved) + "\r\n" + file;
+  host_.ShowMessage(text);
 }
 
 // The files the holder refused, told once after loading: a user must not take missing
@@ -239,6 +247,10 @@ void TMainWorkSpace::ReadSettings() {
   TMemoryRegistry none;  // every value of a missing store reads as its default
   TRegistryKey& key = regKey_ != nullptr ? *regKey_ : none;
   options_.Load(key);
+  if (!runHome_.empty()) {
+    storedDirs_ = options_.Dirs;
+    options_.Dirs = DefaultHolderDirs(runHome_);
+  }
   // The setters load each kind of file, then Analyze binds them; the disk-full and restore
   // hooks are in place before the position base opens.
   holder_->ApplyStartDirs(options_.Dirs);
@@ -325,10 +337,12 @@ TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
 void TMainWorkSpace::SaveSettings() {
   if (regKey_ == nullptr || settingsFailed_) return;
   TRegistryKey& key = *regKey_;
-  Options().Save(key);
+  TWorkspaceOptions options = Options();
+  if (!runHome_.empty() && options.Dirs == DefaultHolderDirs(runHome_)) options.Dirs = storedDirs_;
+  options.Save(key);
   for (const TPane* pane : panes_.All())
     if (pane != nullptr) pane->SavePaneSettings(key);
-  if (!key.Flush()) SettingsFailed();
+  if (!key.Flush()) SettingsFailed(key.Location());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,10 +506,16 @@ void TMainWorkSpace::ShowAndPlace(TWorkspaceWindow& window) {
 void TMainWorkSpace::PlaceNewWindow(TWorkspaceWindow& window) {
   TScreenRect frame = window.Frame();
   const TScreenRect desktop = host_.DesktopRect();
-  if (frame.Right > desktop.Right || frame.Bottom > desktop.Bottom) {
+  // A window beyond any edge of the screens (a place on a monitor since unplugged) goes near
+  // the work area's top left corner, with as much of it inside as fits.
+  if (frame.Left < desktop.Left || frame.Top < desktop.Top || frame.Right > desktop.Right ||
+      frame.Bottom > desktop.Bottom) {
+    const TScreenRect work = host_.WorkArea();
     const int width = frame.Width(), height = frame.Height();
-    frame.Left = 100 + host_.Random(50);
-    frame.Top = 50 + host_.Random(50);
+    frame.Left =
+        std::max(work.Left, std::min(work.Left + 100 + host_.Random(50), work.Right - width));
+    frame.Top =
+        std::max(work.Top, std::min(work.Top + 50 + host_.Random(50), work.Bottom - height));
     frame.Right = frame.Left + width;
     frame.Bottom = frame.Top + height;
     window.SetFrame(frame);

@@ -179,8 +179,9 @@ class TMainWorkSpace : public TControlPanelTarget {
 
   // Creates the base holder, the appearances (the print appearance white on white, without
   // pictures) and gives the panes their start state. `settings` may be null or unopened: the
-  // message "Cann't open registry" is shown once and every value takes its default. Graphics,
-  // the host and the panes must outlive the workspace.
+  // message "Cann't open registry" is shown once and every value takes its default. A store
+  // whose unreadable file was set aside, or one that cannot be written, is named in that
+  // message. Graphics, the host and the panes must outlive the workspace.
   TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSoundPlayer* player,
                  std::unique_ptr<TRegistryKey> settings, const TWorkspacePanes& panes,
                  TCounter counter, std::int64_t frequency);
@@ -198,6 +199,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   void FinishStart();
   // Both parts on the calling thread.
   void LoadSettings();
+  // A home chosen for this run (KESSARO_HOME), set before ReadSettings: its folders replace
+  // the stored ones, and the stored ones are written back unless other folders were chosen.
+  void SetRunHome(const std::string& home) { runHome_ = home; }
   // Writes the options as their owners hold them now, and the panes' settings (UI thread).
   void SaveSettings();
 
@@ -294,7 +298,10 @@ class TMainWorkSpace : public TControlPanelTarget {
   void FollowSource(TWorkspaceWindow& copy, TWorkspaceWindow& source);
   void RecordGame(const TGame& game, int m, int s);
   void RefreshBoards();
-  void SettingsFailed();
+  // Tells once that the settings cannot be read or kept, naming their file when known.
+  void SettingsFailed(const std::string& file);
+  std::string runHome_;
+  THolderDirs storedDirs_;  // the settings' folders while runHome_ replaces them
   bool DiskFull(const std::string& fileName);
   void ShowDamage();
   void ShowImportedMoves(TSubNety* net);

@@ -180,6 +180,10 @@ TEST(StringsHolder, StartState) {
        "These database files failed their checks and were not loaded; what they hold is left "
        "out:"},
       {outGame, "Game"},
+      {errSettingsMovedAside,
+       "The settings file could not be read. The program runs with default settings and writes "
+       "a new settings file at exit; the unreadable file was moved aside to:"},
+      {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

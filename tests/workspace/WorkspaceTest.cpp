@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bases/HolderHome.h"
+#include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
 #include "workspace/GameComment.h"
 #include "workspace/NetWindowFixture.h"
@@ -332,6 +333,66 @@ TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
   EXPECT_EQ(g.Host.Messages, std::vector<std::string>{"Cann't open registry"});
 }
 
+// The message names the settings file and says what happens to it; a store whose unreadable
+// file was set aside starts empty and is written at exit.
+TEST(WorkspaceSettings, TheSettingsMessageNamesTheFile) {
+  class TFileStore : public TMemoryRegistry {
+   public:
+    std::string Aside, Failing;
+    std::string Location() const override { return "/cfg/Kessaro.ini"; }
+    std::string SetAside() const override { return Aside; }
+    bool Writable() const override { return Failing.empty(); }
+    bool Flush() override { return Failing.empty(); }
+  };
+  {
+    auto store = std::make_unique<TFileStore>();
+    store->Aside = "/cfg/Kessaro.ini.unreadable-20261213-173000";
+    TFileStore& kept = *store;
+    TWorkspaceFixture f(std::move(store));
+    f.Workspace->LoadSettings();
+    TWorkspaceOptions options = f.Workspace->Options();
+    options.PrintOptions.Zoom = 42;
+    f.Workspace->SetOptions(options);
+    f.Workspace->SaveSettings();
+    ASSERT_EQ(f.Host.Messages.size(), 1u);
+    EXPECT_EQ(f.Host.Messages[0], "Cann't open registry\r\n/cfg/Kessaro.ini\r\n" +
+                                      Strings().Output(errSettingsMovedAside) + "\r\n" +
+                                      "/cfg/Kessaro.ini.unreadable-20261213-173000");
+    TWorkspaceOptions saved;
+    saved.Load(kept);
+    EXPECT_EQ(saved.PrintOptions.Zoom, 42);
+  }
+  auto store = std::make_unique<TFileStore>();
+  store->Failing = "read-only";
+  TWorkspaceFixture f(std::move(store));
+  f.Workspace->LoadSettings();
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(f.Host.Messages, std::vector<std::string>{"Cann't open registry\r\n" +
+                                                      Strings().Output(errSettingsNotSaved) +
+                                                      "\r\n/cfg/Kessaro.ini"});
+}
+
+// A home chosen for the run wins over the stored folders and is not written back; folders
+// chosen in the run are.
+TEST(WorkspaceSettings, ARunHomeWinsOverStoredFoldersForThatRunOnly) {
+  const std::string runHome = UserHomePath("run-home");
+  auto memory = std::make_unique<TMemoryRegistry>();
+  WriteString(*memory, "Game Base Dir", "/stored/Game Base");
+  TMemoryRegistry& key = *memory;
+  TWorkspaceFixture f(std::move(memory));
+  f.Workspace->SetRunHome(runHome);
+  f.Workspace->LoadSettings();
+  EXPECT_EQ(f.Workspace->Options().Dirs, DefaultHolderDirs(runHome));
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(ReadString(key, "Game Base Dir", ""), "/stored/Game Base");
+
+  TWorkspaceOptions options = f.Workspace->Options();
+  options.Dirs.GameBaseDir = "/chosen/Game Base";
+  f.Workspace->SetOptions(options);
+  f.Workspace->SaveSettings();
+  EXPECT_EQ(ReadString(key, "Game Base Dir", ""), "/chosen/Game Base");
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct TListFixture : TWorkspaceFixture {
@@ -656,7 +717,47 @@ TEST(WorkspaceWindows, NewWindowsOffTheDesktopArePlacedAgain) {
   EXPECT_FALSE(window->Form()->Editable());
   static_cast<TFakeWindow*>(window)->FrameRect = {1800, 900, 2200, 1340};
   f.Workspace->PlaceNewWindow(*window);
-  EXPECT_EQ(window->Frame(), (TScreenRect{149, 99, 549, 539}));
+  EXPECT_EQ(window->Frame(), (TScreenRect{149, 123, 549, 563}));
+}
+
+// A place off every screen (a monitor since unplugged) is moved into the work area; one on
+// the screens is kept.
+TEST(WorkspaceWindows, WindowsOffEveryScreenAreMovedIntoTheWorkArea) {
+  TWorkspaceFixture f;
+  TGame game;
+  game.BoardSize = 19;
+  TWorkspaceWindow* window = f.Workspace->OpenGameWindow(game, 0, 0);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    TScreenRect frame, want;
+  } const cases[] = {
+      {{-1500, 100, -1100, 540}, {149, 123, 549, 563}},    // left of the screens
+      {{300, -900, 700, -460}, {149, 123, 549, 563}},      // above them
+      {{2500, 100, 2900, 540}, {149, 123, 549, 563}},      // right of them
+      {{-100, 200, 300, 640}, {149, 123, 549, 563}},       // partly off the left edge
+      {{100, 100, 500, 1200}, {149, 24, 549, 1124}},       // taller than the work area
+      {{1500, 600, 1900, 1040}, {1500, 600, 1900, 1040}},  // on the screen: kept
+  };
+  for (const Case& c : cases) {
+    static_cast<TFakeWindow*>(window)->FrameRect = c.frame;
+    f.Workspace->PlaceNewWindow(*window);
+    EXPECT_EQ(window->Frame(), c.want) << c.frame.Left << "," << c.frame.Top;
+  }
+}
+
+// A panel saved on a monitor left of the screens (a negative coordinate kept as a DWORD) comes
+// back inside the work area.
+TEST(WorkspaceSettings, APanelPlaceOffTheScreensIsClamped) {
+  const TScreenRect work{0, 24, 1920, 1064};
+  TStoredPanelPlace stored;
+  stored.Left = static_cast<std::uint32_t>(-1600);
+  stored.Top = static_cast<std::uint32_t>(-300);
+  stored.Width = 300;
+  stored.Height = 700;
+  EXPECT_EQ(PlacePanel(stored, work, 250, 600), (TPanelPlace{0, 24, 300, 700}));
+  stored.Left = 2500;
+  stored.Top = 1500;
+  EXPECT_EQ(PlacePanel(stored, work, 250, 600), (TPanelPlace{1620, 124, 300, 700}));
 }
 
 // ---------------------------------------------------------------------------------------------

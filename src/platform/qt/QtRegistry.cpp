@@ -1,5 +1,6 @@
 #include "platform/qt/QtRegistry.h"
 
+#include <QDateTime>
 #include <QSettings>
 #include <cstring>
 #include <filesystem>
@@ -37,11 +38,24 @@ constexpr TTag kTags[] = {
 }  // namespace
 
 TQtRegistry::TQtRegistry()
-    : settings_(std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Kessaro",
-                                            "Kessaro")) {}
+    : TQtRegistry(QSettings(QSettings::IniFormat, QSettings::UserScope, "Kessaro", "Kessaro")
+                      .fileName()
+                      .toStdString()) {}
 
 TQtRegistry::TQtRegistry(const std::string& iniFile)
-    : settings_(std::make_shared<QSettings>(Utf8Text(iniFile), QSettings::IniFormat)) {}
+    : settings_(std::make_shared<QSettings>(Utf8Text(iniFile), QSettings::IniFormat)) {
+  // QSettings reads the file on first use; a status is only known after that.
+  settings_->contains(QStringLiteral("%default"));
+  if (settings_->status() != QSettings::FormatError) return;
+  const std::string aside =
+      iniFile + ".unreadable-" +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+  std::error_code error;
+  std::filesystem::rename(iniFile, aside, error);
+  if (error) return;  // Opened() stays false: the file is neither read nor overwritten
+  setAside_ = aside;
+  settings_ = std::make_shared<QSettings>(Utf8Text(iniFile), QSettings::IniFormat);
+}
 
 TQtRegistry::TQtRegistry(std::shared_ptr<QSettings> settings, std::string group)
     : settings_(std::move(settings)), group_(std::move(group)) {}

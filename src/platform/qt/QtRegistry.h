@@ -15,7 +15,9 @@ class TQtRegistry : public TRegistryKey {
  public:
   // The user's settings file: <config dir>/Kessaro/Kessaro.ini.
   TQtRegistry();
-  // Settings kept in the given INI file (tests).
+  // Settings kept in the given INI file (tests). A file that cannot be parsed is renamed to
+  // "<file>.unreadable-YYYYMMDD-HHMMSS" and the store starts empty, so the next write makes a
+  // readable file again.
   explicit TQtRegistry(const std::string& iniFile);
   ~TQtRegistry() override;
 
@@ -31,6 +33,8 @@ class TQtRegistry : public TRegistryKey {
   void Sync();
   bool Flush() override;
   std::string FileName() const;
+  std::string Location() const override { return FileName(); }
+  std::string SetAside() const override { return setAside_; }
 
  private:
   TQtRegistry(std::shared_ptr<QSettings> settings, std::string group);
@@ -38,6 +42,7 @@ class TQtRegistry : public TRegistryKey {
 
   std::shared_ptr<QSettings> settings_;
   std::string group_;  // "" or "a/b/"
+  std::string setAside_;
 };
 
 }  // namespace kessaro
