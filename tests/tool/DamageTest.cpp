@@ -45,8 +45,9 @@ TEST_F(DamageTest, TheBuiltHomeIsSound) {
   const std::string home = Home("sound");
   EXPECT_EQ(RunCli({"walk", home}).status, kExitOk);
   EXPECT_EQ(RunCli({"games", home}).status, kExitOk);
-  for (const char* file : {"/Index/Joseki by Black.sbx", "/Vars Base/Vars.vpb",
-                           "/Sub Base/Joseki.stc", "/Sub Base/Joseki.sns"}) {
+  for (const char* file : {"/Index/Joseki by Black.sbx", "/Index/Joseki Games by Black.sbx",
+                           "/Vars Base/Vars.vpb", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.sns",
+                           "/Game Base/Games.kgb", "/Net/Joseki.ngl"}) {
     const ToolRun r = RunInfo({home + file});
     EXPECT_EQ(r.status, kExitOk) << file << "\n" << r.out;
   }
@@ -100,6 +101,44 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
           << r.err;
       EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << command << "\n" << r.err;
     }
+  }
+}
+
+// The game base, its lists and its sort indexes are checked by info, each against the files of
+// the home it refers to.
+TEST_F(DamageTest, InfoChecksTheGameBaseAndItsLists) {
+  struct Case {
+    const char* what;
+    const char* file;  // the damaged file, given to info
+    std::function<void(test::TBytes&)> damage;
+    const char* infoSays;
+  };
+  const Case cases[] = {
+      {"game record", "/Game Base/Games.kgb", [](test::TBytes& b) { b[b.size() - 100] ^= 0x01; },
+       "1 games whose record, moves or texts do not read (first: 6)"},
+      {"game text", "/Game Base/Games.str", [](test::TBytes& b) { b[b.size() - 3] ^= 0x01; },
+       "games whose record, moves or texts do not read"},
+      {"game list", "/Net/Joseki.ngl", [](test::TBytes& b) { b[b.size() - 1] ^= 0x01; },
+       "corrupt: 1 bad records"},
+      {"game list position", "/Net/Joseki.ngl",
+       [](test::TBytes& b) { b[4 + 64 + 16 * LoadLE32(&b[4 + 16]) + 8] ^= 0x40; },
+       "1 position entries damaged"},
+      // The identifier of entry 2 becomes 55000002: a game number the game base lacks.
+      {"game sort index entry", "/Index/Joseki Games by Black.sbx",
+       [](test::TBytes& b) { b[4 + LoadLE32(&b[4 + 36]) + 4 * 2 + 3] = 0x55; },
+       "entries that name no game or a game twice (first: 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = Home("damaged-games");
+    test::TBytes bytes = test::ReadFileBytes(home + c.file);
+    c.damage(bytes);
+    test::WriteFileBytes(home + c.file, bytes);
+    const std::string file =
+        c.file == std::string("/Game Base/Games.str") ? "/Game Base/Games.kgb" : c.file;
+    const ToolRun info = RunInfo({home + file});
+    EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
+    EXPECT_NE(info.out.find(c.infoSays), std::string::npos) << info.out;
   }
 }
 
