@@ -173,7 +173,7 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
     return fail(TPositionGamesStatus::BadMoves);
   }
   result.Records = std::move(found.Records);
-  result.Damaged = found.Damaged;
+  result.Damaged = result.ListsDamaged = found.Damaged;
 
   // Each game's place in the index, and with a search text the games in its ranges.
   const std::uint32_t count = gameBase->GameCount();

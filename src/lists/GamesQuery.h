@@ -133,6 +133,7 @@ struct TPositionGamesList {
   std::size_t Total = 0;               // games listed, before the limit
   std::size_t Corners = 0;             // corners of those games that reached it
   bool Damaged = false;                // a list or a game record could not be read whole
+  bool ListsDamaged = false;           // the game lists file fails a check (Damaged is set too)
   std::vector<TPositionGameRow> Rows;
 };
 

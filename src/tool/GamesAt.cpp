@@ -114,8 +114,14 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
                          {"index", index == nullptr ? json() : json(index->Name())},
                          {"find", a.Find ? json(*a.Find) : json()},
                          {"damaged", found.Damaged},
+                         {"listsDamaged", found.ListsDamaged},
                          {"games", rows}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  }
+  if (found.ListsDamaged) {
+    io.err << "kessaro-tool games: damaged: " << found.ListsFile
+           << ": a list or position entry fails its check; the games listed may be incomplete\n";
+    return kExitCheckFailed;
   }
   if (found.Damaged) {
     io.err << "kessaro-tool games: some games or lists could not be read whole\n";

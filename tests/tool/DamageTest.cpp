@@ -142,6 +142,28 @@ TEST_F(DamageTest, InfoChecksTheGameBaseAndItsLists) {
   }
 }
 
+// A damaged position entry of the game lists is not an answer of no games: games --at names
+// the file and fails.
+TEST_F(DamageTest, GamesAtNamesDamagedGameLists) {
+  const std::string home = Home("damaged-lists");
+  const std::string file = home + "/Net/Joseki.ngl";
+  test::TBytes bytes = test::ReadFileBytes(file);
+  // The middle entry of the position table, the first one every search reads.
+  const std::size_t table = 4 + 64 + 16 * std::size_t{LoadLE32(&bytes[4 + 16])};
+  bytes[table + 16 * (LoadLE32(&bytes[4 + 20]) / 2) + 1] ^= 0x01;
+  test::WriteFileBytes(file, bytes);
+  for (const char* json : {"", "--json"}) {
+    std::vector<std::string> args = {"games", home, "--at", "pd"};
+    if (*json) args.push_back(json);
+    const ToolRun r = RunCli(args);
+    EXPECT_EQ(r.status, kExitCheckFailed) << r.out << r.err;
+    EXPECT_NE(r.err.find("kessaro-tool games: damaged: " + file), std::string::npos) << r.err;
+    if (*json) {
+      EXPECT_NE(r.out.find("\"listsDamaged\": true"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // A position base another program holds open for writing is not read, and said so apart from
 // damage: the command's output lacks the user's data, so it still exits 1.
 TEST_F(DamageTest, APositionBaseInUseIsNamedNotDamaged) {
