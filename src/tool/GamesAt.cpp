@@ -88,6 +88,7 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
                       {"move", row.Entry.MoveNumber},
                       {"corners", row.Corners},
                       {"loaded", row.Loaded},
+                      {"unreadable", !row.Loaded},
                       {"black", fields[0]},
                       {"blackRank", fields[1]},
                       {"white", fields[2]},
@@ -100,7 +101,10 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
     } else {
       io.out << row.Number << "\t" << row.Entry.Game << "\t" << row.Entry.MoveNumber << "\t"
              << row.Corners;
-      for (const std::string& f : fields) io.out << "\t" << f;
+      if (!row.Loaded)
+        io.out << "\t" << kUnreadableRecord;
+      else
+        for (const std::string& f : fields) io.out << "\t" << f;
       io.out << "\n";
     }
   }

@@ -164,6 +164,33 @@ TEST_F(DamageTest, GamesAtNamesDamagedGameLists) {
   }
 }
 
+// A game whose record or texts do not read is marked as such in both game lists, never shown
+// as a blank row, and the command fails.
+TEST_F(DamageTest, UnreadableGameRecordsAreMarked) {
+  const struct {
+    const char* what;
+    const char* file;
+  } cases[] = {{"game record", "/Game Base/Games.kgb"}, {"game text", "/Game Base/Games.str"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = Home("damaged-game");
+    test::TBytes bytes = test::ReadFileBytes(home + c.file);
+    bytes[bytes.size() - (c.file == std::string("/Game Base/Games.kgb") ? 100 : 3)] ^= 0x01;
+    test::WriteFileBytes(home + c.file, bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"games", home}, {"games", home, "--at", "pd"}}) {
+      const ToolRun text = RunCli(args);
+      EXPECT_EQ(text.status, kExitCheckFailed) << text.out << text.err;
+      EXPECT_NE(text.out.find("\t(record could not be read)\n"), std::string::npos) << text.out;
+      std::vector<std::string> withJson = args;
+      withJson.push_back("--json");
+      const ToolRun json = RunCli(withJson);
+      EXPECT_EQ(json.status, kExitCheckFailed) << json.err;
+      EXPECT_NE(json.out.find("\"unreadable\": true"), std::string::npos) << json.out;
+    }
+  }
+}
+
 // A position base another program holds open for writing is not read, and said so apart from
 // damage: the command's output lacks the user's data, so it still exits 1.
 TEST_F(DamageTest, APositionBaseInUseIsNamedNotDamaged) {
