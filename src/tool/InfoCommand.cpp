@@ -3,8 +3,10 @@
 // fields, and checks every record and link. A string base is given by either of its files
 // (".str"/".sid", or ".ltr"/".lid"); --dump adds its texts, converted to UTF-8 by the code
 // page of their language. A position base (".pos") is reported with its two string bases;
-// --dump lists its positions with their moves and comments. Exit status 1 when any file is
-// corrupt or unreadable.
+// --dump lists its positions with their moves and comments; one with a pending commit record
+// (an interrupted save) is not checked but said to be pending. The game base (".kgb") and
+// the game lists (".ngl") are checked against the home they lie in. Exit status 1 when any
+// file is corrupt, unreadable or pending.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "board/PositionFunc.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
+#include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
 #include "records/GameFunc.h"
 #include "storage/ByteOrder.h"
@@ -113,7 +116,8 @@ std::string HomeOf(const std::string& file) {
 }
 
 // One file's report, filled once by the reporter of its kind and written as text or JSON.
-enum class TInfoStatus { Ok, Corrupt, Unreadable };
+// Pending: the file is one of a set whose interrupted save is not finished; it is not checked.
+enum class TInfoStatus { Ok, Corrupt, Unreadable, Pending };
 
 // A value of the report: a JSON member (no key: the text only), and its line in the text
 // after the two-space indent (empty: JSON only).
@@ -185,6 +189,10 @@ void WriteText(std::ostream& out, const TInfoReport& r) {
   out << "  kind: " << r.KindText << "\n";
   for (const TInfoField& f : r.Fields)
     if (!f.Line.empty()) out << "  " << f.Line << "\n";
+  if (r.Status == TInfoStatus::Pending) {
+    out << "  not checked: " << r.Error << "\n";
+    return;
+  }
   std::string summary;
   for (std::size_t i = 0; i < r.Verdicts.size(); ++i)
     summary += (i ? "; " : "") + Verdict(r.Verdicts[i]);
@@ -192,12 +200,13 @@ void WriteText(std::ostream& out, const TInfoReport& r) {
 }
 
 json ToJson(const TInfoReport& r) {
-  static const char* const kStatusNames[] = {"ok", "corrupt", "unreadable"};
+  static const char* const kStatusNames[] = {"ok", "corrupt", "unreadable", "pending"};
   json j = {{"file", r.File}, {"kind", r.Kind}, {"status", kStatusNames[int(r.Status)]}};
   if (r.Status == TInfoStatus::Unreadable) {
     j["error"] = r.Error;
     return j;
   }
+  if (r.Status == TInfoStatus::Pending) j["pending"] = r.Error;
   for (const TInfoField& f : r.Fields)
     if (!f.Key.empty()) j[f.Key] = f.Value;
   return j;
@@ -865,6 +874,16 @@ void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TInfoReport&
 }
 
 void ReportPositionBase(const std::string& name, TInfoReport& r, bool dump) {
+  // A save that stopped after its commit record was written leaves a set that is partly
+  // renamed: its files are new in all but name, and checking them would report a mix.
+  const std::string record = TPositionBase::CommitRecord(name);
+  if (!ReadCommitRecord(record).empty()) {
+    Readable(r, "position base");
+    Field(r, "commitRecord", "commit record", record);
+    r.Status = TInfoStatus::Pending;
+    r.Error = "an interrupted save is pending; the next open for writing completes it";
+    return;
+  }
   TCustomPositionBase pos;
   pos.SetSignature(kPositionBaseSignature);
   pos.SetReadOnly(true);

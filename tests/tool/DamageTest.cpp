@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "bases/PositionBase.h"
+#include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
 #include "storage/ByteOrder.h"
 #include "support/ByteFixtures.h"
@@ -189,6 +190,33 @@ TEST_F(DamageTest, UnreadableGameRecordsAreMarked) {
       EXPECT_NE(json.out.find("\"unreadable\": true"), std::string::npos) << json.out;
     }
   }
+}
+
+// A position base whose save stopped after its commit record is a half-renamed set: info says
+// the save is pending instead of checking the mix, and fails.
+TEST_F(DamageTest, InfoSaysAnInterruptedSaveIsPending) {
+  const std::string home = Home("pending");
+  const std::string file = home + "/User Game Base/Data.pos";
+  {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    ASSERT_TRUE(base.Open(home + "/User Game Base/Data"));
+  }
+  const test::TBytes bytes = test::ReadFileBytes(file);
+  ASSERT_TRUE(WriteSideFile(file + ".saving", bytes.data(), bytes.size()));
+  SetFaultHook([](TFileOp op) { return op == TFileOp::foRename ? EIO : 0; });
+  const TCommitResult commit =
+      CommitFiles(TPositionBase::CommitRecord(file), {{file + ".saving", file}});
+  SetFaultHook({});
+  ASSERT_EQ(commit, TCommitResult::crPending);
+  const ToolRun text = RunInfo({file});
+  EXPECT_EQ(text.status, kExitCheckFailed) << text.out;
+  EXPECT_NE(text.out.find("  not checked: an interrupted save is pending; the next open for "
+                          "writing completes it\n"),
+            std::string::npos)
+      << text.out;
+  const ToolRun json = RunInfo({file, "--json"});
+  EXPECT_NE(json.out.find("\"status\": \"pending\""), std::string::npos) << json.out;
 }
 
 // A position base another program holds open for writing is not read, and said so apart from
