@@ -173,6 +173,19 @@ bool TGameBase::LoadGame(std::uint32_t number, TGame& game) {
   return strings_.Errors() == 0;
 }
 
+TGameBaseCheck CheckGameBase(TGameBase& base, std::size_t reportLimit) {
+  TGameBaseCheck result;
+  base.TakeErrors();
+  TGame game;
+  for (std::uint32_t n = 1; n <= base.GameCount(); ++n) {
+    const bool read = base.LoadGame(n, game);
+    if (base.TakeErrors() == 0 && read) continue;
+    ++result.badGames;
+    if (result.firstBad.size() < reportLimit) result.firstBad.push_back(n);
+  }
+  return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

@@ -149,4 +149,15 @@ class TGameBaseWriter {
 
 constexpr const char* kGameBaseExt = ".kgb";
 
+// What reading every game of a game base found.
+struct TGameBaseCheck {
+  std::uint64_t badGames = 0;
+  std::vector<std::uint32_t> firstBad;  // game numbers
+  bool Ok() const { return badGames == 0; }
+};
+
+// Reads every game's record, moves and texts; a game any of them fails for is bad. The
+// base's errors are taken after each game, so that one bad game does not hide the rest.
+TGameBaseCheck CheckGameBase(TGameBase& base, std::size_t reportLimit = 10);
+
 }  // namespace kessaro

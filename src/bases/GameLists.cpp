@@ -166,6 +166,39 @@ bool TGameLists::ReadPosition(std::uint32_t i, std::uint64_t& hash, std::uint32_
   return true;
 }
 
+TGameListsCheck TGameLists::Check(std::uint32_t gameCount, std::size_t reportLimit) {
+  TGameListsCheck result;
+  if (!active_) return result;
+  TakeErrors();
+  TGameList list;
+  for (std::uint32_t i = 1; i <= RecordCount(); ++i) {
+    const bool read = ReadList(i, list);
+    const bool inBase =
+        gameCount == 0 || std::all_of(list.begin(), list.end(),
+                                      [gameCount](const auto& e) { return e.Game <= gameCount; });
+    if (TakeErrors() == 0 && read && inBase) continue;
+    ++result.badRecords;
+    if (result.firstBad.size() < reportLimit) result.firstBad.push_back(i);
+  }
+  std::uint64_t lastHash = 0;
+  std::uint32_t lastRecord = 0;
+  for (std::uint32_t i = 0; i < PositionCount(); ++i) {
+    std::uint64_t hash = 0;
+    std::uint32_t record = 0;
+    const bool read = ReadPosition(i, hash, record);
+    TakeErrors();
+    if (!read) {
+      ++result.badPositions;
+      continue;
+    }
+    const bool sorted = i == 0 || hash > lastHash || (hash == lastHash && record > lastRecord);
+    if (record == 0 || record > RecordCount() || !sorted) ++result.badPositions;
+    lastHash = hash;
+    lastRecord = record;
+  }
+  return result;
+}
+
 std::vector<std::uint32_t> TGameLists::RecordsAt(std::uint64_t hash) {
   std::vector<std::uint32_t> out;
   if (!active_) return out;

@@ -69,6 +69,14 @@ std::uint64_t PositionKeyHash(const std::string& packedCanonical);
 // all; the result in ascending game number.
 TGameList UniteGameLists(const std::vector<TGameList>& lists);
 
+// What reading every list and position entry of a game lists file found.
+struct TGameListsCheck {
+  std::uint64_t badRecords = 0;  // lists that fail their checks or name games past the base's
+  std::vector<std::uint32_t> firstBad;  // record numbers
+  std::uint64_t badPositions = 0;  // entries that fail their check, name no record or are unsorted
+  bool Ok() const { return badRecords == 0 && badPositions == 0; }
+};
+
 class TGameLists : public TMap {
  public:
   TGameLists();
@@ -89,6 +97,9 @@ class TGameLists : public TMap {
   bool ReadList(std::uint32_t index, TGameList& list);
   // The records filed under a position hash, in ascending order.
   std::vector<std::uint32_t> RecordsAt(std::uint64_t hash);
+  // Reads every list and every position entry; `gameCount` (0: not checked) bounds the game
+  // numbers a list may name. The file's errors are taken after each read.
+  TGameListsCheck Check(std::uint32_t gameCount, std::size_t reportLimit = 10);
 
  private:
   std::uint32_t U32(std::uint32_t at) const;

@@ -43,6 +43,8 @@ TPositionGames GamesAtPosition(TGameLists& lists, const std::vector<TMoveWord>& 
   std::string key;
   TFrames(w, h).Canonical(p, key);
   out.Records = lists.RecordsAt(PositionKeyHash(key));
+  // A position entry that fails its check ends the search: the records found are not all.
+  if (lists.TakeErrors() != 0) out.Damaged = true;
   std::vector<TGameList> parts;
   for (std::uint32_t r : out.Records) {
     TGameList list;

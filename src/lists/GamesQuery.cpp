@@ -18,6 +18,7 @@ namespace {
 // A sub base enumerated without an index stops here: a hostile chain cannot run away.
 constexpr std::size_t kMaxEnumerated = 0x1000000;
 constexpr int kNotRead = -2;
+constexpr int kUnreadable = -3;
 
 }  // namespace
 
@@ -113,13 +114,13 @@ std::vector<TGamesListRow> TGamesListQuery::Page(std::size_t first, std::size_t 
       if (game.GameNo != 0) {
         rowOf_[i] = list_.AddGame(game);
       } else {
-        rowOf_[i] = -1;
-        subBase_.TakeErrors();
+        // A variation has no record; a record whose read failed leaves errors behind.
+        rowOf_[i] = subBase_.TakeErrors() != 0 ? kUnreadable : -1;
       }
       FreeGame(game);
     }
     const TLangListItems* items = rowOf_[i] < 0 ? nullptr : list_.RowAt(rowOf_[i]);
-    TGamesListRow row{i + 1, ids_[i], items != nullptr, {}};
+    TGamesListRow row{i + 1, ids_[i], items != nullptr, rowOf_[i] == kUnreadable, {}};
     for (TGameInfoElement c : list_.Columns()) {
       const TLangListItem* cell = items == nullptr ? nullptr : items->Find(c);
       row.Cells.push_back(cell == nullptr ? std::nullopt : std::optional(*cell));
@@ -173,7 +174,7 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
     return fail(TPositionGamesStatus::BadMoves);
   }
   result.Records = std::move(found.Records);
-  result.Damaged = found.Damaged;
+  result.Damaged = result.ListsDamaged = found.Damaged;
 
   // Each game's place in the index, and with a search text the games in its ranges.
   const std::uint32_t count = gameBase->GameCount();
@@ -217,12 +218,14 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
     row.Corners = std::popcount(games[i].Corners);
     TGame game;
     InitGame(game);
-    row.Loaded = gameBase->LoadGame(games[i].Game, game);
-    if (!row.Loaded) result.Damaged = true;
+    row.Loaded = gameBase->LoadGame(games[i].Game, game) && gameBase->TakeErrors() == 0;
     gameBase->TakeErrors();
     for (TGameInfoElement element : kPositionGameColumns)
       row.Fields.push_back(ElementText(game, element));
-    gameBase->ReadOrigin(games[i].Game, row.Origin);
+    // The origin's file name is a text of the string base too: a failed read is damage.
+    if (!gameBase->ReadOrigin(games[i].Game, row.Origin) || gameBase->TakeErrors() != 0)
+      row.Loaded = false;
+    if (!row.Loaded) result.Damaged = true;
     FreeGame(game);
     result.Rows.push_back(std::move(row));
   }

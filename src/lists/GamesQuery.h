@@ -60,6 +60,7 @@ struct TGamesListRow {
   std::size_t Number = 0;
   std::uint32_t Id = 0;
   bool Loaded = false;
+  bool Unreadable = false;  // it has a record, but the record could not be read
   std::vector<std::optional<TLangListItem>> Cells;
 };
 
@@ -84,7 +85,8 @@ class TGamesListQuery {
   TSubBase& subBase_;
   TGamesList list_;
   std::vector<std::uint32_t> ids_;
-  std::vector<int> rowOf_;  // row in list_; kNotRead before the first read, -1 when it failed
+  std::vector<int>
+      rowOf_;  // row in list_; before the first read, for a variation or a failed read, < 0
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -133,6 +135,7 @@ struct TPositionGamesList {
   std::size_t Total = 0;               // games listed, before the limit
   std::size_t Corners = 0;             // corners of those games that reached it
   bool Damaged = false;                // a list or a game record could not be read whole
+  bool ListsDamaged = false;           // the game lists file fails a check (Damaged is set too)
   std::vector<TPositionGameRow> Rows;
 };
 

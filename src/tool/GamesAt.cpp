@@ -88,6 +88,7 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
                       {"move", row.Entry.MoveNumber},
                       {"corners", row.Corners},
                       {"loaded", row.Loaded},
+                      {"unreadable", !row.Loaded},
                       {"black", fields[0]},
                       {"blackRank", fields[1]},
                       {"white", fields[2]},
@@ -100,7 +101,10 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
     } else {
       io.out << row.Number << "\t" << row.Entry.Game << "\t" << row.Entry.MoveNumber << "\t"
              << row.Corners;
-      for (const std::string& f : fields) io.out << "\t" << f;
+      if (!row.Loaded)
+        io.out << "\t" << kUnreadableRecord;
+      else
+        for (const std::string& f : fields) io.out << "\t" << f;
       io.out << "\n";
     }
   }
@@ -114,8 +118,14 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
                          {"index", index == nullptr ? json() : json(index->Name())},
                          {"find", a.Find ? json(*a.Find) : json()},
                          {"damaged", found.Damaged},
+                         {"listsDamaged", found.ListsDamaged},
                          {"games", rows}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  }
+  if (found.ListsDamaged) {
+    io.err << "kessaro-tool games: damaged: " << found.ListsFile
+           << ": a list or position entry fails its check; the games listed may be incomplete\n";
+    return kExitCheckFailed;
   }
   if (found.Damaged) {
     io.err << "kessaro-tool games: some games or lists could not be read whole\n";

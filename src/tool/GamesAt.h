@@ -19,6 +19,9 @@ struct TGamesAtArgs {
   bool Json = false;
 };
 
+// Shown in place of the fields of a game whose record could not be read.
+inline constexpr const char* kUnreadableRecord = "(record could not be read)";
+
 int RunGamesAt(const ToolIo& io, const TGamesAtArgs& args);
 
 }  // namespace kessaro::tool

@@ -72,18 +72,27 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     for (TGameInfoElement c : columns) io.out << "\t" << ElementName(c);
     io.out << "\n";
   }
+  std::size_t unreadable = 0;
   for (const TGamesListRow& row : rows) {
     json cells = json::object();
     std::string line = std::to_string(row.Number) + "\t" + Hex8(row.Id);
+    if (row.Unreadable) ++unreadable;
     for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (row.Unreadable) {
+        if (c == 0) line += std::string("\t") + kUnreadableRecord;
+        continue;
+      }
       const std::optional<TLangListItem>& cell = row.Cells[c];
       const std::string text = cell ? ToUtf8(cell->Language, cell->Text) : "";
       if (cell) cells[ElementName(columns[c])] = text;
       line += "\t" + text;
     }
     if (asJson)
-      games.push_back(
-          {{"number", row.Number}, {"id", Hex8(row.Id)}, {"loaded", row.Loaded}, {"cells", cells}});
+      games.push_back({{"number", row.Number},
+                       {"id", Hex8(row.Id)},
+                       {"loaded", row.Loaded},
+                       {"unreadable", row.Unreadable},
+                       {"cells", cells}});
     else
       io.out << line << "\n";
   }
@@ -100,7 +109,9 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
                          {"games", games}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
   }
-  return HomeDamageStatus(io, "games", holder, net, kExitOk);
+  if (unreadable != 0)
+    io.err << "kessaro-tool games: damaged: " << unreadable << " game records could not be read\n";
+  return HomeDamageStatus(io, "games", holder, net, unreadable != 0 ? kExitCheckFailed : kExitOk);
 }
 
 }  // namespace

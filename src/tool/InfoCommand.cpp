@@ -3,8 +3,10 @@
 // fields, and checks every record and link. A string base is given by either of its files
 // (".str"/".sid", or ".ltr"/".lid"); --dump adds its texts, converted to UTF-8 by the code
 // page of their language. A position base (".pos") is reported with its two string bases;
-// --dump lists its positions with their moves and comments. Exit status 1 when any file is
-// corrupt or unreadable.
+// --dump lists its positions with their moves and comments; one with a pending commit record
+// (an interrupted save) is not checked but said to be pending. The game base (".kgb") and
+// the game lists (".ngl") are checked against the home they lie in. Exit status 1 when any
+// file is corrupt, unreadable or pending.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -20,6 +22,8 @@
 
 #include "bases/BaseHolder.h"
 #include "bases/BaseSorting.h"
+#include "bases/GameBase.h"
+#include "bases/GameLists.h"
 #include "bases/HomeFolders.h"
 #include "bases/Nety.h"
 #include "bases/PositionBase.h"
@@ -31,6 +35,7 @@
 #include "board/PositionFunc.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
+#include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
 #include "records/GameFunc.h"
 #include "storage/ByteOrder.h"
@@ -111,7 +116,8 @@ std::string HomeOf(const std::string& file) {
 }
 
 // One file's report, filled once by the reporter of its kind and written as text or JSON.
-enum class TInfoStatus { Ok, Corrupt, Unreadable };
+// Pending: the file is one of a set whose interrupted save is not finished; it is not checked.
+enum class TInfoStatus { Ok, Corrupt, Unreadable, Pending };
 
 // A value of the report: a JSON member (no key: the text only), and its line in the text
 // after the two-space indent (empty: JSON only).
@@ -183,6 +189,10 @@ void WriteText(std::ostream& out, const TInfoReport& r) {
   out << "  kind: " << r.KindText << "\n";
   for (const TInfoField& f : r.Fields)
     if (!f.Line.empty()) out << "  " << f.Line << "\n";
+  if (r.Status == TInfoStatus::Pending) {
+    out << "  not checked: " << r.Error << "\n";
+    return;
+  }
   std::string summary;
   for (std::size_t i = 0; i < r.Verdicts.size(); ++i)
     summary += (i ? "; " : "") + Verdict(r.Verdicts[i]);
@@ -190,12 +200,13 @@ void WriteText(std::ostream& out, const TInfoReport& r) {
 }
 
 json ToJson(const TInfoReport& r) {
-  static const char* const kStatusNames[] = {"ok", "corrupt", "unreadable"};
+  static const char* const kStatusNames[] = {"ok", "corrupt", "unreadable", "pending"};
   json j = {{"file", r.File}, {"kind", r.Kind}, {"status", kStatusNames[int(r.Status)]}};
   if (r.Status == TInfoStatus::Unreadable) {
     j["error"] = r.Error;
     return j;
   }
+  if (r.Status == TInfoStatus::Pending) j["pending"] = r.Error;
   for (const TInfoField& f : r.Fields)
     if (!f.Key.empty()) j[f.Key] = f.Value;
   return j;
@@ -520,12 +531,14 @@ void ReportSortIndex(const std::string& name, TInfoReport& r) {
   TVarsBase vars;
   vars.SetReadOnly(true);
   if (!home.empty()) vars.Open(home + "Vars Base/Vars");
+  TGameBase games;
+  if (!home.empty()) games.Open(home + HomeFile(kGameBaseDir, "Games"));
   std::unique_ptr<TSubBase> subBase;
   for (const std::string& file : subBases) {
     auto sub = std::make_unique<TSubBase>();
     sub->SetReadOnly(true);
     if (sub->Open(file) && sub->Identity() == index.SubBaseIdentity() &&
-        sub->Bind(nullptr, nullptr, vars.Active() ? &vars : nullptr)) {
+        sub->Bind(games.Active() ? &games : nullptr, nullptr, vars.Active() ? &vars : nullptr)) {
       subBase = std::move(sub);
       break;
     }
@@ -861,6 +874,16 @@ void DumpPositions(TCustomPositionBase& pos, TStringBase* comments, TInfoReport&
 }
 
 void ReportPositionBase(const std::string& name, TInfoReport& r, bool dump) {
+  // A save that stopped after its commit record was written leaves a set that is partly
+  // renamed: its files are new in all but name, and checking them would report a mix.
+  const std::string record = TPositionBase::CommitRecord(name);
+  if (!ReadCommitRecord(record).empty()) {
+    Readable(r, "position base");
+    Field(r, "commitRecord", "commit record", record);
+    r.Status = TInfoStatus::Pending;
+    r.Error = "an interrupted save is pending; the next open for writing completes it";
+    return;
+  }
   TCustomPositionBase pos;
   pos.SetSignature(kPositionBaseSignature);
   pos.SetReadOnly(true);
@@ -921,6 +944,98 @@ void ReportPositionBase(const std::string& name, TInfoReport& r, bool dump) {
                     : std::vector<std::string>{std::to_string(check.BadRecords) + " bad records"}});
 }
 
+// ---------------------------------------------------------------------------------------------
+// Game base and game lists
+
+// Every game of a game base read back, with its texts from the string base of the same name.
+void ReportGameBase(const std::string& name, TInfoReport& r) {
+  TGameBase base;
+  const std::string stem =
+      Extension(name) == kGameBaseExt ? name.substr(0, name.size() - 4) : std::string(name);
+  errno = 0;
+  if (Extension(name) != kGameBaseExt || !base.Open(stem)) {
+    const int saved = errno;
+    Unreadable(
+        r, "game base",
+        Extension(name) != kGameBaseExt
+            ? std::string("a game base is read by its \".kgb\" name")
+            : OpenFailure(base.TakeErrors() & ~ErrOpenFailed, saved, "header or string base"));
+    return;
+  }
+  Readable(r, "game base");
+  Field(r, "identity", "identity", Hex8(base.Identity()));
+  Field(r, "created", "created", FormatIsoDate(base.Created()));
+  Field(r, "modified", "modified", FormatIsoDate(base.Modified()));
+  Field(r, "gameCount", "games", base.GameCount());
+  const TGameBaseCheck check = CheckGameBase(base, kReportedBad);
+  Value(r, "badGames", check.badGames);
+  Value(r, "firstBad", check.firstBad);
+  std::vector<std::string> problems;
+  if (!check.Ok()) {
+    std::string text =
+        std::to_string(check.badGames) + " games whose record, moves or texts do not read (first:";
+    for (std::size_t i = 0; i < check.firstBad.size(); ++i)
+      text += (i ? ", " : " ") + std::to_string(check.firstBad[i]);
+    problems.push_back(text + ")");
+  }
+  Checked(r, check.Ok(), {problems});
+}
+
+// Every list and position entry of a game lists file, against the net and the game base of
+// the home it lies in when they are there.
+void ReportGameLists(const std::string& name, TInfoReport& r) {
+  TGameLists lists;
+  errno = 0;
+  if (!lists.Open(name)) {
+    const int saved = errno;
+    Unreadable(r, "game lists", OpenFailure(lists.TakeErrors(), saved, "header"));
+    return;
+  }
+  Readable(r, "game lists");
+  Field(r, "identity", "identity", Hex8(lists.Identity()));
+  Field(r, "recordCount", "records", lists.RecordCount());
+  Field(r, "positionCount", "positions", lists.PositionCount());
+  Field(r, "netIdentity", "net identity", Hex8(lists.NetIdentity()));
+  Field(r, "gameBaseIdentity", "game base identity", Hex8(lists.GameBaseIdentity()));
+  const std::string home = HomeOf(name);
+  std::vector<std::string> nets;
+  if (!home.empty()) FindFiles(home + kNetDir, "*.net", true, nets);
+  std::string netText =
+      nets.empty() ? "not checked (no net beside it)" : "matches no net beside it";
+  bool netOk = nets.empty();
+  for (const std::string& file : nets) {
+    TNetyFile net;
+    net.SetReadOnly(true);
+    if (net.Open(file) && net.Identity() == lists.NetIdentity()) {
+      netOk = net.NodeCount() == lists.RecordCount();
+      netText = "belongs to " + file + (netOk ? "" : " (record count differs from its nodes)");
+      break;
+    }
+  }
+  Field(r, "net", "net", netText);
+  TGameBase games;
+  if (!home.empty()) games.Open(home + HomeFile(kGameBaseDir, "Games"));
+  const bool gamesOk = !games.Active() || games.Identity() == lists.GameBaseIdentity();
+  Field(r, "gameBase", "game base",
+        !games.Active() ? std::string("not checked (no readable game base in the home)")
+        : gamesOk       ? "belongs to " + games.FileName()
+                        : std::string("identity differs from ") + games.FileName());
+  const TGameListsCheck check = lists.Check(gamesOk ? games.GameCount() : 0, kReportedBad);
+  Value(r, "badRecords", check.badRecords);
+  Value(r, "firstBad", check.firstBad);
+  Value(r, "badPositions", check.badPositions);
+  Value(r, "netOk", netOk);
+  Value(r, "gameBaseOk", gamesOk);
+  std::vector<std::string> problems;
+  if (check.badRecords != 0) problems.push_back(BadRecords(check.badRecords, check.firstBad, true));
+  if (check.badPositions != 0)
+    problems.push_back(std::to_string(check.badPositions) +
+                       " position entries damaged, unsorted or naming no record");
+  if (!netOk) problems.push_back("its net identity names no net of the home with its records");
+  if (!gamesOk) problems.push_back("its game base identity is not the home's game base");
+  Checked(r, check.Ok() && netOk && gamesOk, {problems});
+}
+
 TInfoReport ReportFile(const std::string& name, bool dump) {
   TInfoReport r;
   r.File = name;
@@ -947,6 +1062,10 @@ TInfoReport ReportFile(const std::string& name, bool dump) {
     ReportSortIndex(name, r);
   else if (haveSig && signature == kPositionBaseSignature)
     ReportPositionBase(name, r, dump);
+  else if (haveSig && signature == kGameBaseSignature)
+    ReportGameBase(name, r);
+  else if (haveSig && signature == kGameListSignature)
+    ReportGameLists(name, r);
   else if (haveSig && (signature == kStringHolderSignature || signature == kStringTagSignature))
     ReportStringBase(name, signature == kStringTagSignature, dump, r);
   else if (Extension(name) == ".stc")
@@ -981,9 +1100,10 @@ void AddInfoCommand(CLI::App& app, ToolContext& ctx) {
   auto files = std::make_shared<std::vector<std::string>>();
   auto asJson = std::make_shared<bool>(false);
   auto dump = std::make_shared<bool>(false);
-  cmd->add_option(
-         "FILE", *files,
-         "Database files (.net, .stc, .str/.sid, .ltr/.lid, .pos, .sns, .sbs, .vpb/.vim/.vdm)")
+  cmd->add_option("FILE", *files,
+                  "Database files (.net, .stc, .str/.sid, .ltr/.lid, .pos, .sns, .sbs, "
+                  ".vpb/.vim/.vdm, .sbx, "
+                  ".kgb, .ngl)")
       ->required();
   cmd->add_flag("--json", *asJson, "Write the report as JSON");
   cmd->add_flag("--dump", *dump,

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "bases/PositionBase.h"
+#include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
 #include "storage/ByteOrder.h"
 #include "support/ByteFixtures.h"
@@ -45,8 +46,9 @@ TEST_F(DamageTest, TheBuiltHomeIsSound) {
   const std::string home = Home("sound");
   EXPECT_EQ(RunCli({"walk", home}).status, kExitOk);
   EXPECT_EQ(RunCli({"games", home}).status, kExitOk);
-  for (const char* file : {"/Index/Joseki by Black.sbx", "/Vars Base/Vars.vpb",
-                           "/Sub Base/Joseki.stc", "/Sub Base/Joseki.sns"}) {
+  for (const char* file : {"/Index/Joseki by Black.sbx", "/Index/Joseki Games by Black.sbx",
+                           "/Vars Base/Vars.vpb", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.sns",
+                           "/Game Base/Games.kgb", "/Net/Joseki.ngl"}) {
     const ToolRun r = RunInfo({home + file});
     EXPECT_EQ(r.status, kExitOk) << file << "\n" << r.out;
   }
@@ -101,6 +103,120 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
       EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << command << "\n" << r.err;
     }
   }
+}
+
+// The game base, its lists and its sort indexes are checked by info, each against the files of
+// the home it refers to.
+TEST_F(DamageTest, InfoChecksTheGameBaseAndItsLists) {
+  struct Case {
+    const char* what;
+    const char* file;  // the damaged file, given to info
+    std::function<void(test::TBytes&)> damage;
+    const char* infoSays;
+  };
+  const Case cases[] = {
+      {"game record", "/Game Base/Games.kgb", [](test::TBytes& b) { b[b.size() - 100] ^= 0x01; },
+       "1 games whose record, moves or texts do not read (first: 6)"},
+      {"game text", "/Game Base/Games.str", [](test::TBytes& b) { b[b.size() - 3] ^= 0x01; },
+       "games whose record, moves or texts do not read"},
+      {"game list", "/Net/Joseki.ngl", [](test::TBytes& b) { b[b.size() - 1] ^= 0x01; },
+       "corrupt: 1 bad records"},
+      {"game list position", "/Net/Joseki.ngl",
+       [](test::TBytes& b) { b[4 + 64 + 16 * LoadLE32(&b[4 + 16]) + 8] ^= 0x40; },
+       "1 position entries damaged"},
+      // The identifier of entry 2 becomes 55000002: a game number the game base lacks.
+      {"game sort index entry", "/Index/Joseki Games by Black.sbx",
+       [](test::TBytes& b) { b[4 + LoadLE32(&b[4 + 36]) + 4 * 2 + 3] = 0x55; },
+       "entries that name no game or a game twice (first: 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = Home("damaged-games");
+    test::TBytes bytes = test::ReadFileBytes(home + c.file);
+    c.damage(bytes);
+    test::WriteFileBytes(home + c.file, bytes);
+    const std::string file =
+        c.file == std::string("/Game Base/Games.str") ? "/Game Base/Games.kgb" : c.file;
+    const ToolRun info = RunInfo({home + file});
+    EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
+    EXPECT_NE(info.out.find(c.infoSays), std::string::npos) << info.out;
+  }
+}
+
+// A damaged position entry of the game lists is not an answer of no games: games --at names
+// the file and fails.
+TEST_F(DamageTest, GamesAtNamesDamagedGameLists) {
+  const std::string home = Home("damaged-lists");
+  const std::string file = home + "/Net/Joseki.ngl";
+  test::TBytes bytes = test::ReadFileBytes(file);
+  // The middle entry of the position table, the first one every search reads.
+  const std::size_t table = 4 + 64 + 16 * std::size_t{LoadLE32(&bytes[4 + 16])};
+  bytes[table + 16 * (LoadLE32(&bytes[4 + 20]) / 2) + 1] ^= 0x01;
+  test::WriteFileBytes(file, bytes);
+  for (const char* json : {"", "--json"}) {
+    std::vector<std::string> args = {"games", home, "--at", "pd"};
+    if (*json) args.push_back(json);
+    const ToolRun r = RunCli(args);
+    EXPECT_EQ(r.status, kExitCheckFailed) << r.out << r.err;
+    EXPECT_NE(r.err.find("kessaro-tool games: damaged: " + file), std::string::npos) << r.err;
+    if (*json) {
+      EXPECT_NE(r.out.find("\"listsDamaged\": true"), std::string::npos) << r.out;
+    }
+  }
+}
+
+// A game whose record or texts do not read is marked as such in both game lists, never shown
+// as a blank row, and the command fails.
+TEST_F(DamageTest, UnreadableGameRecordsAreMarked) {
+  const struct {
+    const char* what;
+    const char* file;
+  } cases[] = {{"game record", "/Game Base/Games.kgb"}, {"game text", "/Game Base/Games.str"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = Home("damaged-game");
+    test::TBytes bytes = test::ReadFileBytes(home + c.file);
+    bytes[bytes.size() - (c.file == std::string("/Game Base/Games.kgb") ? 100 : 3)] ^= 0x01;
+    test::WriteFileBytes(home + c.file, bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"games", home}, {"games", home, "--at", "pd"}}) {
+      const ToolRun text = RunCli(args);
+      EXPECT_EQ(text.status, kExitCheckFailed) << text.out << text.err;
+      EXPECT_NE(text.out.find("\t(record could not be read)\n"), std::string::npos) << text.out;
+      std::vector<std::string> withJson = args;
+      withJson.push_back("--json");
+      const ToolRun json = RunCli(withJson);
+      EXPECT_EQ(json.status, kExitCheckFailed) << json.err;
+      EXPECT_NE(json.out.find("\"unreadable\": true"), std::string::npos) << json.out;
+    }
+  }
+}
+
+// A position base whose save stopped after its commit record is a half-renamed set: info says
+// the save is pending instead of checking the mix, and fails.
+TEST_F(DamageTest, InfoSaysAnInterruptedSaveIsPending) {
+  const std::string home = Home("pending");
+  const std::string file = home + "/User Game Base/Data.pos";
+  {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    ASSERT_TRUE(base.Open(home + "/User Game Base/Data"));
+  }
+  const test::TBytes bytes = test::ReadFileBytes(file);
+  ASSERT_TRUE(WriteSideFile(file + ".saving", bytes.data(), bytes.size()));
+  SetFaultHook([](TFileOp op) { return op == TFileOp::foRename ? EIO : 0; });
+  const TCommitResult commit =
+      CommitFiles(TPositionBase::CommitRecord(file), {{file + ".saving", file}});
+  SetFaultHook({});
+  ASSERT_EQ(commit, TCommitResult::crPending);
+  const ToolRun text = RunInfo({file});
+  EXPECT_EQ(text.status, kExitCheckFailed) << text.out;
+  EXPECT_NE(text.out.find("  not checked: an interrupted save is pending; the next open for "
+                          "writing completes it\n"),
+            std::string::npos)
+      << text.out;
+  const ToolRun json = RunInfo({file, "--json"});
+  EXPECT_NE(json.out.find("\"status\": \"pending\""), std::string::npos) << json.out;
 }
 
 // A position base another program holds open for writing is not read, and said so apart from
