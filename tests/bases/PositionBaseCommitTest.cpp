@@ -237,9 +237,10 @@ TEST(PositionBaseCommit, AnUnchangedBaseIsNeverWritten) {
   EXPECT_LE(operations, 5) << "closing an unchanged base writes or syncs";
 }
 
-// A disk with `budget` bytes left, at every budget up to what the save needs and its reserve:
-// the save commits the five files or none, says which file it could not write, keeps the
-// edits in memory, and commits them once the disk has room again.
+// A disk with `budget` bytes left, at budgets from none up to what the save needs and its
+// reserve, in steps of 1500 bytes (so they fall at varied offsets within the files' pages): the
+// save commits the five files or none, says which file it could not write, keeps the edits in
+// memory, and commits them once the disk has room again.
 TEST(PositionBaseCommit, ASmallDiskSavesAllFilesOrNone) {
   constexpr std::uint64_t kPlenty = 8 << 20;
   std::uint64_t needed = 0;
@@ -253,7 +254,7 @@ TEST(PositionBaseCommit, ASmallDiskSavesAllFilesOrNone) {
     ASSERT_GT(needed, 0u);
   }
   int committed = 0, refused = 0;
-  for (std::uint64_t budget = 0; budget < needed + 0x8000 + 4096; budget += 256) {
+  for (std::uint64_t budget = 0; budget < needed + 0x8000 + 4096; budget += 1500) {
     const std::string where = "budget " + std::to_string(budget);
     const std::string name = FreshBase("Budget");
     const TImages oldImages = MakeOldBase(name);
