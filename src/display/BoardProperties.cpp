@@ -513,42 +513,100 @@ void TBoardProperties::Assign(const TBoardProperties& other) {
 }
 
 void TBoardProperties::LoadFromRegistry(TRegistryKey& root, const std::string& path) {
-  auto key = OpenKeyForRead(root, path);
-  if (!key) return;
-  Background.SetColor(ReadInteger(*key, "Board Color", MakeColor(255, 255, 0)));
-  Background.SetFileName(ReadString(*key, "Board Bitmap", ProgramFile("goboard.bmp")));
-  Background.SetUseBitmap(ReadBool(*key, "Use Board Bitmap", true));
-  BlackStone.SetColor(ReadInteger(*key, "Black Stone Color", MakeColor(0, 0, 0)));
-  BlackStone.SetFileName(ReadString(*key, "Black Stone Bitmap", ProgramFile("black.bmp")));
-  BlackStone.SetUseBitmap(ReadBool(*key, "Use Black Stone Bitmap", true));
-  WhiteStone.SetColor(ReadInteger(*key, "White Stone Color", MakeColor(255, 255, 255)));
-  WhiteStone.SetFileName(ReadString(*key, "White Stone Bitmap", ProgramFile("white.bmp")));
-  WhiteStone.SetUseBitmap(ReadBool(*key, "Use White Stone Bitmap", true));
-  Click.SetFileName(ReadString(*key, "Stone Click Sound", ProgramFile("click.wav")));
-  Click.SetSoundOn(ReadBool(*key, "Sound Click Sound On", true));
-  if (BinarySize(*key, "Letters") == TLogFont::kSize) {
-    std::uint8_t bytes[TLogFont::kSize];
-    ReadBinary(*key, "Letters", bytes, 0, sizeof bytes);
-    Letters.SetFont(TLogFont::FromBytes(bytes));
-  }
+  TAppearanceValues values;
+  values.Load(root, path);
+  values.ApplyTo(*this);
 }
 
 void TBoardProperties::SaveToRegistry(TRegistryKey& root, const std::string& path) const {
+  TAppearanceValues::Of(*this).Save(root, path);
+}
+
+TAppearanceValues TAppearanceValues::Of(const TBoardProperties& p) {
+  TAppearanceValues v;
+  v.Loaded = true;
+  v.BoardColor = p.Background.Color();
+  v.BoardBitmap = p.Background.FileName();
+  v.UseBoardBitmap = p.Background.UseBitmap();
+  v.BlackColor = p.BlackStone.Color();
+  v.BlackBitmap = p.BlackStone.FileName();
+  v.UseBlackBitmap = p.BlackStone.UseBitmap();
+  v.WhiteColor = p.WhiteStone.Color();
+  v.WhiteBitmap = p.WhiteStone.FileName();
+  v.UseWhiteBitmap = p.WhiteStone.UseBitmap();
+  v.ClickSound = p.Click.FileName();
+  v.SoundOn = p.Click.SoundOn();
+  v.Letters = p.Letters.Font();
+  return v;
+}
+
+void TAppearanceValues::ApplyTo(TBoardProperties& p) const {
+  if (!Loaded) return;
+  p.Background.SetColor(BoardColor);
+  p.Background.SetFileName(BoardBitmap);
+  p.Background.SetUseBitmap(UseBoardBitmap);
+  p.BlackStone.SetColor(BlackColor);
+  p.BlackStone.SetFileName(BlackBitmap);
+  p.BlackStone.SetUseBitmap(UseBlackBitmap);
+  p.WhiteStone.SetColor(WhiteColor);
+  p.WhiteStone.SetFileName(WhiteBitmap);
+  p.WhiteStone.SetUseBitmap(UseWhiteBitmap);
+  p.Click.SetFileName(ClickSound);
+  p.Click.SetSoundOn(SoundOn);
+  if (Letters) p.Letters.SetFont(*Letters);
+}
+
+void TAppearanceValues::Load(TRegistryKey& root, const std::string& path) {
+  *this = {};
+  auto key = OpenKeyForRead(root, path);
+  if (!key) return;
+  Loaded = true;
+  BoardColor = ReadInteger(*key, "Board Color", MakeColor(255, 255, 0));
+  BoardBitmap = ReadString(*key, "Board Bitmap", ProgramFile("goboard.bmp"));
+  UseBoardBitmap = ReadBool(*key, "Use Board Bitmap", true);
+  BlackColor = ReadInteger(*key, "Black Stone Color", MakeColor(0, 0, 0));
+  BlackBitmap = ReadString(*key, "Black Stone Bitmap", ProgramFile("black.bmp"));
+  UseBlackBitmap = ReadBool(*key, "Use Black Stone Bitmap", true);
+  WhiteColor = ReadInteger(*key, "White Stone Color", MakeColor(255, 255, 255));
+  WhiteBitmap = ReadString(*key, "White Stone Bitmap", ProgramFile("white.bmp"));
+  UseWhiteBitmap = ReadBool(*key, "Use White Stone Bitmap", true);
+  ClickSound = ReadString(*key, "Stone Click Sound", ProgramFile("click.wav"));
+  SoundOn = ReadBool(*key, "Sound Click Sound On", true);
+  if (BinarySize(*key, "Letters") == TLogFont::kSize) {
+    std::uint8_t bytes[TLogFont::kSize];
+    ReadBinary(*key, "Letters", bytes, 0, sizeof bytes);
+    Letters = TLogFont::FromBytes(bytes);
+  }
+}
+
+void TAppearanceValues::Save(TRegistryKey& root, const std::string& path) const {
   auto key = OpenKeyForWrite(root, path);
   if (!key) return;
-  WriteInteger(*key, "Board Color", Background.Color());
-  WriteString(*key, "Board Bitmap", Background.FileName());
-  WriteBool(*key, "Use Board Bitmap", Background.UseBitmap());
-  WriteInteger(*key, "Black Stone Color", BlackStone.Color());
-  WriteString(*key, "Black Stone Bitmap", BlackStone.FileName());
-  WriteBool(*key, "Use Black Stone Bitmap", BlackStone.UseBitmap());
-  WriteInteger(*key, "White Stone Color", WhiteStone.Color());
-  WriteString(*key, "White Stone Bitmap", WhiteStone.FileName());
-  WriteBool(*key, "Use White Stone Bitmap", WhiteStone.UseBitmap());
-  WriteString(*key, "Stone Click Sound", Click.FileName());
-  WriteBool(*key, "Sound Click Sound On", Click.SoundOn());
-  const auto font = Letters.Font().ToBytes();
+  WriteInteger(*key, "Board Color", BoardColor);
+  WriteString(*key, "Board Bitmap", BoardBitmap);
+  WriteBool(*key, "Use Board Bitmap", UseBoardBitmap);
+  WriteInteger(*key, "Black Stone Color", BlackColor);
+  WriteString(*key, "Black Stone Bitmap", BlackBitmap);
+  WriteBool(*key, "Use Black Stone Bitmap", UseBlackBitmap);
+  WriteInteger(*key, "White Stone Color", WhiteColor);
+  WriteString(*key, "White Stone Bitmap", WhiteBitmap);
+  WriteBool(*key, "Use White Stone Bitmap", UseWhiteBitmap);
+  WriteString(*key, "Stone Click Sound", ClickSound);
+  WriteBool(*key, "Sound Click Sound On", SoundOn);
+  const auto font = Letters.value_or(TLogFont{}).ToBytes();
   WriteBinary(*key, "Letters", font.data(), font.size());
+}
+
+bool TAppearanceValues::SameLook(const TAppearanceValues& o) const {
+  return Loaded == o.Loaded && BoardColor == o.BoardColor && BoardBitmap == o.BoardBitmap &&
+         UseBoardBitmap == o.UseBoardBitmap && BlackColor == o.BlackColor &&
+         BlackBitmap == o.BlackBitmap && UseBlackBitmap == o.UseBlackBitmap &&
+         WhiteColor == o.WhiteColor && WhiteBitmap == o.WhiteBitmap &&
+         UseWhiteBitmap == o.UseWhiteBitmap && Letters == o.Letters;
+}
+
+bool TAppearanceValues::SameSound(const TAppearanceValues& o) const {
+  return ClickSound == o.ClickSound && SoundOn == o.SoundOn;
 }
 
 bool TBoardProperties::Update() {

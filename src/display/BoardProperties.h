@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,41 @@ class TGridShadow {
  private:
   TGraphics& graphics_;
   std::map<int, std::array<std::unique_ptr<TImage>, 2>> patterns_;
+};
+
+class TBoardProperties;
+
+// The stored values of one board appearance ("Window Board Properties", "Clipboard Board
+// Properties"), as they are stored and edited; the board properties read and write their
+// settings through it. The print appearance is fixed and not stored.
+struct TAppearanceValues {
+  // False when the subkey could not be opened: the appearance then keeps what it has.
+  bool Loaded = false;
+  TColor BoardColor = MakeColor(255, 255, 0);
+  std::string BoardBitmap;
+  bool UseBoardBitmap = true;
+  TColor BlackColor = MakeColor(0, 0, 0);
+  std::string BlackBitmap;
+  bool UseBlackBitmap = true;
+  TColor WhiteColor = MakeColor(255, 255, 255);
+  std::string WhiteBitmap;
+  bool UseWhiteBitmap = true;
+  std::string ClickSound;
+  bool SoundOn = true;
+  // Only a stored font of the record's exact size replaces the current one.
+  std::optional<TLogFont> Letters;
+
+  // What `properties` hold now (as Save writes them).
+  static TAppearanceValues Of(const TBoardProperties& properties);
+  // Sets the values into `properties` (their setters skip pictures and sounds that do not
+  // exist); Update is left to the caller.
+  void ApplyTo(TBoardProperties& properties) const;
+  void Load(TRegistryKey& root, const std::string& path);
+  void Save(TRegistryKey& root, const std::string& path) const;
+  // The parts a change notice tells apart.
+  bool SameLook(const TAppearanceValues& other) const;
+  bool SameSound(const TAppearanceValues& other) const;
+  friend bool operator==(const TAppearanceValues&, const TAppearanceValues&) = default;
 };
 
 class TBoardProperties {

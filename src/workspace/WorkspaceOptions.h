@@ -19,38 +19,6 @@ namespace kessaro {
 
 class TRegistryKey;
 
-// The stored values of one board appearance ("Window Board Properties", "Clipboard Board
-// Properties"). The print appearance is fixed and not stored.
-struct TAppearanceValues {
-  // False when the subkey could not be opened: the appearance then keeps what it has.
-  bool Loaded = false;
-  TColor BoardColor = MakeColor(255, 255, 0);
-  std::string BoardBitmap;
-  bool UseBoardBitmap = true;
-  TColor BlackColor = MakeColor(0, 0, 0);
-  std::string BlackBitmap;
-  bool UseBlackBitmap = true;
-  TColor WhiteColor = MakeColor(255, 255, 255);
-  std::string WhiteBitmap;
-  bool UseWhiteBitmap = true;
-  std::string ClickSound;
-  bool SoundOn = true;
-  // Only a stored font of the record's exact size replaces the current one.
-  std::optional<TLogFont> Letters;
-
-  // What `properties` hold now (as Save writes them).
-  static TAppearanceValues Of(const TBoardProperties& properties);
-  // Sets the values into `properties` (their setters skip pictures and sounds that do not
-  // exist); Update is left to the caller.
-  void ApplyTo(TBoardProperties& properties) const;
-  void Load(TRegistryKey& root, const std::string& path);
-  void Save(TRegistryKey& root, const std::string& path) const;
-  // The parts a change notice tells apart.
-  bool SameLook(const TAppearanceValues& other) const;
-  bool SameSound(const TAppearanceValues& other) const;
-  friend bool operator==(const TAppearanceValues&, const TAppearanceValues&) = default;
-};
-
 // The control panel's stored values ("Client Height Rest", "Is Rest Client Used", "Always On
 // Top"). The rest is always used: the stored flag is written but not read.
 struct TPanelOptions {
