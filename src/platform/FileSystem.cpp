@@ -119,21 +119,6 @@ bool CloseFile(TFileHandle handle) {
   return ::close(handle) == 0;
 }
 
-bool ReadAt(TFileHandle handle, void* buffer, std::size_t count, std::uint64_t offset) {
-  if (Refused(TFileOp::foRead)) return false;
-  auto* p = static_cast<char*>(buffer);
-  while (count > 0) {
-    if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return false;
-    const ssize_t got = ::pread(handle, p, count, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    count -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
-
 std::optional<std::size_t> ReadUpTo(TFileHandle handle, void* buffer, std::size_t count,
                                     std::uint64_t offset) {
   if (Refused(TFileOp::foRead)) return std::nullopt;
@@ -149,6 +134,12 @@ std::optional<std::size_t> ReadUpTo(TFileHandle handle, void* buffer, std::size_
     offset += static_cast<std::uint64_t>(got);
   }
   return done;
+}
+
+bool ReadAt(TFileHandle handle, void* buffer, std::size_t count, std::uint64_t offset) {
+  // A read that ends early (the file is shorter) fails like one that errs.
+  const auto got = ReadUpTo(handle, buffer, count, offset);
+  return got && *got == count;
 }
 
 bool WriteAt(TFileHandle handle, const void* buffer, std::size_t count, std::uint64_t offset) {

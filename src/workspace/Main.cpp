@@ -114,14 +114,9 @@ const TActionEntry kSep{TActionEntry::Separator, A::actFile};
 
 // The toolbar a View > Toolbars item shows or hides, if the action is one.
 const TToolbarDef* ToolbarOfItem(TAction a) {
-  // Asked for every action at every update: looked up once.
-  static const std::array<const TToolbarDef*, kActionCount> byAction = [] {
-    std::array<const TToolbarDef*, kActionCount> bars{};
-    for (const TToolbarDef& bar : Toolbars())
-      if (bar.ShowItem) bars[static_cast<std::size_t>(*bar.ShowItem)] = &bar;
-    return bars;
-  }();
-  return byAction[static_cast<std::size_t>(a)];
+  for (const TToolbarDef& bar : Toolbars())
+    if (bar.ShowItem == a) return &bar;
+  return nullptr;
 }
 
 }  // namespace
