@@ -5,6 +5,9 @@
 //   SaveAfterStores: what one save writes after 1,000 stores into the saved base; the counters
 //     give the bytes written (from /proc/self/io), the file size and the pages the stores
 //     touched. The save writes the whole new image beside the old one and renames it over it.
+//   SaveAfterOneEdit: the desktop's auto-save after one own move with a comment on a user base
+//     of 10,000 positions (its five files as one commit) vs SaveBaseAfterOneEdit, the same save
+//     followed by the reopen that Save Base does.
 // Run: build/default/bench/PositionBaseBench --benchmark_repetitions=5
 //        --benchmark_report_aggregates_only=true
 
@@ -24,6 +27,7 @@
 #include "bases/PositionBase.h"
 #include "board/HashFunc.h"
 #include "board/PositionFunc.h"
+#include "strings/StringSet.h"
 
 using namespace kessaro;
 
@@ -207,6 +211,53 @@ void SaveAfterStores(benchmark::State& state) {
   state.counters["pages_touched"] = static_cast<double>(pages);
 }
 BENCHMARK(SaveAfterStores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A user's position base (all five files) holding 10,000 own moves with comments.
+const std::string& UserBase() {
+  static std::string path;
+  if (!path.empty()) return path;
+  path = BenchFolder() + "/user/Data.pos";
+  std::filesystem::create_directories(BenchFolder() + "/user");
+  const TSet& s = Positions(1);
+  TPositionBase base;
+  if (!base.Open(path)) std::abort();
+  for (std::uint32_t i = 0; i < 10000; ++i) {
+    const TPosMoves moves{{MakeMove(2, 3), 0, 0, i + 1}};
+    if (!base.StoreMoves(s.stored[i], s.region, moves)) std::abort();
+    TStringSet comment;
+    comment.SetText(kEnglish, "comment " + std::to_string(i + 1));
+    base.CommentBase().Write(i + 1, &comment);
+  }
+  if (!base.Save()) std::abort();
+  base.Close();
+  return path;
+}
+
+void SaveOneEdit(benchmark::State& state, bool reopen) {
+  const TSet& s = Positions(1);
+  TPositionBase base;
+  if (!base.Open(UserBase())) state.SkipWithError("open failed");
+  std::uint32_t id = 20000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const TPosMoves moves{{MakeMove(3, 4), 0, 0, ++id}};
+    base.StoreMoves(s.stored[10000 + id % 1000], s.region, moves);
+    TStringSet comment;
+    comment.SetText(kEnglish, "edit " + std::to_string(id));
+    base.CommentBase().Write(id, &comment);
+    state.ResumeTiming();
+    if (!base.Save()) state.SkipWithError("save failed");
+    if (reopen && !base.Reopen()) state.SkipWithError("reopen failed");
+  }
+}
+void SaveAfterOneEdit(benchmark::State& state) {
+  SaveOneEdit(state, false);
+}
+void SaveBaseAfterOneEdit(benchmark::State& state) {
+  SaveOneEdit(state, true);
+}
+BENCHMARK(SaveAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SaveBaseAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

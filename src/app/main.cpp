@@ -99,7 +99,14 @@ int main(int argc, char** argv) {
   panel.Panel().SetTarget(&workspace);
   workspace.OnUpdateActions = [&panel] { panel.Panel().UpdateActions(); };
   workspace.UpdateActions();
+  // The user's committed edits reach the disk a few seconds after the last one; meanwhile the
+  // captions carry the unsaved mark.
+  workspace.OnUnsaved = [&panel](bool unsaved) { panel.MarkUnsaved(unsaved); };
+  QTimer autoSave;
+  QObject::connect(&autoSave, &QTimer::timeout, [&workspace] { workspace.AutoSaveTick(); });
+  autoSave.start(1000);
   panel.OnClosing = [&] {
+    autoSave.stop();
     // The panel's values join the options, which the workspace writes and flushes.
     workspace.OnOptionsChanged = nullptr;
     if (TRegistryKey* key = workspace.RegKey()) {
@@ -111,6 +118,9 @@ int main(int argc, char** argv) {
     QCoreApplication::quit();
   };
   panel.show();
+  // A home without a joseki net: once the panel is up, say so and offer to build one or to
+  // choose another home.
+  QTimer::singleShot(0, &panel, [&workspace] { workspace.OfferFirstRun(); });
 
   if (timing) {
     QTimer::singleShot(0, [&] {

@@ -23,6 +23,11 @@ TFaultHook& Hook() {
   return hook;
 }
 
+TSyncTrace& SyncTraceHook() {
+  static TSyncTrace trace;
+  return trace;
+}
+
 std::optional<std::uint64_t>& Budget() {
   static std::optional<std::uint64_t> budget;
   return budget;
@@ -66,6 +71,10 @@ void SetDiskBudget(std::optional<std::uint64_t> bytes) {
 
 void SetFaultHook(TFaultHook hook) {
   Hook() = std::move(hook);
+}
+
+void SetSyncTrace(TSyncTrace trace) {
+  SyncTraceHook() = std::move(trace);
 }
 
 TFileHandle OpenFile(const std::string& path, TFileAccess access, TFileCreation creation,
@@ -186,7 +195,9 @@ bool ReserveSpace(TFileHandle handle, std::uint64_t offset, std::uint64_t length
 
 bool SyncFile(TFileHandle handle) {
   if (Refused(TFileOp::foSync)) return false;
-  return ::fsync(handle) == 0;
+  if (::fsync(handle) != 0) return false;
+  if (const TSyncTrace& trace = SyncTraceHook()) trace(handle);
+  return true;
 }
 
 std::optional<unsigned> FileModeOf(TFileHandle handle) {

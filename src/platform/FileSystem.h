@@ -90,6 +90,10 @@ bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
 enum class TFileOp { foOpen, foRead, foWrite, foSync, foRename, foTruncate, foReserve, foMap };
 using TFaultHook = std::function<int(TFileOp)>;
 void SetFaultHook(TFaultHook hook);
+// For tests that model a power cut: called with the handle of every file whose sync succeeded,
+// so that the test can keep what the sync made durable.
+using TSyncTrace = std::function<void(TFileHandle)>;
+void SetSyncTrace(TSyncTrace trace);
 // A small disk for tests: from now on at most `bytes` more bytes are written or reserved;
 // beyond them writes and reservations fail with ENOSPC, and FreeSpace reports what is left.
 // None: the real disk again.

@@ -330,7 +330,10 @@ void TCustomSaveMap::Close() {
 }
 
 void TCustomSaveMap::SetDataSize(std::uint32_t size) {
-  if (active_ && !readOnly_ && size <= kMaxFileSize - 4) logicalSize_ = size + 4;
+  if (active_ && !readOnly_ && size <= kMaxFileSize - 4) {
+    logicalSize_ = size + 4;
+    ++writes_;
+  }
 }
 
 bool TCustomSaveMap::HasFreeSpace() {
@@ -374,6 +377,7 @@ void TCustomSaveMap::Read(void* buffer, std::int64_t offset, std::uint32_t count
 
 void TCustomSaveMap::Write(const void* buffer, std::int64_t offset, std::uint32_t count) {
   if (!active_ || readOnly_ || count == 0) return;
+  ++writes_;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   std::int64_t pos = offset + 4;
   const std::int64_t end = pos + static_cast<std::int64_t>(count);

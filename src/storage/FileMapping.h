@@ -154,6 +154,9 @@ class TCustomSaveMap : public TCustomMap {
   bool SaveEnabled() const { return saveEnabled_; }
   void SetSaveEnabled(bool enabled) { saveEnabled_ = enabled; }
   std::size_t PendingPages() const;
+  // Counts the writes and size changes made to the image since it was opened: a caller that
+  // sees it unchanged knows nothing was written in between.
+  std::uint64_t Writes() const { return writes_; }
 
   TNotify OnBeforeSave;
   TNotify OnDiskFull;
@@ -172,6 +175,7 @@ class TCustomSaveMap : public TCustomMap {
 
   std::vector<std::unique_ptr<TPage>> pages_;
   std::uint32_t logicalSize_ = 0;
+  std::uint64_t writes_ = 0;
   bool saveEnabled_ = true;
   bool closing_ = false;
 };

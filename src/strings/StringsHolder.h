@@ -88,7 +88,12 @@ namespace kessaro {
   /* the workspace: a full disk, database files left out, a game window without players */ \
   X(errDiskFull) X(errDamagedFiles) X(outGame)                                             \
   /* the settings file: moved aside when unreadable, named when it cannot be written */   \
-  X(errSettingsMovedAside) X(errSettingsNotSaved)
+  X(errSettingsMovedAside) X(errSettingsNotSaved)                                         \
+  /* the first start without a joseki net */                                               \
+  X(errNoJosekiNet) X(outFirstRunBuild) X(outFirstRunChooseHome) X(outFirstRunLater)       \
+  X(outChooseSgfFolder) X(outChooseHome) X(errNoSgfFiles) X(outBuildingDatabase)            \
+  /* why a command is grey */                                                              \
+  X(whyNoJosekiNet) X(whyNoUserBase) X(whyNoBoardWindow) X(whyOneWindow) X(whyNoWindow)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

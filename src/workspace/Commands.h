@@ -45,15 +45,23 @@ constexpr int kActionCount = 0 KESSARO_ACTIONS(KESSARO_ACTION_COUNT);
 
 constexpr int kNoImage = -1;
 
+constexpr int kNoReason = -1;
+
 struct TActionState {
   bool Enabled = false;
   bool Checked = false;
   int Image = kNoImage;  // kNoImage in an answer: the row's own image
+  // Why a disabled action is grey, as an interface text (a TOutputID), shown in its hint.
+  int Why = kNoReason;
   friend bool operator==(const TActionState&, const TActionState&) = default;
 };
 
 inline TActionState EnabledIf(bool enabled, bool checked = false) {
   return {enabled, checked, kNoImage};
+}
+// Enabled, or grey for the reason `why` (a TOutputID).
+inline TActionState EnabledOr(bool enabled, int why) {
+  return {enabled, false, kNoImage, enabled ? kNoReason : why};
 }
 
 // The answers for every action, by action; none where nobody answered.

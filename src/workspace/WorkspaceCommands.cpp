@@ -1,5 +1,6 @@
 // The commands the workspace answers: those that need no window and those that act on the
 // window list or need the workspace's appearances.
+#include "strings/StringsHolder.h"
 #include "workspace/NetyForm.h"
 #include "workspace/wspMain.h"
 
@@ -21,14 +22,15 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   const auto set = [&answers](std::initializer_list<TAction> actions, TActionState state) {
     for (const TAction a : actions) Answer(answers, a) = state;
   };
-  set({A::actImportJoseki, A::actSaveBase}, EnabledIf(positions));
-  set({A::actJoseki}, EnabledIf(holder_->JosekiNet() != nullptr));
+  set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
+  set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
   set({A::actSound},
       TActionState{true, false,
                    windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage});
-  set({A::actDuplicateBoard, A::actCreateTestBoard, A::actCreateGameBoard}, EnabledIf(board));
-  set({A::actSwitchWindow}, EnabledIf(board && windows_.size() > 1));
-  set({A::actClose, A::actCloseAll, A::actCopy}, EnabledIf(anyWindow));
+  set({A::actDuplicateBoard, A::actCreateTestBoard, A::actCreateGameBoard},
+      EnabledOr(board, whyNoBoardWindow));
+  set({A::actSwitchWindow}, EnabledOr(board && windows_.size() > 1, whyOneWindow));
+  set({A::actClose, A::actCloseAll, A::actCopy}, EnabledOr(anyWindow, whyNoWindow));
 }
 
 bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {

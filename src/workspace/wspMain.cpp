@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bases/DatabaseBuilder.h"
+#include "bases/HomeFolders.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
@@ -308,8 +310,8 @@ TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
   if (changes & ocDirs) {
     // The windows show sub-nets and games of the bases about to be replaced.
     CloseAllWindows();
-    TPositionBase* base = holder_->PositionBase();
-    if (base != nullptr) SavePaneSources(base);
+    // The edits are on disk, as one commit, before the base is replaced.
+    SaveCommittedEdits();
     holder_->ApplyOptionsDirs(options.Dirs);
     LoadPaneSources(holder_->PositionBase());
   }
@@ -741,6 +743,155 @@ bool TMainWorkSpace::SaveBase() {
   return reopened;
 }
 
+namespace {
+
+// The position base's five files.
+std::array<TCustomSaveMap*, 5> BaseFiles(TPositionBase& base) {
+  return {&base, &base.CommentBase().HolderFile(), &base.CommentBase().TagFile(),
+          &base.LetterBase().HolderFile(), &base.LetterBase().TagFile()};
+}
+
+bool HoldsUnsaved(TPositionBase& base) {
+  const auto files = BaseFiles(base);
+  return std::any_of(files.begin(), files.end(), [](TCustomSaveMap* f) { return f->Changed(); });
+}
+
+// Changes whenever anything is written into the base's images.
+std::uint64_t EditMark(TPositionBase& base) {
+  std::uint64_t mark = 0;
+  for (TCustomSaveMap* f : BaseFiles(base)) mark += f->Writes();
+  return mark;
+}
+
+}  // namespace
+
+bool TMainWorkSpace::UnsavedEdits() const {
+  TPositionBase* base = holder_->PositionBase();
+  return base != nullptr && base->SaveEnabled() && HoldsUnsaved(*base);
+}
+
+void TMainWorkSpace::TellUnsaved(bool unsaved) {
+  if (unsaved == unsavedShown_) return;
+  unsavedShown_ = unsaved;
+  if (OnUnsaved) OnUnsaved(unsaved);
+}
+
+bool TMainWorkSpace::AutoSaveTick() {
+  TPositionBase* base = holder_->PositionBase();
+  const bool unsaved = !importing_ && UnsavedEdits();
+  TellUnsaved(unsaved);
+  if (!unsaved) return false;
+  const std::int64_t now = counter_ ? counter_() : 0;
+  const std::uint64_t mark = EditMark(*base);
+  if (mark != editMark_) {
+    // A new edit: wait until the edits have been quiet for a while.
+    editMark_ = mark;
+    editSeen_ = now;
+    return false;
+  }
+  if (now - editSeen_ < kAutoSaveQuietSeconds * perfFrequency_) return false;
+  if (lastAutoSave_ && now - *lastAutoSave_ < kAutoSaveIntervalSeconds * perfFrequency_)
+    return false;
+  lastAutoSave_ = now;
+  const bool saved = SaveCommittedEdits();
+  TellUnsaved(UnsavedEdits());
+  return saved;
+}
+
+bool TMainWorkSpace::SaveCommittedEdits() {
+  TPositionBase* base = holder_->PositionBase();
+  if (base == nullptr || !base->SaveEnabled()) return true;
+  SavePaneSources(base);
+  if (!HoldsUnsaved(*base)) return true;
+  // Only what is committed: the node being edited and text being typed stay where they are.
+  // A failed save leaves every file as it was and the edits in memory.
+  const bool saved = base->Save();
+  editMark_ = EditMark(*base);
+  return saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first start
+
+std::string TMainWorkSpace::FirstRunHome() const {
+  if (!runHome_.empty()) return runHome_;
+  // A single net folder named as a home's: that home.
+  const std::filesystem::path net(holder_->NetDirs());
+  if (!net.empty() && holder_->NetDirs().find(';') == std::string::npos &&
+      net.filename() == kNetDir)
+    return net.parent_path().string();
+  return UserHomeDir();
+}
+
+bool TMainWorkSpace::OfferFirstRun() {
+  while (holder_->JosekiNet() == nullptr) {
+    std::string text = Strings().Output(errNoJosekiNet);
+    const std::string& nets = holder_->NetDirs();
+    text += "\r\n" + (nets.empty() ? FirstRunHome() : nets);
+    switch (host_.AskFirstRun(text)) {
+      case TFirstRunChoice::frBuild: {
+        const std::optional<std::string> folder =
+            host_.AskFolder(Strings().Output(outChooseSgfFolder), UserHomeDir());
+        if (folder) {
+          const std::string home = FirstRunHome();
+          if (BuildFirstDatabase(*folder, home)) {
+            // The user's own moves and comments go into the home's user game base.
+            std::error_code error;
+            std::filesystem::create_directories(DefaultHolderDirs(home).PositionDir, error);
+            ReloadBases(DefaultHolderDirs(home));
+          }
+        }
+        break;
+      }
+      case TFirstRunChoice::frChooseHome: {
+        const std::optional<std::string> home =
+            host_.AskFolder(Strings().Output(outChooseHome), FirstRunHome());
+        if (home) ReloadBases(DefaultHolderDirs(*home));
+        break;
+      }
+      case TFirstRunChoice::frLater:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool TMainWorkSpace::BuildFirstDatabase(const std::string& folder, const std::string& home) {
+  std::vector<std::string> missing;
+  const std::vector<std::string> files = CollectInputFiles({folder}, missing);
+  if (files.empty()) {
+    host_.ShowMessage(Strings().Output(errNoSgfFiles) + "\r\n" + folder);
+    return false;
+  }
+  TBuildOptions options;
+  options.Progress = [this](const TBuildProgress& p) {
+    if (!ProgressDue() && p.FilesDone < p.FilesTotal) return;
+    host_.ShowBuildProgress(p.FilesDone, p.FilesTotal, p.Games);
+    host_.ProcessMessages();
+  };
+  TBuildSummary summary;
+  const bool built = BuildDatabase(files, home, options, summary);
+  host_.ShowBuildProgress(0, 0, 0);
+  if (!built) {
+    std::string text = summary.Error;
+    for (const std::string& note : summary.ReaderNotes) text += "\r\n" + note;
+    host_.ShowMessage(text);
+  }
+  return built;
+}
+
+void TMainWorkSpace::ReloadBases(const THolderDirs& dirs) {
+  CloseAllWindows();
+  SaveCommittedEdits();
+  // Forgetting every folder first makes the holder load the same folders afresh.
+  holder_->ApplyOptionsDirs(THolderDirs{});
+  options_.Dirs = dirs;
+  holder_->ApplyOptionsDirs(dirs);
+  LoadPaneSources(holder_->PositionBase());
+  ShowDamage();
+  UpdateActions();
+}
+
 bool TMainWorkSpace::ProgressDue() {
   const std::int64_t now = counter_ ? counter_() : 0;
   if ((now - progressLastTick_) * 10 < perfFrequency_) return false;
@@ -774,6 +925,8 @@ std::optional<TImportResult> TMainWorkSpace::ImportJoseki() {
   // same positions.
   for (const TEntry& e : windows_)
     if (e.Window->Net() == net && e.Window->Form() != nullptr) e.Window->Form()->CommitNode();
+  // The user's edits are on disk before the import writes into the same base.
+  SaveCommittedEdits();
   TImportVarsProgress* progress = host_.ImportProgress();
   if (progress != nullptr) progress->Begin();
   TJosekiImport importer(net, base, progress);

@@ -81,6 +81,9 @@ class TWorkspaceWindow {
   std::function<bool(TWorkspaceWindow& window)> OnClosing;
 };
 
+// The ways out of a start that found no joseki net.
+enum class TFirstRunChoice : std::uint8_t { frBuild, frChooseHome, frLater };
+
 // What the workspace needs of the screen and of the window factory. Every call comes from the
 // UI thread except the two questions marked "worker": while ReadSettings loads the bases on a
 // worker thread, the holder asks them from there, and the host answers on the UI thread.
@@ -125,6 +128,20 @@ class TWorkspaceHost {
   }
   // The import's progress window, made once and reused; null: the import runs without one.
   virtual TImportVarsProgress* ImportProgress() { return nullptr; }
+
+  // A start without a joseki net: `text` says what is missing; the user builds a database,
+  // chooses another home or goes on without one.
+  virtual TFirstRunChoice AskFirstRun(const std::string& /*text*/) {
+    return TFirstRunChoice::frLater;
+  }
+  // A folder chosen by the user, the dialog opened in `start`; nothing when cancelled.
+  virtual std::optional<std::string> AskFolder(const std::string& /*caption*/,
+                                               const std::string& /*start*/) {
+    return std::nullopt;
+  }
+  // A database build's progress (files done of total, games); hidden again with total 0.
+  virtual void ShowBuildProgress(std::uint64_t /*done*/, std::uint64_t /*total*/,
+                                 std::uint64_t /*games*/) {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -258,6 +275,27 @@ class TMainWorkSpace : public TControlPanelTarget {
   // saves the position base now.
   bool SaveBase();
 
+  // A start that loaded no joseki net says what is missing and offers the ways out: a
+  // database built from a folder of SGF files into the home, or another home. Asked again
+  // until a joseki net is loaded or the user goes on without one; true when one is loaded.
+  bool OfferFirstRun();
+  // The home a first-run build writes into: the run's home, else the home whose net folder
+  // the settings name, else the per-user home.
+  std::string FirstRunHome() const;
+
+  // Auto-save of the user's edits: the host calls this about once a second. The position base
+  // is saved by itself (atomically, as Save Base does) once its committed edits have stayed
+  // unchanged for kAutoSaveQuietSeconds, and never sooner than kAutoSaveIntervalSeconds after
+  // the previous auto-save; what is being typed is not committed, so it is never saved
+  // half-way. True when it saved. OnUnsaved is told when the base starts or stops holding
+  // edits that are not on disk (the windows mark their caption).
+  bool AutoSaveTick();
+  static constexpr int kAutoSaveQuietSeconds = 3;
+  static constexpr int kAutoSaveIntervalSeconds = 5;
+  // Whether the position base holds edits that are not on disk.
+  bool UnsavedEdits() const;
+  std::function<void(bool unsaved)> OnUnsaved;
+
   // The "Import Joseki" action: the user's SGF file merged into the joseki net's position
   // base with the progress window, and the open joseki windows showing the new own moves.
   // Nothing (no result) when the game list is loading, an import is running, a base is
@@ -310,6 +348,15 @@ class TMainWorkSpace : public TControlPanelTarget {
   void SavePaneSources(TPositionBase* base);
   // The high-resolution counter as a time.
   std::chrono::steady_clock::time_point CounterTime() const;
+  // Saves the committed edits of the position base if it holds any (before an operation that
+  // replaces or rewrites it); false when a save failed.
+  bool SaveCommittedEdits();
+  void TellUnsaved(bool unsaved);
+  // Closes every window and loads the bases of `dirs` afresh, even when they are the folders
+  // loaded now (a build has just written into them).
+  void ReloadBases(const THolderDirs& dirs);
+  // Builds a database from the SGF files of `folder` into `home`; false with a message shown.
+  bool BuildFirstDatabase(const std::string& folder, const std::string& home);
 
   TWorkspaceHost& host_;
   TWorkspacePanes panes_;
@@ -328,6 +375,12 @@ class TMainWorkSpace : public TControlPanelTarget {
   // The joseki import: the folder the last file was chosen in, and whether one is running.
   std::string importFolder_;
   bool importing_ = false;
+  // Auto-save: the edit mark last seen and when it was first seen, the last auto-save, and
+  // whether the windows show the unsaved mark.
+  std::uint64_t editMark_ = 0;
+  std::int64_t editSeen_ = 0;
+  std::optional<std::int64_t> lastAutoSave_;
+  bool unsavedShown_ = false;
 };
 
 }  // namespace kessaro

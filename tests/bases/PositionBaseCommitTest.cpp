@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -18,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "support/ByteFixtures.h"
 #include "support/KillLoop.h"
+#include "support/PowerCut.h"
 #include "support/TestSupport.h"
 
 namespace kessaro {
@@ -153,6 +155,44 @@ TEST(PositionBaseCommit, KillAtEveryFileOperationOfTheSave) {
       });
   EXPECT_GT(olds, 20);  // the kills really fell inside the save
   EXPECT_GT(news, 1);   // and after the commit record
+}
+
+// A power cut at each file operation: what was not synced is lost (a file never synced is
+// empty), the folder changes made before it stay. The save must have synced every file and its
+// commit record before it renamed anything.
+TEST(PositionBaseCommit, PowerCutAtEveryFileOperationOfTheSave) {
+  int olds = 0, news = 0, lossy = 0;
+  std::string base;
+  TImages oldImages;
+  std::unique_ptr<test::TPowerCut> power;
+  test::KillAtEveryFileOperation(
+      [&] {
+        base = FreshBase("PowerCut");
+        oldImages = MakeOldBase(base);
+        const std::filesystem::path path(base);
+        power = std::make_unique<test::TPowerCut>(path.parent_path().string(),
+                                                  path.filename().string());
+        power->Arm();
+      },
+      [&](const TFaultHook& hook) {
+        SetSyncTrace(power->Trace());
+        SaveNewState(base, hook);
+        SetSyncTrace({});
+      },
+      [&](int n, bool finished) {
+        lossy += power->Cut() > 0 ? 1 : 0;
+        const std::string where = "power cut at operation " + std::to_string(n);
+        const TState s = CheckedState(base, oldImages, where);
+        (s == TState::kOld ? olds : news)++;
+        if (finished) {
+          EXPECT_EQ(s, TState::kNew) << where;
+        }
+      });
+  EXPECT_GT(olds, 20);
+  EXPECT_GT(news, 1);
+  EXPECT_GT(lossy, 5) << "the cuts fell where written bytes were not yet synced";
+  std::printf("power cuts: %d kept the old base, %d the new one, %d lost unsynced bytes\n", olds,
+              news, lossy);
 }
 
 TEST(PositionBaseCommit, KillAtRandomTimes) {

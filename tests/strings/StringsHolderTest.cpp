@@ -184,6 +184,22 @@ TEST(StringsHolder, StartState) {
        "The settings file could not be read. The program runs with default settings and writes "
        "a new settings file at exit; the unreadable file was moved aside to:"},
       {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
+      {errNoJosekiNet,
+       "No joseki net was found, so there is nothing to show yet. Build a database from a folder "
+       "of your SGF game files, or choose a home that holds one. The joseki net is looked for "
+       "in:"},
+      {outFirstRunBuild, "Build from SGF Files..."},
+      {outFirstRunChooseHome, "Choose Home..."},
+      {outFirstRunLater, "Later"},
+      {outChooseSgfFolder, "Folder of SGF Game Files"},
+      {outChooseHome, "Home Folder"},
+      {errNoSgfFiles, "No .sgf or .mgt files were found in:"},
+      {outBuildingDatabase, "Building the joseki database..."},
+      {whyNoJosekiNet, "no joseki net was loaded (Preferences > Options names its folders)"},
+      {whyNoUserBase, "no user game base was loaded"},
+      {whyNoBoardWindow, "no board window is active"},
+      {whyOneWindow, "only one window is open"},
+      {whyNoWindow, "no window is open"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

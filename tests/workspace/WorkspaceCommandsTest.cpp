@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "strings/StringsHolder.h"
 #include "workspace/NetWindowFixture.h"
 #include "workspace/WorkspaceFixture.h"
 
@@ -47,7 +48,13 @@ TEST_F(PanelOverWorkspace, WithoutBasesOrWindowsOnlyTheSoundIsLeft) {
                     TAction::actClose, TAction::actCloseAll, TAction::actCopy,
                     TAction::actDuplicateBoard, TAction::actSwitchWindow})
     EXPECT_FALSE(host.State(a).Enabled) << ActionName(a);
+  // Each grey command says why.
+  EXPECT_EQ(host.State(TAction::actJoseki).Why, whyNoJosekiNet);
+  EXPECT_EQ(host.State(TAction::actSaveBase).Why, whyNoUserBase);
+  EXPECT_EQ(host.State(TAction::actClose).Why, whyNoWindow);
+  EXPECT_EQ(host.State(TAction::actDuplicateBoard).Why, whyNoBoardWindow);
   EXPECT_TRUE(host.State(TAction::actSound).Enabled);
+  EXPECT_EQ(host.State(TAction::actSound).Why, kNoReason);
   const bool on = f.Workspace->WindowProperties().Click.SoundOn();
   EXPECT_EQ(host.State(TAction::actSound).Image, on ? 36 : 35);
   panel.Execute(TAction::actSound);

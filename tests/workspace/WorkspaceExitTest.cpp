@@ -208,3 +208,52 @@ TEST(WorkspaceExit, AKillWhileTheFirstStartCreatesTheBaseLeavesABaseTheNextStart
 
 }  // namespace
 }  // namespace kessaro::test
+
+namespace kessaro::test {
+namespace {
+
+// Edits reach the disk by themselves: a few seconds after the last committed edit, never more
+// often than every few seconds, and a kill afterwards loses none of them.
+TEST(WorkspaceExit, EditsAreSavedByThemselvesAndSurviveAKill) {
+  const std::string folder = TempPath("workspace-auto-save");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto first = Positions(5, 10);
+  const auto second = Positions(6, 10);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto f = Open(folder);
+    TMainWorkSpace& w = *f->Workspace;
+    std::vector<bool> told;
+    w.OnUnsaved = [&told](bool unsaved) { told.push_back(unsaved); };
+    // The counter runs at 1000 ticks a second; each step is one tick of the host's timer.
+    const auto tickAt = [&](std::int64_t ms) {
+      f->Counter = ms;
+      return w.AutoSaveTick();
+    };
+    bool ok = !tickAt(0) && !w.UnsavedEdits();
+    Store(*w.Holder().PositionBase(), first, 1);
+    ok = ok && w.UnsavedEdits() && !tickAt(1000) && !tickAt(2000) && !tickAt(3900);
+    ok = ok && tickAt(4100) && !w.UnsavedEdits();  // quiet for three seconds: saved
+    Store(*w.Holder().PositionBase(), second, 100);
+    ok = ok && !tickAt(5000) && !tickAt(8500);  // quiet, but the last save is too recent
+    ok = ok && tickAt(9200) && !w.UnsavedEdits();
+    ok = ok && told == std::vector<bool>{true, false, true, false};
+    _exit(ok ? 0 : 1);  // a kill: nothing is written at exit
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saved on the expected ticks, the mark told each time";
+  auto f = Open(folder);
+  TPositionBase* base = f->Workspace->Holder().PositionBase();
+  ASSERT_NE(base, nullptr);
+  int damaged = 0;
+  EXPECT_EQ(Found(*base, first, 1, damaged), 10);
+  EXPECT_EQ(Found(*base, second, 100, damaged), 10);
+  EXPECT_EQ(damaged, 0);
+}
+
+}  // namespace
+}  // namespace kessaro::test

@@ -134,6 +134,17 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     return ImportChoice;
   }
   TImportVarsProgress* ImportProgress() override { return ImportWindow; }
+  TFirstRunChoice AskFirstRun(const std::string& text) override {
+    FirstRunTexts.push_back(text);
+    return Take(FirstRunAnswers, TFirstRunChoice::frLater);
+  }
+  std::optional<std::string> AskFolder(const std::string&, const std::string& start) override {
+    FolderStarts.push_back(start);
+    return Take(FolderAnswers, std::optional<std::string>());
+  }
+  void ShowBuildProgress(std::uint64_t done, std::uint64_t total, std::uint64_t) override {
+    BuildProgress.push_back(total == 0 ? -1 : static_cast<int>(done));
+  }
 
   bool NetWindows = true;
   // Net windows over the real net window logic, with the holder's position base unless
@@ -158,6 +169,22 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
   std::optional<std::string> ImportChoice;
   std::vector<std::string> ImportFolders;
   TImportVarsProgress* ImportWindow = nullptr;
+  // The first-run choice: the texts shown, the answers given in turn (then "later"), the
+  // folders answered in turn (then cancelled) and the build's progress (-1: hidden).
+  std::vector<std::string> FirstRunTexts;
+  std::vector<TFirstRunChoice> FirstRunAnswers;
+  std::vector<std::string> FolderStarts;
+  std::vector<std::optional<std::string>> FolderAnswers;
+  std::vector<int> BuildProgress;
+
+ private:
+  template <typename T>
+  static T Take(std::vector<T>& queue, T otherwise) {
+    if (queue.empty()) return otherwise;
+    T first = std::move(queue.front());
+    queue.erase(queue.begin());
+    return first;
+  }
 };
 
 class TFakeJosekiPane : public TJosekiCommentPane {

@@ -118,7 +118,8 @@ TBoardWindow::~TBoardWindow() {
 }
 
 void TBoardWindow::SetCaption(const std::string& caption) {
-  setWindowTitle(Utf8Text(caption));
+  // "[*]" shows the unsaved mark while the control panel marks the window modified.
+  setWindowTitle(Utf8Text(caption) + QStringLiteral("[*]"));
 }
 
 void TBoardWindow::SetPanelText(TStatusPanel panel, const std::string& text) {

@@ -66,7 +66,8 @@ QIcon ActionIcon(int index) {
 
 TControlPanelWindow::TControlPanelWindow(QWidget* parent) : QMainWindow(parent), panel_(*this) {
   setObjectName("ControlPanel");
-  setWindowTitle(QString::fromUtf8(kControlPanelCaption));
+  // "[*]" shows the unsaved mark while the window is marked modified.
+  setWindowTitle(QString::fromUtf8(kControlPanelCaption) + QStringLiteral("[*]"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
@@ -102,6 +103,7 @@ void TControlPanelWindow::BuildActions() {
   for (const TActionRow& row : ActionTable()) {
     auto* action = new QAction(Utf8Text(row.Caption), this);
     action->setObjectName(ActionName(row.Action));
+    action->setProperty("kessaroWhy", kNoReason);
     const std::string hint = row.Hint;
     if (!hint.empty()) {
       action->setToolTip(Utf8Text(ShortHint(hint)));
@@ -228,6 +230,16 @@ QMenu* TControlPanelWindow::createPopupMenu() {
 
 void TControlPanelWindow::AttachBoardWindow(QWidget* window) {
   window->installEventFilter(this);
+  std::erase_if(boardWindows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  boardWindows_.emplace_back(window);
+  window->setWindowModified(unsaved_);
+}
+
+void TControlPanelWindow::MarkUnsaved(bool unsaved) {
+  unsaved_ = unsaved;
+  setWindowModified(unsaved);
+  for (const QPointer<QWidget>& w : boardWindows_)
+    if (!w.isNull()) w->setWindowModified(unsaved);
 }
 
 void TControlPanelWindow::Raise() {
@@ -285,6 +297,18 @@ void TControlPanelWindow::ShowActionStates(const TActionStates& states) {
     const TActionState& st = states[static_cast<std::size_t>(i)];
     action->setEnabled(st.Enabled);
     if (action->isCheckable()) action->setChecked(st.Checked);
+    // A grey command says why in its hints: "Joseki: no joseki net was loaded".
+    if (st.Why != action->property("kessaroWhy").toInt()) {
+      action->setProperty("kessaroWhy", st.Why);
+      const std::string hint = ActionTable()[static_cast<std::size_t>(i)].Hint;
+      QString tip = Utf8Text(LongHint(hint));
+      if (st.Why != kNoReason)
+        tip = action->text().remove('&').remove(QStringLiteral("...")) + QStringLiteral(": ") +
+              OutputText(static_cast<TOutputID>(st.Why));
+      action->setStatusTip(tip);
+      if (!hint.empty() || st.Why != kNoReason)
+        action->setToolTip(st.Why != kNoReason ? tip : Utf8Text(ShortHint(hint)));
+    }
     const int shown = action->property("kessaroImage").isValid()
                           ? action->property("kessaroImage").toInt()
                           : ActionTable()[static_cast<std::size_t>(i)].Image;

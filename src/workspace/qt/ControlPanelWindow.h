@@ -4,9 +4,11 @@
 // workspace fills, and the status bar that shows the long hints. Menus and toolbars are built
 // from the action table, one QAction per action; the rules live in TControlPanel.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "workspace/Main.h"
 #include "workspace/WorkspaceOptions.h"
@@ -45,6 +47,9 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   // closes the active one through the panel's actions (arrows, Space and letters it handles
   // itself), and the panel's command shortcuts reach it too.
   void AttachBoardWindow(QWidget* window);
+  // Marks the captions of the panel and of every board window (those made later too) while
+  // the user's edits are not yet on disk.
+  void MarkUnsaved(bool unsaved);
   // Brings the panel to the front (a second start of the program asks for it).
   void Raise();
   // The panel is closing (Exit, Ctrl+Q or the close box): the program ends after it.
@@ -100,6 +105,8 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   QWidget* panes_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   bool closing_ = false;
+  bool unsaved_ = false;
+  std::vector<QPointer<QWidget>> boardWindows_;
 };
 
 }  // namespace kessaro

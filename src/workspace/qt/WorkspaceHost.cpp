@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -63,7 +65,8 @@ bool TQtWorkspaceWindow::PositionSetting() const {
 }
 
 std::string TQtWorkspaceWindow::Caption() const {
-  return view_->windowTitle().toStdString();
+  // Without the placeholder of the unsaved mark.
+  return view_->windowTitle().remove(QStringLiteral("[*]")).toStdString();
 }
 
 TScreenRect TQtWorkspaceWindow::Frame() const {
@@ -204,6 +207,52 @@ std::optional<std::string> TQtWorkspaceHost::AskImportFile(const std::string& fo
 
 TImportVarsProgress* TQtWorkspaceHost::ImportProgress() {
   return &importVars_->Logic();
+}
+
+TFirstRunChoice TQtWorkspaceHost::AskFirstRun(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, Utf8Text(kProgramName), Utf8Text(text),
+                  QMessageBox::NoButton, panel_);
+  box.setObjectName("FirstRunDialog");
+  QPushButton* build = box.addButton(OutputText(outFirstRunBuild), QMessageBox::AcceptRole);
+  QPushButton* home = box.addButton(OutputText(outFirstRunChooseHome), QMessageBox::ActionRole);
+  QPushButton* later = box.addButton(OutputText(outFirstRunLater), QMessageBox::RejectRole);
+  build->setObjectName("btnBuild");
+  home->setObjectName("btnChooseHome");
+  later->setObjectName("btnLater");
+  box.setDefaultButton(build);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == build) return TFirstRunChoice::frBuild;
+  if (box.clickedButton() == home) return TFirstRunChoice::frChooseHome;
+  return TFirstRunChoice::frLater;
+}
+
+std::optional<std::string> TQtWorkspaceHost::AskFolder(const std::string& caption,
+                                                       const std::string& start) {
+  const QString folder = QFileDialog::getExistingDirectory(panel_, Utf8Text(caption),
+                                                           QFile::decodeName(start.c_str()));
+  if (folder.isEmpty()) return std::nullopt;
+  return QFile::encodeName(folder).toStdString();
+}
+
+void TQtWorkspaceHost::ShowBuildProgress(std::uint64_t done, std::uint64_t total,
+                                         std::uint64_t games) {
+  if (total == 0) {
+    buildProgress_.reset();
+    return;
+  }
+  if (buildProgress_ == nullptr) {
+    buildProgress_ = std::make_unique<QProgressDialog>(panel_);
+    buildProgress_->setObjectName("BuildProgress");
+    buildProgress_->setWindowTitle(Utf8Text(kProgramName));
+    buildProgress_->setCancelButton(nullptr);  // a build runs to its end or fails whole
+    buildProgress_->setMinimumDuration(0);
+    buildProgress_->setWindowModality(Qt::ApplicationModal);
+  }
+  buildProgress_->setMaximum(static_cast<int>(std::min<std::uint64_t>(total, 1u << 30)));
+  buildProgress_->setValue(static_cast<int>(std::min(done, total)));
+  buildProgress_->setLabelText(OutputText(outBuildingDatabase) +
+                               QStringLiteral("\n%1 / %2, %3").arg(done).arg(total).arg(games));
 }
 
 int TQtWorkspaceHost::Random(int n) {

@@ -13,6 +13,8 @@
 
 #include "workspace/wspMain.h"
 
+class QProgressDialog;
+
 namespace kessaro {
 
 class TBoardWindow;
@@ -77,12 +79,18 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   TImportVarsProgress* ImportProgress() override;
   TImportVarsView& ImportVarsView() { return *importVars_; }
 
+  TFirstRunChoice AskFirstRun(const std::string& text) override;
+  std::optional<std::string> AskFolder(const std::string& caption,
+                                       const std::string& start) override;
+  void ShowBuildProgress(std::uint64_t done, std::uint64_t total, std::uint64_t games) override;
+
  private:
   TGraphics& graphics_;
   QWidget* panel_;
   // The import's progress window, made with the host so that its texts join the tables.
   std::unique_ptr<TImportVarsView> importVars_;
   TBoardProperties* properties_ = nullptr;
+  std::unique_ptr<QProgressDialog> buildProgress_;
   std::minstd_rand random_{std::random_device{}()};
 };
 

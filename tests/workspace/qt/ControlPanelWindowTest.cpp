@@ -36,6 +36,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/Clipboard.h"
 #include "strings/qt/EditCommentDialog.h"
+#include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ControlPanelWindow.h"
@@ -82,9 +83,10 @@ struct Target : TControlPanelTarget {
         return EnabledIf(true);
       case TAction::actDuplicateBoard:
       case TAction::actCreateTestBoard:
+        return EnabledIf(!windows.empty());
       case TAction::actClose:
       case TAction::actCopy:
-        return EnabledIf(!windows.empty());
+        return EnabledOr(!windows.empty(), whyNoWindow);
       case TAction::actSwitchWindow:
         return EnabledIf(windows.size() > 1);
       default:
@@ -291,6 +293,38 @@ TEST_F(Panel, BoardWindowsAnswerArrowsSpaceTabAndEscAndTakeCommandKeys) {
     }
   EXPECT_EQ(count, 4);
   EXPECT_EQ(target.activated, two.get());
+}
+
+// The unsaved mark reaches the panel and every board window, those opened while it is shown too,
+// and the captions show it as an asterisk.
+TEST_F(Panel, TheUnsavedMarkShowsOnEveryCaption) {
+  auto one = Board("(;SZ[9];B[cc])");
+  one->Form().SetCaption("Joseki");
+  panel->MarkUnsaved(true);
+  auto two = Board("(;SZ[9];B[aa])");
+  for (QWidget* w : std::initializer_list<QWidget*>{panel.get(), one.get(), two.get()})
+    EXPECT_TRUE(w->isWindowModified()) << w->windowTitle().toStdString();
+  EXPECT_EQ(one->windowTitle(), "Joseki[*]");
+  panel->MarkUnsaved(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{panel.get(), one.get(), two.get()})
+    EXPECT_FALSE(w->isWindowModified());
+  two.reset();
+  panel->MarkUnsaved(true);  // a closed window is skipped
+  EXPECT_TRUE(one->isWindowModified());
+}
+
+// A grey command says why in its status and tool tips; enabled again, it shows its own hint.
+TEST_F(Panel, AGreyCommandSaysWhyInItsHints) {
+  Connect();
+  QAction* close = panel->Action(TAction::actClose);
+  ASSERT_FALSE(close->isEnabled());
+  EXPECT_EQ(close->statusTip(), close->text().remove('&') + ": " + OutputText(whyNoWindow));
+  EXPECT_EQ(close->toolTip(), close->statusTip());
+  auto board = Board("(;SZ[9];B[cc])");
+  panel->Panel().UpdateActions();
+  EXPECT_TRUE(close->isEnabled());
+  EXPECT_FALSE(close->statusTip().contains(OutputText(whyNoWindow)))
+      << close->statusTip().toStdString();
 }
 
 TEST_F(Panel, TypingInACommentEditorNeverStepsTheBoard) {

@@ -153,7 +153,7 @@ TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
 
 TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
   TQtWorkspace w;
-  EXPECT_EQ(w.panel.windowTitle().toStdString(), "Kessaro Full Edition - Control Panel");
+  EXPECT_EQ(w.panel.windowTitle().toStdString(), "Kessaro Full Edition - Control Panel[*]");
   EXPECT_FALSE(w.panel.Action(TAction::actJoseki)->isEnabled()) << "no joseki net loaded";
   EXPECT_FALSE(w.panel.Action(TAction::actClose)->isEnabled()) << "no window";
 
