@@ -35,7 +35,22 @@ char AdvanceLetter(char c) {
   return c;
 }
 
+// Thickness of a coordinate band beside cells of `size` pixels: two thirds of a cell, odd so
+// that a label centres on its line, and wide enough for two digits at the smallest cell.
+int CoordinateBand(int size) {
+  if (size <= 0) return 0;
+  return std::max(9, (size * 2 / 3) | 1);
+}
+
 }  // namespace
+
+std::string ColumnCoordinate(int column) {
+  return std::string(1, static_cast<char>('A' + column + (column >= 8 ? 1 : 0)));
+}
+
+std::string RowCoordinate(int row) {
+  return std::to_string(row + 1);
+}
 
 std::string LabelText(std::uint32_t value) {
   const int letter = LabelLetter(value);
@@ -508,31 +523,109 @@ void TCustomBoard::RestoreCaptured() {
   if (captureFlags_ & 16) FillGroup(lx, ly, selfColour);
 }
 
-TCustomBoard::TGeometry TCustomBoard::ComputeGeometry(int width, int height, int cols, int rows) {
-  const int w = width < 2 ? 0 : width - 2;
-  const int h = height < 2 ? 0 : height - 2;
-  cols = std::max(cols, 1);
-  rows = std::max(rows, 1);
-  const TGeometry byWidth{w / cols, (w % cols) / 2 + 1};
-  const TGeometry byHeight{h / rows, (h % rows) / 2 + 1};
-  if (byHeight.Size * 32 + byHeight.Margin < byWidth.Size * 32 + byWidth.Margin) return byHeight;
-  return byWidth;
+TCustomBoard::TGeometry TCustomBoard::ComputeGeometry(int width, int height, int cols, int rows,
+                                                      int bandsAcross, int bandsDown) {
+  // Per axis, the largest cell for which the cells and the coordinate bands fit; the margin
+  // is half of what is left. Without bands this is size = length div count and margin =
+  // (length mod count) div 2 + 1.
+  auto axis = [](int length, int count, int bands) {
+    const int avail = length < 2 ? 0 : length - 2;
+    count = std::max(count, 1);
+    int size = avail / count;
+    while (size > 0 && count * size + bands * CoordinateBand(size) > avail) --size;
+    const int band = bands > 0 ? CoordinateBand(size) : 0;
+    return TGeometry{size, (avail - count * size - bands * band) / 2 + 1, band};
+  };
+  const TGeometry byWidth = axis(width, cols, bandsAcross);
+  const TGeometry byHeight = axis(height, rows, bandsDown);
+  TGeometry g = byWidth;
+  if (byHeight.Size * 32 + byHeight.Margin < byWidth.Size * 32 + byWidth.Margin) g = byHeight;
+  g.Band = bandsAcross + bandsDown > 0 ? CoordinateBand(g.Size) : 0;
+  return g;
+}
+
+TCustomBoard::TCoordinateEdges TCustomBoard::CoordinateEdges() const {
+  TCoordinateEdges edges;
+  if (!Properties || !Properties->ShowCoordinates()) return edges;
+  // The board's own edges that the region shows; an axis without one (an open stretch of the
+  // board) is named along the top or left, so that every point can be read.
+  const TVisibleRange v = VisibleRange();
+  const int n = boardSize_;
+  edges.Left = v.FirstCol == 0;
+  edges.Right = v.LastCol == n - 1;
+  edges.Top = v.FirstRow == 0;
+  edges.Bottom = v.LastRow == n - 1;
+  if (!edges.Left && !edges.Right) edges.Left = true;
+  if (!edges.Top && !edges.Bottom) edges.Top = true;
+  return edges;
+}
+
+TPoint TCustomBoard::CoordinateSpace(int pointSize) const {
+  const TCoordinateEdges e = CoordinateEdges();
+  const int band = CoordinateBand(pointSize);
+  return {(e.Left + e.Right) * band, (e.Top + e.Bottom) * band};
+}
+
+void TCustomBoard::Layout(int width, int height) {
+  int cols, rows;
+  VisibleCounts(cols, rows);
+  const TCoordinateEdges e = CoordinateEdges();
+  const TGeometry g =
+      ComputeGeometry(width, height, cols, rows, e.Left + e.Right, e.Top + e.Bottom);
+  pointSize_ = g.Size;
+  margin_ = g.Margin;
+  band_ = g.Band;
+  inset_ = {e.Left ? band_ : 0, e.Top ? band_ : 0};
+}
+
+void TCustomBoard::DrawCoordinates(TCanvas& canvas) {
+  const TCoordinateEdges e = CoordinateEdges();
+  if (!Properties || band_ <= 0 || pointSize_ <= 0) return;
+  const TVisibleRange v = VisibleRange();
+  const int half = band_ / 2;
+  // The bands lie against the cells, one margin out: the leading ones at the origin, the
+  // trailing ones after the last cell and what is left of the margin there.
+  const TRect last = PointRect(MakeBoardPoint(v.LastCol, v.LastRow));
+  const int left = origin_.x, top = origin_.y;
+  const int right = last.Right + margin_ - 1, bottom = last.Bottom + margin_ - 1;
+  for (int c = v.FirstCol; c <= v.LastCol; ++c) {
+    const std::string text = ColumnCoordinate(c - v.FirstCol);
+    const int x = PointCentre(MakeBoardPoint(c, v.FirstRow)).x;
+    if (e.Top)
+      Properties->Letters.DrawLabel(text, kColorBlack, canvas,
+                                    {x - half, top, x - half + band_, top + band_});
+    if (e.Bottom)
+      Properties->Letters.DrawLabel(text, kColorBlack, canvas,
+                                    {x - half, bottom, x - half + band_, bottom + band_});
+  }
+  for (int r = v.FirstRow; r <= v.LastRow; ++r) {
+    const std::string text = RowCoordinate(r - v.FirstRow);
+    const int y = PointCentre(MakeBoardPoint(v.FirstCol, r)).y;
+    if (e.Left)
+      Properties->Letters.DrawLabel(text, kColorBlack, canvas,
+                                    {left, y - half, left + band_, y - half + band_});
+    if (e.Right)
+      Properties->Letters.DrawLabel(text, kColorBlack, canvas,
+                                    {right, y - half, right + band_, y - half + band_});
+  }
 }
 
 bool TCustomBoard::FitSize(int& width, int& height) const {
   if (RegionWidth(region_) == 0 || RegionHeight(region_) == 0) return true;
   int cols, rows;
   VisibleCounts(cols, rows);
+  const TCoordinateEdges e = CoordinateEdges();
+  const int bandsAcross = e.Left + e.Right, bandsDown = e.Top + e.Bottom;
   const int requestedWidth = width, requestedHeight = height;
   int baseWidth = width, baseHeight = height;
   bool changed = false;
   for (;;) {
     width = std::max(width, 2);
     height = std::max(height, 2);
-    TGeometry g = ComputeGeometry(width, height, cols, rows);
-    if (g.Size < 8) g = {8, 2};
-    width = 2 * g.Margin + cols * g.Size;
-    height = 2 * g.Margin + rows * g.Size;
+    TGeometry g = ComputeGeometry(width, height, cols, rows, bandsAcross, bandsDown);
+    if (g.Size < 8) g = {8, 2, CoordinateBand(8)};
+    width = 2 * g.Margin + cols * g.Size + bandsAcross * CoordinateBand(g.Size);
+    height = 2 * g.Margin + rows * g.Size + bandsDown * CoordinateBand(g.Size);
     if (width > 130) break;
     ++baseWidth;
     ++baseHeight;
@@ -552,7 +645,7 @@ void TCustomBoard::SetSize(int width, int height) {
 
 TBoardPoint TCustomBoard::PointAt(int x, int y) const {
   if (pointSize_ <= 0) return kPassPoint;
-  const int dx = x - origin_.x - margin_, dy = y - origin_.y - margin_;
+  const int dx = x - origin_.x - inset_.x - margin_, dy = y - origin_.y - inset_.y - margin_;
   if (dx < 0 || dy < 0) return kPassPoint;
   const int col = firstCol_ + dx / pointSize_, row = firstRow_ + dy / pointSize_;
   if (col > 31 || row > 31) return kPassPoint;
@@ -560,14 +653,16 @@ TBoardPoint TCustomBoard::PointAt(int x, int y) const {
 }
 
 TPoint TCustomBoard::PointCentre(TBoardPoint p) const {
-  return {origin_.x + margin_ + pointSize_ / 2 + 1 + (PointColumn(p) - firstCol_) * pointSize_,
-          origin_.y + margin_ + pointSize_ / 2 + 1 + (PointRow(p) - firstRow_) * pointSize_};
+  return {
+      origin_.x + inset_.x + margin_ + pointSize_ / 2 + 1 +
+          (PointColumn(p) - firstCol_) * pointSize_,
+      origin_.y + inset_.y + margin_ + pointSize_ / 2 + 1 + (PointRow(p) - firstRow_) * pointSize_};
 }
 
 TRect TCustomBoard::PointRect(TBoardPoint p) const {
   TRect r;
-  r.Left = origin_.x + margin_ + 1 + (PointColumn(p) - firstCol_) * pointSize_;
-  r.Top = origin_.y + margin_ + 1 + (PointRow(p) - firstRow_) * pointSize_;
+  r.Left = origin_.x + inset_.x + margin_ + 1 + (PointColumn(p) - firstCol_) * pointSize_;
+  r.Top = origin_.y + inset_.y + margin_ + 1 + (PointRow(p) - firstRow_) * pointSize_;
   r.Right = r.Left + pointSize_;
   r.Bottom = r.Top + pointSize_;
   return r;
@@ -646,12 +741,8 @@ void TCustomBoard::DrawGrid(TCanvas& canvas) {
 }
 
 void TCustomBoard::RebuildBackground() {
-  int cols, rows;
-  VisibleCounts(cols, rows);
-  const TGeometry g = ComputeGeometry(width_, height_, cols, rows);
-  pointSize_ = g.Size;
-  margin_ = g.Margin;
   origin_ = {0, 0};
+  Layout(width_, height_);
   backImage_->SetSize(width_, height_);
   frontImage_->SetSize(width_, height_);
   const TRect all{0, 0, width_, height_};
@@ -662,7 +753,10 @@ void TCustomBoard::RebuildBackground() {
     backImage_->SetPen(kColorWhite, 1, pmCopy);
     backImage_->Rectangle(all);
   }
-  if (pointSize_ > 0) DrawGrid(*backImage_);
+  if (pointSize_ > 0) {
+    DrawGrid(*backImage_);
+    DrawCoordinates(*backImage_);
+  }
   frontImage_->CopyRect({0, 0}, *backImage_, all, cmSrcCopy);
 }
 
@@ -742,17 +836,14 @@ void TCustomBoard::RedrawChanged() {
 }
 
 void TCustomBoard::DrawTo(TCanvas& canvas, const TRect& rect) {
-  const int savedSize = pointSize_, savedMargin = margin_;
-  const TPoint savedOrigin = origin_;
-  int cols, rows;
-  VisibleCounts(cols, rows);
-  const TGeometry g = ComputeGeometry(rect.Width(), rect.Height(), cols, rows);
-  pointSize_ = g.Size;
-  margin_ = g.Margin;
+  const int savedSize = pointSize_, savedMargin = margin_, savedBand = band_;
+  const TPoint savedOrigin = origin_, savedInset = inset_;
+  Layout(rect.Width(), rect.Height());
   origin_ = {rect.Left, rect.Top};
   if (Properties) Properties->Background.Draw(origin_, rect, canvas);
   if (pointSize_ > 0) {
     DrawGrid(canvas);
+    DrawCoordinates(canvas);
     const TVisibleRange v = VisibleRange();
     for (int x = v.FirstCol; x <= v.LastCol; ++x)
       for (int y = v.FirstRow; y <= v.LastRow; ++y)
@@ -760,7 +851,9 @@ void TCustomBoard::DrawTo(TCanvas& canvas, const TRect& rect) {
   }
   pointSize_ = savedSize;
   margin_ = savedMargin;
+  band_ = savedBand;
   origin_ = savedOrigin;
+  inset_ = savedInset;
 }
 
 void TCustomBoard::SetParent(TBoardHost* host) {
@@ -814,12 +907,14 @@ void TCustomBoard::MouseMove(int x, int y, bool leftButton) {
     // Discrete move: the cursor rests on point centres and the hand's movement accumulates
     // until it passes half a cell.
     const TPoint screen = host_->CursorPos();
-    const TPoint offset{screen.x - x, screen.y - y};
-    int col = (x - margin_) / pointSize_;
-    int row = (y - margin_) / pointSize_;
+    // The coordinate bands move the grid right and down by the inset.
+    const TPoint offset{screen.x - x + inset_.x, screen.y - y + inset_.y};
+    const int gx = x - inset_.x, gy = y - inset_.y;
+    int col = (gx - margin_) / pointSize_;
+    int row = (gy - margin_) / pointSize_;
     const int h = pointSize_ / 2;
-    holderDX_ += x - (h + 1 + margin_ + pointSize_ * col);
-    holderDY_ += y - (h + 1 + margin_ + pointSize_ * row);
+    holderDX_ += gx - (h + 1 + margin_ + pointSize_ * col);
+    holderDY_ += gy - (h + 1 + margin_ + pointSize_ * row);
     if (holderDX_ < -1 - h) {
       --col;
       holderDX_ += pointSize_;

@@ -77,6 +77,11 @@ int GetMoveNumber(std::uint32_t value);
 // 16 the stone's own group.
 std::uint8_t TransformCaptureFlags(std::uint8_t flags, int code);
 
+// Coordinates name a point the way the board windows' status bar does: counted from the
+// top-left point shown, columns by letter from "A" skipping "I", rows by number from 1.
+std::string ColumnCoordinate(int column);
+std::string RowCoordinate(int row);
+
 enum TBoardError : int {
   beNone = 0,
   beOutside = 1,
@@ -167,6 +172,9 @@ class TCustomBoard {
   void RedrawAll();
   void RedrawChanged();
   void DrawTo(TCanvas& canvas, const TRect& rect);
+  // Pixels the coordinates take beside the cells of `pointSize` pixels, across and down (0
+  // when the appearance does not show them).
+  TPoint CoordinateSpace(int pointSize) const;
   TBoardPoint PointAt(int x, int y) const;
   TPoint PointCentre(TBoardPoint point) const;
   TRect PointRect(TBoardPoint point) const;
@@ -201,8 +209,18 @@ class TCustomBoard {
   struct TGeometry {
     int Size;
     int Margin;
+    int Band;  // thickness of a coordinate band
   };
-  static TGeometry ComputeGeometry(int width, int height, int cols, int rows);
+  // The display edges that carry coordinates.
+  struct TCoordinateEdges {
+    bool Left = false, Top = false, Right = false, Bottom = false;
+  };
+  static TGeometry ComputeGeometry(int width, int height, int cols, int rows, int bandsAcross = 0,
+                                   int bandsDown = 0);
+  TCoordinateEdges CoordinateEdges() const;
+  // Computes size, margin and the coordinate bands for a client of this size.
+  void Layout(int width, int height);
+  void DrawCoordinates(TCanvas& canvas);
   void VisibleCounts(int& cols, int& rows) const;
   void ShownRect(int& x0, int& y0, int& w, int& h) const;
   void UpdateFirst();
@@ -230,6 +248,9 @@ class TCustomBoard {
   int pointSize_ = 0;
   int margin_ = 0;
   TPoint origin_;
+  // Coordinate bands: their thickness and the offset of the grid behind the left and top ones.
+  int band_ = 0;
+  TPoint inset_;
   TGraphics& graphics_;
   std::unique_ptr<TImage> frontImage_;
   std::unique_ptr<TImage> backImage_;

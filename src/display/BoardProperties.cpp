@@ -204,7 +204,9 @@ void TStone::DrawStone(const TRect& cell, TCanvas& canvas, TCopyMode maskMode,
   }
   auto& image = images_[d];
   if (!image) {
-    const TPixels scaled = Rescale(images_[loadedSize_]->GetPixels(), d, d, fiMitchell);
+    // Rescaled from the loaded picture's device pixels straight to the screen's.
+    const int side = d * graphics_.PixelRatio;
+    const TPixels scaled = Rescale(images_[loadedSize_]->GetPixels(), side, side, fiMitchell);
     image = graphics_.CreateImage(d, d);
     image->SetPixels(scaled);
   }
@@ -257,7 +259,8 @@ std::unique_ptr<TImage> TBlackStone::MakeMask(int side) {
     graphics_.CommonMask = inverted->GetPixels();
   }
   auto mask = graphics_.CreateImage(side, side);
-  mask->SetPixels(Rescale(graphics_.CommonMask, side, side, fiBell));
+  const int pixels = side * graphics_.PixelRatio;
+  mask->SetPixels(Rescale(graphics_.CommonMask, pixels, pixels, fiBell));
   return mask;
 }
 
@@ -414,7 +417,7 @@ void TGridShadow::Draw(const TRect& rect, TCanvas& canvas) {
   if (!pair[0]) {
     for (int k = 0; k < 2; ++k) {
       pair[static_cast<std::size_t>(k)] = graphics_.CreateImage(s, s);
-      pair[static_cast<std::size_t>(k)]->SetPixels(DitherPattern(s, k == 1));
+      pair[static_cast<std::size_t>(k)]->SetPixels(DitherPattern(s * graphics_.PixelRatio, k == 1));
     }
   }
   const bool useB = s % 2 == 1 && (rect.Left + rect.Top) % 2 == 0;
@@ -510,11 +513,19 @@ void TBoardProperties::Assign(const TBoardProperties& other) {
   Click.SetFileName(other.Click.FileName());
   Click.SetSoundOn(other.Click.SoundOn());
   Letters.SetFont(other.Letters.Font());
+  SetShowCoordinates(other.ShowCoordinates());
+}
+
+void TBoardProperties::SetShowCoordinates(bool on) {
+  if (on == showCoordinates_) return;
+  showCoordinates_ = on;
+  coordinatesChanged_ = true;
 }
 
 void TBoardProperties::LoadFromRegistry(TRegistryKey& root, const std::string& path) {
   TAppearanceValues values;
-  values.Load(root, path);
+  // Without a stored switch the appearance keeps its own.
+  values.Load(root, path, showCoordinates_);
   values.ApplyTo(*this);
 }
 
@@ -537,6 +548,7 @@ TAppearanceValues TAppearanceValues::Of(const TBoardProperties& p) {
   v.ClickSound = p.Click.FileName();
   v.SoundOn = p.Click.SoundOn();
   v.Letters = p.Letters.Font();
+  v.Coordinates = p.ShowCoordinates();
   return v;
 }
 
@@ -554,10 +566,13 @@ void TAppearanceValues::ApplyTo(TBoardProperties& p) const {
   p.Click.SetFileName(ClickSound);
   p.Click.SetSoundOn(SoundOn);
   if (Letters) p.Letters.SetFont(*Letters);
+  p.SetShowCoordinates(Coordinates);
 }
 
-void TAppearanceValues::Load(TRegistryKey& root, const std::string& path) {
+void TAppearanceValues::Load(TRegistryKey& root, const std::string& path,
+                             bool coordinatesByDefault) {
   *this = {};
+  Coordinates = coordinatesByDefault;
   auto key = OpenKeyForRead(root, path);
   if (!key) return;
   Loaded = true;
@@ -577,6 +592,7 @@ void TAppearanceValues::Load(TRegistryKey& root, const std::string& path) {
     ReadBinary(*key, "Letters", bytes, 0, sizeof bytes);
     Letters = TLogFont::FromBytes(bytes);
   }
+  Coordinates = ReadBool(*key, "Show Coordinates", coordinatesByDefault);
 }
 
 void TAppearanceValues::Save(TRegistryKey& root, const std::string& path) const {
@@ -595,6 +611,7 @@ void TAppearanceValues::Save(TRegistryKey& root, const std::string& path) const 
   WriteBool(*key, "Sound Click Sound On", SoundOn);
   const auto font = Letters.value_or(TLogFont{}).ToBytes();
   WriteBinary(*key, "Letters", font.data(), font.size());
+  WriteBool(*key, "Show Coordinates", Coordinates);
 }
 
 bool TAppearanceValues::SameLook(const TAppearanceValues& o) const {
@@ -602,7 +619,7 @@ bool TAppearanceValues::SameLook(const TAppearanceValues& o) const {
          UseBoardBitmap == o.UseBoardBitmap && BlackColor == o.BlackColor &&
          BlackBitmap == o.BlackBitmap && UseBlackBitmap == o.UseBlackBitmap &&
          WhiteColor == o.WhiteColor && WhiteBitmap == o.WhiteBitmap &&
-         UseWhiteBitmap == o.UseWhiteBitmap && Letters == o.Letters;
+         UseWhiteBitmap == o.UseWhiteBitmap && Letters == o.Letters && Coordinates == o.Coordinates;
 }
 
 bool TAppearanceValues::SameSound(const TAppearanceValues& o) const {
@@ -616,6 +633,7 @@ bool TBoardProperties::Update() {
   Click.Prepare();
   changed = Click.TakeChanged() || changed;
   changed = Letters.TakeChanged() || changed;
+  changed = std::exchange(coordinatesChanged_, false) || changed;
   if (changed && OnChange) OnChange(*this);
   return changed;
 }

@@ -221,13 +221,17 @@ struct TAppearanceValues {
   bool SoundOn = true;
   // Only a stored font of the record's exact size replaces the current one.
   std::optional<TLogFont> Letters;
+  // Coordinates along the board's edges ("Show Coordinates"): on by default for the windows,
+  // off for the clipboard.
+  bool Coordinates = true;
 
   // What `properties` hold now (as Save writes them).
   static TAppearanceValues Of(const TBoardProperties& properties);
   // Sets the values into `properties` (their setters skip pictures and sounds that do not
   // exist); Update is left to the caller.
   void ApplyTo(TBoardProperties& properties) const;
-  void Load(TRegistryKey& root, const std::string& path);
+  // `coordinatesByDefault` is the switch's value when the settings do not hold it.
+  void Load(TRegistryKey& root, const std::string& path, bool coordinatesByDefault = true);
   void Save(TRegistryKey& root, const std::string& path) const;
   // The parts a change notice tells apart.
   bool SameLook(const TAppearanceValues& other) const;
@@ -246,6 +250,10 @@ class TBoardProperties {
   // Prepares every painter; raises OnChange and returns true when anything changed.
   bool Update();
 
+  // Whether boards draw coordinates along the edges they show (off until set or loaded).
+  bool ShowCoordinates() const { return showCoordinates_; }
+  void SetShowCoordinates(bool on);
+
   TBoardBackground Background;
   TWhiteStone WhiteStone;
   TBlackStone BlackStone;
@@ -253,6 +261,10 @@ class TBoardProperties {
   TLetters Letters;
   TGridShadow Shadow;
   std::function<void(TBoardProperties&)> OnChange;
+
+ private:
+  bool showCoordinates_ = false;
+  bool coordinatesChanged_ = false;
 };
 
 // Draws mark `kind` (1..63) of a point whose whole value is `value` (blink bits 29 and 31).

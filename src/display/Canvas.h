@@ -119,7 +119,9 @@ class TCanvas {
   virtual void CopyRect(TPoint dest, const TImage& image, const TRect& source, TCopyMode mode) = 0;
 };
 
-// An off-screen image that can be drawn on and copied from.
+// An off-screen image that can be drawn on and copied from. Sizes and coordinates are in
+// pixels; an image of a graphics with a pixel ratio above 1 holds that many device pixels per
+// pixel across and down, and its picture (GetPixels, SetPixels) is in device pixels.
 class TImage : public TCanvas {
  public:
   virtual int Width() const = 0;
@@ -127,7 +129,7 @@ class TImage : public TCanvas {
   // Resizes the image; its content is then undefined until painted.
   virtual void SetSize(int width, int height) = 0;
   virtual TPixels GetPixels() const = 0;
-  // Resizes the image to the picture and copies it in.
+  // Resizes the image to the picture (its device pixels) and copies it in.
   virtual void SetPixels(const TPixels& pixels) = 0;
 };
 
@@ -138,6 +140,10 @@ class TGraphics {
   virtual std::unique_ptr<TImage> CreateImage(int width, int height) = 0;
   // A picture file (BMP, PNG, ...); nullptr when it cannot be read.
   virtual std::unique_ptr<TImage> LoadPicture(const std::string& path) = 0;
+
+  // Device pixels per pixel of the images it creates (2 on a screen of double density), so
+  // that painters can make their pictures at the resolution they are shown at.
+  int PixelRatio = 1;
 
   // The common black-stone mask made once per graphics (the front end has one for the whole
   // run). Kept here because it is drawn with this graphics' own ellipse.

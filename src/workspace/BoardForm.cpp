@@ -679,8 +679,11 @@ void TBoardForm::FitWindow() {
 }
 
 void TBoardForm::SizeBoard(int pointSize, int margin) {
-  const TClientSize size{RegionWidth(board_.Region()) * pointSize + 2 * margin + ExtraWidth,
-                         RegionHeight(board_.Region()) * pointSize + 2 * margin + ExtraHeight};
+  // Room for the coordinates too, so that a remembered cell size comes back the same.
+  const TPoint labels = board_.CoordinateSpace(pointSize);
+  const TClientSize size{
+      RegionWidth(board_.Region()) * pointSize + 2 * margin + labels.x + ExtraWidth,
+      RegionHeight(board_.Region()) * pointSize + 2 * margin + labels.y + ExtraHeight};
   host_.SetClientSize(size);
   ClientResized(size);
 }

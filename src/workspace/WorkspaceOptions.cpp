@@ -11,7 +11,7 @@ void TWorkspaceOptions::Load(TRegistryKey& key) {
   PanelPlace.Load(key);
   History = ReadHistory(key);
   WindowAppearance.Load(key, "Window Board Properties");
-  ClipboardAppearance.Load(key, "Clipboard Board Properties");
+  ClipboardAppearance.Load(key, "Clipboard Board Properties", false);
   Dirs = ReadHolderDirs(key);
   LoadPrintOptions(key, "Print Options", PrintOptions);
   LoadListOptions(key, "List Options", ListOptions);

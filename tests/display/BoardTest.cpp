@@ -587,6 +587,27 @@ TEST_F(MouseFixture, DiscreteMouseMoveRestsOnCentres) {
   EXPECT_EQ(host.cursor, (TPoint{1000 + 61, 500 + 21}));
 }
 
+// With coordinates the grid sits behind the left and top bands: the pointer still finds its
+// point, and the discrete move still rests the cursor on point centres.
+TEST_F(MouseFixture, PointsBesideTheCoordinatesAreFoundAndHeld) {
+  props.SetShowCoordinates(true);
+  board.RebuildBackground();
+  ASSERT_GT(board.PointCentre(P(0, 0)).x, 21) << "the grid moved right for the left band";
+  std::vector<TBoardPoint> clicks;
+  board.OnPointClick = [&](TCustomBoard&, TBoardPoint p) { clicks.push_back(p); };
+  board.SetMouseHolder(true);
+  int k = 0;
+  for (const TBoardPoint p : {P(0, 0), P(18, 18), P(3, 15)}) {
+    const TPoint c = board.PointCentre(p);
+    const int dx = k % 2 == 0 ? 2 : -2, dy = k++ % 2 == 0 ? -3 : 3;
+    host.cursor = {1000 + c.x + dx, 500 + c.y + dy};
+    board.MouseMove(c.x + dx, c.y + dy, false);
+    EXPECT_EQ(host.cursor, (TPoint{1000 + c.x, 500 + c.y})) << PointColumn(p);
+    board.MouseUp(mbLeft, c.x + dx, c.y + dy);
+  }
+  EXPECT_THAT(clicks, ElementsAre(P(0, 0), P(18, 18), P(3, 15)));
+}
+
 TEST_F(MouseFixture, ShadingDragTogglesTheCellsItSpans) {
   board.SetValue(3, 3, B | (3u << kMarkShift) | kBlinkBit | kBlinkPhaseBit);
   int changes = 0;

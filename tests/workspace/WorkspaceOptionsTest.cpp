@@ -59,12 +59,16 @@ TEST(WorkspaceOptions, WhatIsReadSavesAndReadsBackTheSame) {
   EXPECT_EQ(read.WindowAppearance.BoardColor, MakeColor(10, 20, 30));
   EXPECT_EQ(read.WindowAppearance.Letters->Height, 21);
   EXPECT_FALSE(read.ClipboardAppearance.Letters);
+  EXPECT_TRUE(read.WindowAppearance.Coordinates) << "a store without the switch: windows show";
+  EXPECT_FALSE(read.ClipboardAppearance.Coordinates) << "and copies do not";
   EXPECT_EQ(read.ListOptions[1].MaxCount, 12u);
   EXPECT_EQ(read.PrintOptions.Zoom, 150);
 
   // Saved as the owners hold it (the panel's frame is always there by then), and read back.
   read.PanelPlace = TStoredPanelPlace::Of({40, 80, 320, 500});
   read.ClipboardAppearance.Letters = TLogFont{};
+  read.WindowAppearance.Coordinates = false;
+  read.ClipboardAppearance.Coordinates = true;
   TMemoryRegistry saved;
   read.Save(saved);
   TWorkspaceOptions again;
@@ -85,10 +89,10 @@ TEST(WorkspaceOptions, AppearancesAreStoredAsTheBoardAppearanceStoresThem) {
   auto a = byProperties.OpenSubKey("Window Board Properties", false);
   auto b = byRecord.OpenSubKey("Window Board Properties", false);
   ASSERT_TRUE(a && b);
-  for (const char* name :
-       {"Board Color", "Board Bitmap", "Use Board Bitmap", "Black Stone Color",
-        "Black Stone Bitmap", "Use Black Stone Bitmap", "White Stone Color", "White Stone Bitmap",
-        "Use White Stone Bitmap", "Stone Click Sound", "Sound Click Sound On", "Letters"}) {
+  for (const char* name : {"Board Color", "Board Bitmap", "Use Board Bitmap", "Black Stone Color",
+                           "Black Stone Bitmap", "Use Black Stone Bitmap", "White Stone Color",
+                           "White Stone Bitmap", "Use White Stone Bitmap", "Stone Click Sound",
+                           "Sound Click Sound On", "Letters", "Show Coordinates"}) {
     ASSERT_TRUE(a->QueryValue(name)) << name;
     EXPECT_EQ(a->QueryValue(name), b->QueryValue(name)) << name;
   }
@@ -114,6 +118,11 @@ TEST(WorkspaceOptions, EachPartChangedFlipsItsOwnFlag) {
       {"the board colour", [](TWorkspaceOptions& o) { o.WindowAppearance.BoardColor = 7; },
        ocWindowAppearance},
       {"the letters", [](TWorkspaceOptions& o) { o.WindowAppearance.Letters = TLogFont{}; },
+       ocWindowAppearance},
+      {"the coordinates",
+       [](TWorkspaceOptions& o) {
+         o.WindowAppearance.Coordinates = !o.WindowAppearance.Coordinates;
+       },
        ocWindowAppearance},
       {"the click sound",
        [](TWorkspaceOptions& o) { o.WindowAppearance.SoundOn = !o.WindowAppearance.SoundOn; },

@@ -103,8 +103,7 @@ class TPictureCanvas : public TCanvas {
     if (mode == cmSrcCopy && !drawn_ && dest == TPoint{} && source.Width() == raster_.Width() &&
         source.Height() == raster_.Height()) {
       // The picture's background: kept aside, written compressed as a photograph.
-      if (const QImage* pixels = QtImageOf(image))
-        background_ = pixels->copy(source.Left, source.Top, source.Width(), source.Height());
+      if (const QImage* pixels = QtImageOf(image)) background_ = PartOf(*pixels, source);
       drawn_ = true;
       return;
     }
@@ -126,6 +125,17 @@ class TPictureCanvas : public TCanvas {
 
  private:
   static QPointF Centre(TPoint p) { return {p.x + 0.5, p.y + 0.5}; }
+  // A part of an image given in pixels, cut from its device pixels, at one pixel per pixel
+  // (appearance images may come at the screen's density).
+  static QImage PartOf(const QImage& image, const TRect& r) {
+    const double ratio = image.devicePixelRatio();
+    QImage part = image.copy(
+        QRectF(r.Left * ratio, r.Top * ratio, r.Width() * ratio, r.Height() * ratio).toRect());
+    part.setDevicePixelRatio(1);
+    if (ratio != 1)
+      part = part.scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return part;
+  }
   // The outline through the border pixels of a box whose right and bottom are exclusive.
   static QRectF Outline(const TRect& r) {
     return {r.Left + 0.5, r.Top + 0.5, std::max(r.Width() - 1, 0) * 1.0,
@@ -156,8 +166,8 @@ class TPictureCanvas : public TCanvas {
   void DrawPart(TPoint dest, const TImage& image, const TRect& source) {
     const QImage* pixels = QtImageOf(image);
     if (pixels == nullptr) return;
-    vector_.drawImage(QPoint(dest.x, dest.y),
-                      pixels->copy(source.Left, source.Top, source.Width(), source.Height()));
+    vector_.drawImage(QRectF(dest.x, dest.y, source.Width(), source.Height()),
+                      PartOf(*pixels, source));
   }
   TRect Bounds(const std::vector<TPoint>& points) const {
     TRect r{points.front().x, points.front().y, points.front().x, points.front().y};
@@ -261,7 +271,8 @@ QByteArray WithBackground(QByteArray svg, const QImage& background) {
 TBoardPictures DrawBoardPictures(TBoard& board, TBoardProperties& appearance) {
   const int width = board.Width(), height = board.Height();
   if (width <= 0 || height <= 0) return {};
-  TQtGraphics graphics;
+  // The picture is in pixels, whatever the screen's density.
+  TQtGraphics graphics(1);
   const std::unique_ptr<TImage> raster = graphics.CreateImage(width, height);
 
   QBuffer buffer;

@@ -1,11 +1,16 @@
 #include "display/qt/QtCanvas.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -61,6 +66,23 @@ const QFont& FontFor(const TFontSpec& fontSpec) {
 
 class TQtImage;
 
+// Device pixels per pixel of the painter's device: images and screens with a ratio above 1
+// get pixels as filled squares, since a point would paint a single device pixel.
+int DeviceRatio(const QPainter& p) {
+  return p.device() != nullptr
+             ? std::max(1, static_cast<int>(std::lround(p.device()->devicePixelRatio())))
+             : 1;
+}
+
+void DrawDots(QPainter& p, const QPolygon& dots, const QColor& color) {
+  if (DeviceRatio(p) == 1) {
+    p.setPen(QPen(color, 0));
+    p.drawPoints(dots);
+    return;
+  }
+  for (const QPoint& dot : dots) p.fillRect(QRect(dot, QSize(1, 1)), color);
+}
+
 // The pixels of a one-pixel line from `from` up to, not including, `to` (Bresenham). Qt's
 // own aliased lines leave out the end with the larger coordinate instead.
 void AddLinePixels(QPolygon& dots, TPoint from, TPoint to) {
@@ -101,9 +123,18 @@ class TQtCanvasImpl : public Base {
     if (!p) return;
     if (from == to) return;
     if (penWidth_ <= 1) {
+      if (DeviceRatio(*p) > 1 && (from.x == to.x || from.y == to.y)) {
+        // A grid line: one rectangle up to, not including, the end point.
+        const QRect span = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                                 QPoint(std::max(from.x, to.x), std::max(from.y, to.y)));
+        p->fillRect(span.adjusted(from.x > to.x ? 1 : 0, from.y > to.y ? 1 : 0,
+                                  from.x < to.x ? -1 : 0, from.y < to.y ? -1 : 0),
+                    ToQColor(penColor_));
+        return;
+      }
       QPolygon dots;
       AddLinePixels(dots, from, to);
-      p->drawPoints(dots);
+      DrawDots(*p, dots, ToQColor(penColor_));
     } else {
       p->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
     }
@@ -113,7 +144,7 @@ class TQtCanvasImpl : public Base {
     if (r.IsEmpty()) return;
     QPainter* p = Begin(true, true);
     if (!p) return;
-    p->drawEllipse(OutlineRect(r));
+    p->drawEllipse(OutlineRect(*p, r));
   }
 
   void Rectangle(const TRect& r) override {
@@ -127,7 +158,7 @@ class TQtCanvasImpl : public Base {
     }
     QPainter* p = Begin(true, true);
     if (!p) return;
-    p->drawRect(OutlineRect(r));
+    p->drawRect(OutlineRect(*p, r));
   }
 
   void Polyline(const std::vector<TPoint>& points) override {
@@ -139,7 +170,7 @@ class TQtCanvasImpl : public Base {
       // painted once, as an inverting pen needs.
       QPolygon dots;
       for (std::size_t i = 1; i < points.size(); ++i) AddLinePixels(dots, points[i - 1], points[i]);
-      p->drawPoints(dots);
+      DrawDots(*p, dots, ToQColor(penColor_));
       return;
     }
     QPolygon polygon;
@@ -151,8 +182,7 @@ class TQtCanvasImpl : public Base {
     QPainter* p = Begin(false, false);
     if (!p) return;
     p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->setPen(QPen(ToQColor(color), 0));
-    p->drawPoint(x, y);
+    p->fillRect(QRect(x, y, 1, 1), ToQColor(color));
   }
 
   void DrawFocusRect(const TRect& r) override {
@@ -173,8 +203,7 @@ class TQtCanvasImpl : public Base {
       if (r.Right - 1 > r.Left) add(r.Right - 1, y);
     }
     p->setCompositionMode(QPainter::RasterOp_NotDestination);
-    p->setPen(QPen(Qt::black, 0));
-    p->drawPoints(dots);
+    DrawDots(*p, dots, Qt::black);
   }
 
   void DrawText(const TRect& r, const std::string& text, const TFontSpec& font,
@@ -194,8 +223,14 @@ class TQtCanvasImpl : public Base {
     QPainter* p = Begin(false, false);
     if (!p) return;
     p->setCompositionMode(CopyComposition(mode));
-    p->drawImage(QPoint(dest.x, dest.y), *src,
-                 QRect(source.Left, source.Top, source.Width(), source.Height()));
+    // The source rectangle in the image's own device pixels; the target in pixels. Between
+    // equal ratios this copies device pixel for device pixel.
+    const double ratio = src->devicePixelRatio();
+    p->setRenderHint(QPainter::SmoothPixmapTransform,
+                     mode == cmSrcCopy && std::lround(ratio) != DeviceRatio(*p));
+    p->drawImage(QRectF(dest.x, dest.y, source.Width(), source.Height()), *src,
+                 QRectF(source.Left * ratio, source.Top * ratio, source.Width() * ratio,
+                        source.Height() * ratio));
   }
 
  protected:
@@ -208,7 +243,8 @@ class TQtCanvasImpl : public Base {
     if (!p) return nullptr;
     p->setRenderHint(QPainter::Antialiasing, false);
     if (usePen) {
-      QPen pen(ToQColor(penColor_), penWidth_ <= 1 ? 0 : penWidth_);
+      // A one-pixel pen is one device pixel at ratio 1 and a full pixel wide above it.
+      QPen pen(ToQColor(penColor_), penWidth_ <= 1 && DeviceRatio(*p) == 1 ? 0 : penWidth_);
       pen.setCapStyle(Qt::FlatCap);
       pen.setJoinStyle(Qt::MiterJoin);
       p->setPen(pen);
@@ -224,9 +260,12 @@ class TQtCanvasImpl : public Base {
     return p;
   }
 
-  // Bounding box with Right and Bottom exclusive, as an outline through the border pixels.
-  static QRect OutlineRect(const TRect& r) {
-    return QRect(r.Left, r.Top, std::max(r.Width() - 1, 0), std::max(r.Height() - 1, 0));
+  // Bounding box with Right and Bottom exclusive, as an outline through the border pixels;
+  // above ratio 1 the outline runs through their centres, so a pen of one pixel covers them.
+  static QRectF OutlineRect(const QPainter& p, const TRect& r) {
+    const double w = std::max(r.Width() - 1, 0), h = std::max(r.Height() - 1, 0);
+    if (DeviceRatio(p) == 1) return QRect(r.Left, r.Top, static_cast<int>(w), static_cast<int>(h));
+    return QRectF(r.Left + 0.5, r.Top + 0.5, w, h);
   }
 
   TColor penColor_ = kColorBlack;
@@ -236,23 +275,31 @@ class TQtCanvasImpl : public Base {
   TBrushStyle brushStyle_ = bsSolid;
 };
 
+// An image of `ratio` device pixels per pixel: its QImage is that many times larger and
+// painted through a scaled painter, so that lines, discs and letters are drawn at the device's
+// resolution. Sizes and coordinates are in pixels; GetPixels and SetPixels in device pixels.
 class TQtImage : public TQtCanvasImpl<TImage> {
  public:
-  TQtImage(int width, int height) { SetSize(width, height); }
-  explicit TQtImage(QImage image) : image_(std::move(image)) {}
+  TQtImage(int width, int height, int ratio) : ratio_(std::max(ratio, 1)) {
+    SetSize(width, height);
+  }
+  explicit TQtImage(QImage image)
+      : image_(std::move(image)),
+        ratio_(std::max(1, static_cast<int>(std::lround(image_.devicePixelRatio())))) {}
   ~TQtImage() override { End(); }
 
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  int Width() const override { return image_.width() / ratio_; }
+  int Height() const override { return image_.height() / ratio_; }
 
   void SetSize(int width, int height) override {
-    if (width == image_.width() && height == image_.height() && !image_.isNull()) return;
+    if (width == Width() && height == Height() && !image_.isNull()) return;
     End();
     if (width <= 0 || height <= 0) {
       image_ = QImage();
       return;
     }
-    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_ = QImage(width * ratio_, height * ratio_, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio_);
     image_.fill(Qt::white);
   }
 
@@ -272,7 +319,12 @@ class TQtImage : public TQtCanvasImpl<TImage> {
 
   void SetPixels(const TPixels& pixels) override {
     End();
-    SetSize(pixels.Width, pixels.Height);
+    if (pixels.Width <= 0 || pixels.Height <= 0) {
+      image_ = QImage();
+      return;
+    }
+    image_ = QImage(pixels.Width, pixels.Height, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio_);
     for (int y = 0; y < image_.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
       for (int x = 0; x < image_.width(); ++x) {
@@ -298,6 +350,7 @@ class TQtImage : public TQtCanvasImpl<TImage> {
   }
 
   QImage image_;
+  int ratio_ = 1;
   std::unique_ptr<QPainter> painter_;
 };
 
@@ -314,14 +367,44 @@ class TQtPainterCanvas : public TQtCanvasImpl<TCanvas> {
 
 }  // namespace
 
+int ScreenPixelRatio() {
+  const double ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  return std::clamp(static_cast<int>(std::ceil(ratio - 0.01)), 1, 4);
+}
+
+std::string DoubleSizePicture(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  const QString suffix = info.suffix();
+  const QString name = info.completeBaseName() + "@2x" + (suffix.isEmpty() ? "" : "." + suffix);
+  return info.dir().filePath(name).toStdString();
+}
+
+TQtGraphics::TQtGraphics(int pixelRatio) {
+  PixelRatio = std::max(pixelRatio, 1);
+}
+
 std::unique_ptr<TImage> TQtGraphics::CreateImage(int width, int height) {
-  return std::make_unique<TQtImage>(width, height);
+  return std::make_unique<TQtImage>(width, height, PixelRatio);
 }
 
 std::unique_ptr<TImage> TQtGraphics::LoadPicture(const std::string& path) {
+  // Above ratio 1 a picture of twice the resolution beside the file stands in for it, at the
+  // same size in pixels.
+  if (PixelRatio > 1) {
+    const std::string sharp = DoubleSizePicture(path);
+    QImage image(QString::fromStdString(sharp));
+    if (QFile::exists(QString::fromStdString(sharp)) && !image.isNull() && image.width() % 2 == 0 &&
+        image.height() % 2 == 0) {
+      image = image.convertToFormat(QImage::Format_RGB32);
+      image.setDevicePixelRatio(2);
+      return std::make_unique<TQtImage>(std::move(image));
+    }
+  }
   QImage image(QString::fromStdString(path));
   if (image.isNull()) return nullptr;
-  return std::make_unique<TQtImage>(image.convertToFormat(QImage::Format_RGB32));
+  image = image.convertToFormat(QImage::Format_RGB32);
+  image.setDevicePixelRatio(1);
+  return std::make_unique<TQtImage>(std::move(image));
 }
 
 std::unique_ptr<TCanvas> MakePainterCanvas(QPainter& painter) {

@@ -11,8 +11,18 @@ class QPainter;
 
 namespace kessaro {
 
+// Device pixels per pixel of the screens the program runs on: the ratio rounded up, 1 to 4.
+int ScreenPixelRatio();
+
+// The name of the picture of twice the resolution that stands for `path`: "black.bmp" gives
+// "black@2x.bmp" in the same folder.
+std::string DoubleSizePicture(const std::string& path);
+
 class TQtGraphics : public TGraphics {
  public:
+  // Images of `pixelRatio` device pixels per pixel; pictures load at that resolution when a
+  // picture of twice the resolution is beside them.
+  explicit TQtGraphics(int pixelRatio = ScreenPixelRatio());
   std::unique_ptr<TImage> CreateImage(int width, int height) override;
   std::unique_ptr<TImage> LoadPicture(const std::string& path) override;
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTemporaryDir>
+
+#include "display/BoardProperties.h"
 
 namespace kessaro {
 namespace {
@@ -95,6 +98,54 @@ TEST(QtCanvas, PicturesAndPixels) {
   image->SetSize(0, 0);
   image->Line({0, 0}, {5, 5});  // an empty image ignores drawing
   EXPECT_EQ(image->Width(), 0);
+}
+
+// On a screen of double density the stones are made from the pictures of twice the resolution
+// beside the named ones, at the screen's resolution; at ratio 1, and where no such picture
+// exists, from the named ones. Lines stay whole pixels wide.
+TEST(QtCanvas, AtPixelRatioTwoStonesComeFromTheDoubleSizePictures) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto picture = [&](const char* name, int side, QRgb colour) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(colour);
+    EXPECT_TRUE(image.save(dir.filePath(name), "BMP"));
+    return dir.filePath(name).toStdString();
+  };
+  const std::string black = picture("black.bmp", 20, qRgb(90, 0, 0));
+  picture("black@2x.bmp", 40, qRgb(0, 0, 200));
+  const std::string white = picture("white.bmp", 20, qRgb(250, 240, 0));  // no @2x beside it
+  const struct {
+    int ratio;
+    QRgb black, white;
+  } cases[] = {{1, qRgb(90, 0, 0), qRgb(250, 240, 0)}, {2, qRgb(0, 0, 200), qRgb(250, 240, 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("ratio " + std::to_string(c.ratio));
+    TQtGraphics graphics(c.ratio);
+    TBoardProperties props(graphics);
+    props.BlackStone.SetFileName(black);
+    props.BlackStone.SetUseBitmap(true);
+    props.WhiteStone.SetFileName(white);
+    props.WhiteStone.SetUseBitmap(true);
+    props.Update();
+    EXPECT_EQ(props.BlackStone.LoadedSize(), 20) << "the same stone, in more device pixels";
+    auto board = graphics.CreateImage(60, 30);
+    Fill(*board, MakeColor(128, 128, 128));
+    props.BlackStone.Draw({0, 0, 30, 30}, *board);
+    props.WhiteStone.Draw({30, 0, 60, 30}, *board);
+    const QImage& device = *QtImageOf(*board);
+    ASSERT_EQ(device.width(), 60 * c.ratio);
+    EXPECT_EQ(device.pixel(15 * c.ratio, 15 * c.ratio), c.black);
+    EXPECT_EQ(device.pixel(45 * c.ratio, 15 * c.ratio), c.white);
+    // A one-pixel grid line covers a whole pixel at any ratio, up to its end point.
+    board->SetPen(kColorBlack, 1, pmCopy);
+    board->Line({0, 29}, {10, 29});
+    for (int x = 0; x < 10 * c.ratio; ++x)
+      for (int y = 29 * c.ratio; y < 30 * c.ratio; ++y)
+        ASSERT_EQ(device.pixel(x, y) & 0xFFFFFF, 0u) << x << "," << y;
+    EXPECT_NE(device.pixel(10 * c.ratio, 29 * c.ratio) & 0xFFFFFF, 0u);
+  }
+  EXPECT_EQ(DoubleSizePicture("/a/b/goboard.bmp"), "/a/b/goboard@2x.bmp");
 }
 
 }  // namespace

@@ -139,11 +139,14 @@ TEST_F(Fixture, ClosingDuringAutoShowStopsItsTimer) {
   QTest::qWait(30);  // a timer left behind would tick into the freed window
 }
 
-// Screenshots for a person to look at: a real game at move 50, then rotated, then inverted.
+// Screenshots for a person to look at: a real game at move 50 with coordinates, then rotated,
+// then inverted. On a screen of double density (QT_SCALE_FACTOR=2) the names end in "-x2".
 TEST_F(Fixture, Screenshots) {
   const char* sgf = std::getenv("KESSARO_SHOT_SGF");
   const char* dir = std::getenv("KESSARO_SHOT_DIR");
   if (sgf == nullptr || dir == nullptr) GTEST_SKIP() << "KESSARO_SHOT_SGF and KESSARO_SHOT_DIR";
+  props.SetShowCoordinates(true);
+  props.Update();
   TBoardWindow window(graphics, GameOn(sgf, true), &props);
   window.Form().SetCaption(QDir(sgf).dirName().toStdString());
   window.show();
@@ -153,9 +156,10 @@ TEST_F(Fixture, Screenshots) {
   window.Form().Refresh();
   QTest::mouseMove(&window.BoardWidget(), CentreOf(window, MakeBoardPoint(3, 15)));
   QApplication::processEvents();
+  const QString tag = window.devicePixelRatio() > 1 ? "-x2.png" : ".png";
   const auto shoot = [&](const char* name) {
     QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name)));
+    EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QString(name).replace(".png", tag))));
   };
   EXPECT_EQ(window.Form().MoveNumber(), 50);
   shoot("game-move50.png");
@@ -176,6 +180,16 @@ TEST_F(Fixture, Screenshots) {
   EXPECT_TRUE(window.findChild<QAction*>("InvertedItem")->isChecked());
   menu.close();
   rotate->close();
+
+  // A corner region names its two outer edges, also when mirrored to the other side.
+  TBoard& board = window.Form().Board();
+  board.SetRegion(MakeRegion(rkCorner, 9, 7));
+  board.SetValueAt(MakeBoardPoint(2, 3), kColourBlack);
+  board.SetValueAt(MakeBoardPoint(3, 2), kColourWhite);
+  window.Form().ApplySymmetryCode(0);
+  shoot("corner.png");
+  window.Form().ApplySymmetryCode(2);
+  shoot("corner-mirrored.png");
 }
 
 }  // namespace
