@@ -13,13 +13,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "display/qt/BoardWidget.h"
 #include "platform/Registry.h"
 #include "support/qt/Screenshot.h"
+#include "workspace/qt/ControlPanelWindow.h"
 
 namespace kessaro {
 namespace {
@@ -173,6 +176,25 @@ TEST(OptionsDialog, ScreenshotOfEveryPage) {
     EXPECT_EQ(dialog.Pages()->currentIndex(), p.page);
     QApplication::processEvents();
     test::SaveScreenshot(dialog, p.file);
+  }
+}
+
+// Preferences > Options: the panel shows the dialog modally, centred on the screen, and tells
+// whether it was closed with OK.
+TEST(OptionsDialog, ThePanelRunsItModallyAndTellsOk) {
+  TControlPanelWindow panel;
+  for (const char* button : {"btnOK", "btnCancel"}) {
+    TOptions logic;
+    QRect frame;
+    QTimer::singleShot(0, [button, &frame] {
+      auto* dialog = qobject_cast<TOptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      frame = dialog->frameGeometry();
+      dialog->findChild<QPushButton*>(button)->click();
+    });
+    EXPECT_EQ(panel.RunOptions(logic), std::string(button) == "btnOK") << button;
+    const QRect screen = panel.screen()->availableGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 2) << button;
   }
 }
 
