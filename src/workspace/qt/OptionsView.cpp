@@ -129,6 +129,7 @@ TOptionsDialog::TOptionsDialog(TOptions& logic, QWidget* parent)
 
   ApplyLanguage(this, true);
   Refresh();
+  tree_->setFocus();
   resize(sizeHint().expandedTo(QSize(560, 420)));
 }
 
