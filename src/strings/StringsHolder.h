@@ -72,7 +72,9 @@ namespace kessaro {
   X(actContents)                                                                                \
   /* the variation import's progress window */                                                  \
   X(frmImportVars) X(lbVarsLoaded) X(lbVarsAdded) X(lbMovesAdded) X(lbCommentsAdded)            \
-  X(lbVarsSkipped)
+  X(lbVarsSkipped)                                                                             \
+  /* the options dialog's vars base folder */                                                \
+  X(lbVarsBaseDirectory)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

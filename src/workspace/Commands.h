@@ -12,6 +12,7 @@ namespace kessaro {
 
 class TBoardForm;
 class TBoardProperties;
+class TOptions;
 
 // clang-format off
 // Every action of the control panel, in table order. The submenu actions (actFile ... actLanguage)
@@ -105,6 +106,8 @@ class TCommandUi {
   // The board drawn with the appearance, as a picture on the clipboard.
   virtual void CopyBoardPicture(TBoardForm& form, TBoardProperties& appearance) = 0;
   virtual void CopyText(const std::string& text) = 0;
+  // The options dialog over its logic, shown modally; true for OK.
+  virtual bool RunOptions(TOptions& /*dialog*/) { return false; }
 };
 
 // Answers every dialog with Cancel and copies nothing: for commands run without a screen.

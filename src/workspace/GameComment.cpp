@@ -201,7 +201,7 @@ void TGameCommentOptionsFrame::SetOrder(const TGameInfoElementOrder& order) {
 }
 
 TGameInfoElementOrder TGameCommentOptionsFrame::GetOrder() const {
-  if (Dst.empty()) return DefaultInfoOrder();
+  if (Dst.empty()) return DefaultOrder;
   TGameInfoElementOrder order;
   for (const Line& l : Dst) order.push_back(l.Element);
   return order;
@@ -235,7 +235,7 @@ void TGameCommentOptionsFrame::MoveLeft() {
 
 void TGameCommentOptionsFrame::MoveAllRight() {
   if (Dst.empty()) {
-    SetOrder(DefaultInfoOrder());
+    SetOrder(DefaultOrder);
     return;
   }
   for (const Line& l : Src) Dst.push_back({l.Element});

@@ -48,13 +48,13 @@ class TGameComment : public TGameCommentPane {
   void SetVisible(bool visible) override;
   bool Visible() const override { return visible_; }
   void SetNode(TSequence* node) override;
-  void SetInfoOrder(const TGameInfoElementOrder& order);
+  void SetInfoOrder(const TGameInfoElementOrder& order) override;
   // A missing, damaged or foreign stored order keeps the current one.
   void LoadSettings(TRegistryKey& key, const std::string& name) override;
   void SaveSettings(TRegistryKey& key, const std::string& name) const override;
 
   TSequence* Node() const { return node_; }
-  const TGameInfoElementOrder& InfoOrder() const { return order_; }
+  const TGameInfoElementOrder& InfoOrder() const override { return order_; }
   std::uint32_t GameCrc() const { return gameCrc_; }
 
   std::vector<TGameCommentLine> Lines;
@@ -97,6 +97,8 @@ class TGameCommentOptionsFrame {
   bool LeftEnabled() const { return !Dst.empty(); }
 
   std::vector<Line> Src, Dst;
+  // What GetOrder gives when no field is shown, and ">>" shows on an empty list.
+  TGameInfoElementOrder DefaultOrder = DefaultInfoOrder();
 
   // The labels and buttons of a view of the frame.
   static const std::vector<TDesignText>& DesignTexts();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/GameTypes.h"
+
 namespace kessaro {
 
 class TBoardForm;
@@ -75,6 +77,9 @@ class TGameCommentPane : public TPane {
   void SavePaneSettings(TRegistryKey& key) const final { SaveSettings(key, "Game Comment"); }
   // The game information and comment of the node; null empties the pane.
   virtual void SetNode(TSequence* node) = 0;
+  // The information fields it lists, in order (the options dialog edits them).
+  virtual const TGameInfoElementOrder& InfoOrder() const = 0;
+  virtual void SetInfoOrder(const TGameInfoElementOrder& order) = 0;
   // The settings in subkey `name` of `key`.
   virtual void LoadSettings(TRegistryKey& key, const std::string& name) = 0;
   virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;

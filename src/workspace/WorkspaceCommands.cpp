@@ -2,6 +2,7 @@
 // window list or need the workspace's appearances.
 #include "strings/StringsHolder.h"
 #include "workspace/NetyForm.h"
+#include "workspace/Options.h"
 #include "workspace/wspMain.h"
 
 namespace kessaro {
@@ -23,6 +24,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
     for (const TAction a : actions) Answer(answers, a) = state;
   };
   set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
+  set({A::actOptions}, EnabledIf(true));
   set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
   set({A::actSound},
       TActionState{true, false,
@@ -46,6 +48,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actSound:
       windowProperties_->Click.SetSoundOn(!windowProperties_->Click.SoundOn());
+      return true;
+    case A::actOptions:
+      ShowOptions(ui);
       return true;
     case A::actDuplicateBoard:
       DuplicateBoard();
@@ -71,6 +76,22 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
     default:
       return false;
   }
+}
+
+void TMainWorkSpace::ShowOptions(TCommandUi& ui) {
+  const TWorkspaceOptions current = Options();
+  TOptions dialog;
+  dialog.Load(current,
+              panes_.GameComment != nullptr ? panes_.GameComment->InfoOrder() : DefaultInfoOrder());
+  if (panes_.JosekiComment != nullptr && holder_->PositionBase() != nullptr)
+    panes_.JosekiComment->SaveSources(holder_->PositionBase());
+  if (ui.RunOptions(dialog)) {
+    SetOptions(dialog.Result(current));
+    // The pane lists its fields again only when they changed.
+    if (panes_.GameComment != nullptr && dialog.InfoOrder() != panes_.GameComment->InfoOrder())
+      panes_.GameComment->SetInfoOrder(dialog.InfoOrder());
+  }
+  UpdateActions();
 }
 
 TCommandTarget* TMainWorkSpace::ActiveCommands() {

@@ -164,10 +164,18 @@ void LoadListOptions(TRegistryKey& parent, const std::string& name, TListOptions
     if (!current || size == 0 || size % 2 != 0) continue;
     std::vector<std::uint8_t> bytes(size);
     if (ReadBinary(*key, kListOrderNames[i], bytes.data(), 0, size) != size) continue;
+    // An element outside the table or shown twice would name a column the list cannot
+    // show: such an order is taken as damaged.
     TGameInfoElementOrder order(size / 2);
-    for (std::size_t j = 0; j < order.size(); ++j)
-      order[j] = static_cast<TGameInfoElement>(LoadLE16(&bytes[2 * j]));
-    options[i].Order = std::move(order);
+    std::array<bool, kGameInfoElementCount> seen{};
+    bool valid = true;
+    for (std::size_t j = 0; j < order.size() && valid; ++j) {
+      const std::uint16_t e = LoadLE16(&bytes[2 * j]);
+      valid = e < kGameInfoElementCount && !seen[e];
+      if (valid) seen[e] = true;
+      order[j] = static_cast<TGameInfoElement>(e);
+    }
+    if (valid) options[i].Order = std::move(order);
   }
 }
 

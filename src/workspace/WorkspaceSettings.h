@@ -122,7 +122,8 @@ using TListOptionsSet = std::array<TListOptions, kListKinds>;
 
 TListOptionsSet DefaultListOptions();
 // Subkey `name`: "Data" of exactly 711 bytes (else every record the defaults), and each
-// record's order when "Count" is 54 and the order value is binary of a positive even size.
+// record's order when "Count" is 54 and the order value is binary of a positive even size
+// whose elements are all below 55 and distinct; otherwise the default order.
 void LoadListOptions(TRegistryKey& key, const std::string& name, TListOptionsSet& options);
 void SaveListOptions(TRegistryKey& key, const std::string& name, const TListOptionsSet& options);
 

@@ -312,8 +312,14 @@ TOptionsChanges TMainWorkSpace::SetOptions(const TWorkspaceOptions& options) {
     CloseAllWindows();
     // The edits are on disk, as one commit, before the base is replaced.
     SaveCommittedEdits();
+    std::vector<std::string> damage;
+    for (const THolderDamage& d : holder_->Damage()) damage.push_back(d.Text());
     holder_->ApplyOptionsDirs(options.Dirs);
     LoadPaneSources(holder_->PositionBase());
+    // Files of the new folders that failed are told as at start; old news is not repeated.
+    std::vector<std::string> now;
+    for (const THolderDamage& d : holder_->Damage()) now.push_back(d.Text());
+    if (now != damage) ShowDamage();
   }
   if (changes & (ocWindowAppearance | ocSound)) {
     options.WindowAppearance.ApplyTo(*windowProperties_);

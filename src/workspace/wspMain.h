@@ -229,6 +229,10 @@ class TMainWorkSpace : public TControlPanelTarget {
   // closes and the bases reload; the window appearance: the boards repaint; the mouse holder:
   // the open boards), OnOptionsChanged is told, and what changed is returned.
   TOptionsChanges SetOptions(const TWorkspaceOptions& options);
+  // The "Options..." action: the dialog filled from the options, the joseki pane's sources
+  // written into the position base, and on OK the edited record set and the game comment
+  // pane's fields taken.
+  void ShowOptions(TCommandUi& ui);
   // Told after SetOptions changed anything (the control panel takes its own values from it).
   std::function<void(TOptionsChanges changes)> OnOptionsChanged;
 

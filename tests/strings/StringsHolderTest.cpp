@@ -104,7 +104,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
       {"act", 86 + 7, actGamesList, actContents},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
-      {"lb", 43 + 6 + 5, lbSelectTimeDelayForAutoShow, lbVarsSkipped},
+      {"lb", 43 + 6 + 5 + 1, lbSelectTimeDelayForAutoShow, lbVarsBaseDirectory},
       {"gb", 9, gbBackground, gbVarOptions},
       {"cb", 17 + 2, cbAutoClose, cbPossibleTenuki},
       {"cmb", 1 + 2, cmbZoom, cmbAnnotationMove},
@@ -131,7 +131,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(outEditComment, outInch + 1);
   EXPECT_EQ(actContents, btnMoveDown + 1);
   EXPECT_EQ(frmImportVars, actContents + 1);
-  EXPECT_EQ(lbVarsSkipped, kControlIDCount - 1);
+  EXPECT_EQ(lbVarsBaseDirectory, lbVarsSkipped + 1);
+  EXPECT_EQ(lbVarsBaseDirectory, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {

@@ -215,6 +215,8 @@ class TFakeGamePane : public TGameCommentPane {
   void SetVisible(bool visible) override { Shown = visible; }
   bool Visible() const override { return Shown; }
   void SetNode(TSequence* node) override { Node = node; }
+  const TGameInfoElementOrder& InfoOrder() const override { return Order; }
+  void SetInfoOrder(const TGameInfoElementOrder& order) override { Order = order; }
   void LoadSettings(TRegistryKey&, const std::string& name) override { Loaded = name; }
   void SaveSettings(TRegistryKey& key, const std::string& name) const override {
     if (auto sub = OpenKeyForWrite(key, name)) WriteInteger(*sub, "Count", 23);
@@ -222,6 +224,7 @@ class TFakeGamePane : public TGameCommentPane {
   bool Shown = false;
   TSequence* Node = nullptr;
   std::string Loaded;
+  TGameInfoElementOrder Order = {GI_BlackPlayer, GI_WhitePlayer};
 };
 
 class TFakeNetyPane : public TNetyCommentPane {

@@ -113,6 +113,43 @@ TEST(WorkspaceSettings, WrongTypesAndSizesGiveDefaults) {
   EXPECT_EQ(read[0].ColumnWidths[20], 150u);
 }
 
+// A stored column order naming an element beyond the table, or one element twice, reads as
+// the default order; a good order beside it is kept.
+TEST(WorkspaceSettings, ListOrdersWithForeignOrRepeatedElementsGiveTheDefault) {
+  const struct {
+    std::vector<std::uint16_t> stored;
+    bool kept;
+  } cases[] = {
+      {{GI_Result, GI_Date}, true},
+      {{GI_WhiteGameType}, true},  // element 54, the last
+      {{GI_Result, 55}, false},
+      {{0xFFFF}, false},
+      {{GI_Date, GI_Result, GI_Date}, false},
+  };
+  for (const auto& c : cases) {
+    TMemoryRegistry key;
+    SaveListOptions(key, "List Options", DefaultListOptions());
+    auto sub = key.OpenSubKey("List Options", false);
+    ASSERT_NE(sub, nullptr);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint16_t e : c.stored) {
+      bytes.push_back(static_cast<std::uint8_t>(e));
+      bytes.push_back(static_cast<std::uint8_t>(e >> 8));
+    }
+    WriteBinary(*sub, "Fuseki List Order", bytes.data(), bytes.size());
+    WriteBinary(*sub, "History List Order", bytes.data(), 0);  // empty: the default
+    TListOptionsSet read;
+    LoadListOptions(key, "List Options", read);
+    TGameInfoElementOrder want = ShortElementOrder();
+    if (c.kept) {
+      want.clear();
+      for (std::uint16_t e : c.stored) want.push_back(static_cast<TGameInfoElement>(e));
+    }
+    EXPECT_EQ(read[2].Order, want) << c.stored.size();
+    EXPECT_EQ(read[1].Order, ShortElementOrder());
+  }
+}
+
 TEST(WorkspaceSettings, OlderNetPathValuesAreMergedAndDeleted) {
   auto memory = std::make_unique<TMemoryRegistry>();
   WriteString(*memory, "Net Path", "/a");

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTextEdit>
@@ -25,6 +26,7 @@
 #include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
+#include "workspace/qt/OptionsView.h"
 #include "workspace/qt/SmallDialogs.h"
 
 namespace kessaro {
@@ -342,6 +344,14 @@ void TControlPanelWindow::CopyBoardPicture(TBoardForm& form, TBoardProperties& a
 
 void TControlPanelWindow::CopyText(const std::string& text) {
   PutTextOnClipboard(text);
+}
+
+bool TControlPanelWindow::RunOptions(TOptions& dialog) {
+  TOptionsDialog view(dialog, this);
+  // Centred on the screen, not over the panel at the screen's edge.
+  if (const QScreen* screen = this->screen())
+    view.move(screen->availableGeometry().center() - view.rect().center());
+  return view.exec() == QDialog::Accepted;
 }
 
 void TControlPanelWindow::CloseProgram() {

@@ -70,6 +70,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   void ShowAbout() override;
   void CopyBoardPicture(TBoardForm& form, TBoardProperties& appearance) override;
   void CopyText(const std::string& text) override;
+  bool RunOptions(TOptions& dialog) override;
   void CloseProgram() override;
   void SetAlwaysOnTop(bool on) override;
   bool ToolbarVisible(TControlID toolbar) const override;
