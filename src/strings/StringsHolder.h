@@ -88,7 +88,12 @@ namespace kessaro {
   /* the workspace: a full disk, database files left out, a game window without players */ \
   X(errDiskFull) X(errDamagedFiles) X(outGame)                                             \
   /* the settings file: moved aside when unreadable, named when it cannot be written */   \
-  X(errSettingsMovedAside) X(errSettingsNotSaved)
+  X(errSettingsMovedAside) X(errSettingsNotSaved)                                         \
+  /* the statistics panes */                                                               \
+  X(outBlackWins) X(outWhiteWins) X(outTotalGames) X(outPro) X(outProSemiPro)              \
+  X(outStrongAma) X(outAmaDan) X(outKyu) X(outOther) X(outStrongestBlackPlayer)            \
+  X(outStrongestWhitePlayer) X(outStatisticForMove) X(outStatisticForPosition)             \
+  X(outCurrentMove) X(outNextMove)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,
