@@ -1,5 +1,6 @@
 #include "workspace/StatsComment.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -162,8 +163,8 @@ void TStatsComment::Rebuild() {
   }
 }
 
-int TStatsComment::ListHeight(int listWidth) const {
-  int height = ShortNames ? kStatShortListHeight : kStatLongListHeight;
+int TStatsComment::ListHeight(int listWidth, int rows) const {
+  int height = std::max(ShortNames ? kStatShortListHeight : kStatLongListHeight, rows);
   int wanted = static_cast<int>(ColumnWidths.size()) - 1;
   for (int w : ColumnWidths) wanted += w;
   if (wanted > listWidth) height += kStatScrollBarRoom;
@@ -214,7 +215,8 @@ void TStatsComment::SaveSettings(TRegistryKey& key, const std::string& name) con
 // A box of two tables
 
 bool HasNetStats(const TSequence* node) {
-  return node != nullptr && (node->Kind == skNetNode || node->Kind == skNetGameNode) &&
+  return node != nullptr &&
+         (node->Kind == skNetRoot || node->Kind == skNetNode || node->Kind == skNetGameNode) &&
          node->Data != nullptr;
 }
 
@@ -265,20 +267,24 @@ void TSequenceStatsComment::Update() {
   MoveShown = PosShown = false;
   BoxShown = Visible && HasNetStats(node_);
   if (BoxShown) {
-    // Kind 7 derives from kind 5: both carry the move's own and the summed record.
-    const auto& data = static_cast<const TNetNodeData&>(*node_->Data);
+    // Kind 7 derives from kind 5: both carry the move's own and the summed record. The root's
+    // position is reached in one way only, its record counts every game from Black's side.
+    const bool root = node_->Kind == skNetRoot;
+    const StatRecord& own = root ? static_cast<const TNetRootData&>(*node_->Data).Stats
+                                 : static_cast<const TNetNodeData&>(*node_->Data).Stats;
+    const StatRecord& summed = root ? own : static_cast<const TNetNodeData&>(*node_->Data).SumStats;
     MoveShown = ShowMoveStats;
     PosShown = ShowPosStats;
-    if ((ShowMoveStatsIfNotEqual || ShowPosStatsIfNotEqual) &&
-        !SameStatRecords(data.Stats, data.SumStats)) {
+    if ((ShowMoveStatsIfNotEqual || ShowPosStatsIfNotEqual) && !SameStatRecords(own, summed)) {
       if (ShowMoveStatsIfNotEqual)
         MoveShown = true;
       else
         PosShown = true;
     }
-    const bool moverIsBlack = ((node_->Flags & sfBlack) != 0) != ((node_->Flags & sfInverted) != 0);
-    MoveStats.SetStats(data.Stats);
-    PosStats.SetStats(data.SumStats);
+    const bool black = root || (node_->Flags & sfBlack) != 0;
+    const bool moverIsBlack = black != ((node_->Flags & sfInverted) != 0);
+    MoveStats.SetStats(own);
+    PosStats.SetStats(summed);
     MoveStats.SetMoverIsBlack(moverIsBlack);
     PosStats.SetMoverIsBlack(moverIsBlack);
     MoveStats.Update();

@@ -62,9 +62,10 @@ class TStatsComment {
   void LoadSettings(TRegistryKey& key, const std::string& name);
   void SaveSettings(TRegistryKey& key, const std::string& name) const;
 
-  // The list's height for a list `listWidth` pixels wide: with room for a scroll bar when the
-  // columns and their grid lines are wider.
-  int ListHeight(int listWidth) const;
+  // The list's height for a list `listWidth` pixels wide whose header and rows need `rows`
+  // pixels in the screen's font (the designed height holds them in a small font only): with
+  // room for a scroll bar when the columns and their grid lines are wider.
+  int ListHeight(int listWidth, int rows = 0) const;
   // A column resized by the user: kept for the settings.
   void SetColumnWidth(std::size_t column, int width);
 

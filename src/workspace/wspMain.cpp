@@ -83,8 +83,8 @@ constexpr std::uint8_t kOffJoseki =
 const std::vector<TPaneRule>& PaneTable() {
   using C = TNodeClass;
   using P = TPaneSlot;
-  // On the joseki net every move and game shows its comments, and the net's moves their
-  // statistics beside them; elsewhere net moves show the net's statistics comment and games
+  // On the joseki net every move and game shows its comments, and the net's root and moves
+  // their statistics beside them; elsewhere net moves show the net's statistics comment and games
   // their information; a net window's root its sub-net.
   static const std::vector<TPaneRule> table = {
       {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
@@ -94,6 +94,7 @@ const std::vector<TPaneRule>& PaneTable() {
       {C::ncGame, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
       {C::ncGame, kAnyNodeKind, kOffJoseki, P::psGameComment},
       {C::ncOther, skNetRoot, kInNetWindow, P::psSubNetyInfo},
+      {C::ncOther, skNetRoot, kOnJoseki, P::psNetyComment},
   };
   return table;
 }

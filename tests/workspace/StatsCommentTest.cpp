@@ -192,6 +192,7 @@ TEST(StatsComment, SettingsAndStoredWidths) {
   EXPECT_EQ(table.Rows.size(), 7u);
   EXPECT_EQ(table.ListHeight(400), kStatLongListHeight);
   EXPECT_EQ(table.ListHeight(90 + 3 * 73 + 3 - 1), kStatLongListHeight + kStatScrollBarRoom);
+  EXPECT_EQ(table.ListHeight(400, 160), 160) << "rows in a larger font";
 
   table.SetColumnWidth(2, 120);
   table.SetShowStrongestPlayer(false);
@@ -257,6 +258,27 @@ TEST(SequenceStatsComment, TablesByEqualityAndSwitches) {
   EXPECT_EQ(shown(&carried.node), "box pos");
   box.SetVisible(false);
   EXPECT_EQ(shown(&equal.node), "-");
+}
+
+// The root's record counts every game from Black's side, the side to move first.
+TEST(SequenceStatsComment, RootShowsAllGamesFromBlacksSide) {
+  TNetRootData data;
+  data.Stats.Triples[scPro] = T(3, 1, 0);
+  TSequence root;
+  root.Kind = skNetRoot;
+  root.Data = &data;
+  TSequenceStatsComment box;
+  box.SetNode(&root);
+  box.Update();
+  EXPECT_TRUE(box.MoveShown);
+  EXPECT_FALSE(box.PosShown) << "one move order only";
+  EXPECT_EQ(box.MoveStats.Rows[0],
+            (std::vector<std::string>{"Pro/SemiPro", "75.0% (3)", "25.0% (1)", "4"}));
+  root.Flags = sfInverted;
+  box.SetNode(&root);
+  box.Update();
+  EXPECT_EQ(box.MoveStats.Rows[0][1], "25.0% (1)");
+  root.Data = nullptr;
 }
 
 TEST(NetyComment, NodeCommentAndSettings) {

@@ -786,7 +786,7 @@ TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
     const char* netWindow;
     const char* gameWindow;
   } const cases[] = {
-      {skPlain, "", "", ""},           {skBoardRoot, "", "", ""},   {skNetRoot, "I", "I", ""},
+      {skPlain, "", "", ""},           {skBoardRoot, "", "", ""},   {skNetRoot, "NI", "I", ""},
       {skGameRoot, "J", "G", "G"},     {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
       {skNetGameNode, "NJ", "G", "G"}, {skNetNode, "NJ", "N", "N"}, {skUserMove, "J", "N", "N"},
   };
@@ -818,7 +818,7 @@ TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
   form.CommentsEditable = true;
   // The net root: the sub-net information.
   form.UpdateStatus();
-  EXPECT_EQ(f.ShownPanes(), "I");
+  EXPECT_EQ(f.ShownPanes(), "NI");
   EXPECT_EQ(f.Info.Net, joseki);
 
   TSequence netMove;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/qt/QtText.h"
+#include "strings/StringSet.h"
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
@@ -53,6 +54,7 @@ TStatsCommentView::TStatsCommentView(TStatsComment& logic, const char* name, QWi
   layout->addWidget(white_);
   layout->addSpacing(6);
   layout->addWidget(list_);
+  list_->installEventFilter(this);
   logic_.SetHost(this);
   StatsChanged();
 }
@@ -93,20 +95,18 @@ void TStatsCommentView::StatsChanged() {
 }
 
 void TStatsCommentView::FitListHeight() {
-  // The rows share the list's height, so that every row shows whole.
-  const int height = logic_.ListHeight(list_->viewport()->width());
-  list_->setFixedHeight(height);
-  const int rows = std::max(list_->rowCount(), 1);
-  const int header = list_->horizontalHeader()->height();
-  const bool scroll = height > (logic_.ShortNames ? kStatShortListHeight : kStatLongListHeight);
-  const int free = height - header - 2 * list_->frameWidth() - (scroll ? kStatScrollBarRoom : 0);
-  const int row = std::max(free / rows, list_->fontMetrics().height() + 2);
+  // Rows as high as the font needs, the list as high as the designed one or its rows.
+  const int row = list_->fontMetrics().height() + 4;
   for (int r = 0; r < list_->rowCount(); ++r) list_->setRowHeight(r, row);
+  const int frame = 2 * list_->frameWidth();
+  const int rows = list_->horizontalHeader()->sizeHint().height() + list_->rowCount() * row + frame;
+  list_->setFixedHeight(logic_.ListHeight(list_->width() - frame, rows));
 }
 
-void TStatsCommentView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FitListHeight();
+bool TStatsCommentView::eventFilter(QObject* watched, QEvent* event) {
+  // The list learns its width from the layout, which may come after this view's resize.
+  if (watched == list_ && event->type() == QEvent::Resize) FitListHeight();
+  return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

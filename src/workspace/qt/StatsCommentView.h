@@ -28,7 +28,7 @@ class TStatsCommentView : public QWidget, public TStatsCommentHost {
   QTableWidget* List() const { return list_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitListHeight();
