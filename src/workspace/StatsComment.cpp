@@ -163,10 +163,14 @@ void TStatsComment::Rebuild() {
   }
 }
 
-int TStatsComment::ListHeight(int listWidth, int rows) const {
+int TStatsComment::ListHeight(int listWidth, int rows, int shownWidths) const {
   int height = std::max(ShortNames ? kStatShortListHeight : kStatLongListHeight, rows);
   int wanted = static_cast<int>(ColumnWidths.size()) - 1;
-  for (int w : ColumnWidths) wanted += w;
+  if (shownWidths >= 0) {
+    wanted += shownWidths;
+  } else {
+    for (int w : ColumnWidths) wanted += w;
+  }
   if (wanted > listWidth) height += kStatScrollBarRoom;
   return height;
 }

@@ -64,8 +64,9 @@ class TStatsComment {
 
   // The list's height for a list `listWidth` pixels wide whose header and rows need `rows`
   // pixels in the screen's font (the designed height holds them in a small font only): with
-  // room for a scroll bar when the columns and their grid lines are wider.
-  int ListHeight(int listWidth, int rows = 0) const;
+  // room for a scroll bar when the columns and their grid lines are wider. `shownWidths`, the
+  // sum of the columns' widths on screen when they differ from ColumnWidths, else -1.
+  int ListHeight(int listWidth, int rows = 0, int shownWidths = -1) const;
   // A column resized by the user: kept for the settings.
   void SetColumnWidth(std::size_t column, int width);
 

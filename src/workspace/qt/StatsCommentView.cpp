@@ -78,8 +78,6 @@ void TStatsCommentView::StatsChanged() {
   for (int c = 0; c < columns; ++c) {
     auto* header = new QTableWidgetItem(InterfaceText(logic_.Columns[static_cast<std::size_t>(c)]));
     list_->setHorizontalHeaderItem(c, header);
-    if (static_cast<std::size_t>(c) < logic_.ColumnWidths.size())
-      list_->setColumnWidth(c, logic_.ColumnWidths[static_cast<std::size_t>(c)]);
   }
   for (int r = 0; r < rows; ++r) {
     const auto& cells = logic_.Rows[static_cast<std::size_t>(r)];
@@ -89,6 +87,15 @@ void TStatsCommentView::StatsChanged() {
                                     : Qt::AlignRight | Qt::AlignVCenter);
       list_->setItem(r, c, item);
     }
+  }
+  // A column is as wide as the logic keeps it, and never narrower than its texts in the
+  // screen's font.
+  for (int c = 0; c < columns && static_cast<std::size_t>(c) < logic_.ColumnWidths.size(); ++c) {
+    int texts = list_->horizontalHeader()->sectionSizeHint(c);
+    for (int r = 0; r < rows; ++r)
+      if (const QTableWidgetItem* item = list_->item(r, c))
+        texts = std::max(texts, list_->fontMetrics().horizontalAdvance(item->text()) + 12);
+    list_->setColumnWidth(c, std::max(logic_.ColumnWidths[static_cast<std::size_t>(c)], texts));
   }
   filling_ = false;
   FitListHeight();
@@ -100,7 +107,8 @@ void TStatsCommentView::FitListHeight() {
   for (int r = 0; r < list_->rowCount(); ++r) list_->setRowHeight(r, row);
   const int frame = 2 * list_->frameWidth();
   const int rows = list_->horizontalHeader()->sizeHint().height() + list_->rowCount() * row + frame;
-  list_->setFixedHeight(logic_.ListHeight(list_->width() - frame, rows));
+  list_->setFixedHeight(
+      logic_.ListHeight(list_->width() - frame, rows, list_->horizontalHeader()->length()));
 }
 
 bool TStatsCommentView::eventFilter(QObject* watched, QEvent* event) {
