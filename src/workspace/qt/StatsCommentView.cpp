@@ -195,6 +195,8 @@ TNetyCommentView::~TNetyCommentView() {
 void TNetyCommentView::CommentChanged() {
   // A net node's comment has no language of its own.
   memo_->setPlainText(DataText(kNoLanguage, logic_.LongComment).replace("\r\n", "\n"));
+  // A node without a comment leaves the room to the statistics and the panes beside them.
+  memo_->setVisible(!logic_.LongComment.empty());
   ApplyMemoHeight();
 }
 

@@ -86,6 +86,7 @@ TEST(StatsCommentView, TablesShowTheLogicsCellsAndSwitches) {
   user.Kind = skUserMove;
   logic.SetNode(&user);
   EXPECT_FALSE(box->isVisible());
+  EXPECT_FALSE(view.findChild<QPlainTextEdit*>("LongComment")->isVisible()) << "no comment";
   logic.SetVisible(false);
   EXPECT_FALSE(view.isVisible());
 }

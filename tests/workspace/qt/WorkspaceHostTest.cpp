@@ -183,7 +183,7 @@ TEST(WorkspaceHost, JosekiStatisticsBesideTheComments) {
   auto& form = static_cast<TNetyForm&>(*window->Form());
   auto* view = w.panel.findChild<TNetyCommentView*>("NetyComment");
   ASSERT_NE(view, nullptr);
-  w.panel.resize(380, 640);
+  w.panel.resize(380, 720);
   w.panel.show();
   QWidget& board = static_cast<TQtWorkspaceWindow*>(window)->View();
   const auto shoot = [&](const char* name) {
