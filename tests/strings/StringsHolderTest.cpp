@@ -184,6 +184,21 @@ TEST(StringsHolder, StartState) {
        "The settings file could not be read. The program runs with default settings and writes "
        "a new settings file at exit; the unreadable file was moved aside to:"},
       {errSettingsNotSaved, "Settings changed now will not be kept: this file cannot be written:"},
+      {outBlackWins, "Black wins"},
+      {outWhiteWins, "White wins"},
+      {outTotalGames, "Total games"},
+      {outPro, "Pro"},
+      {outProSemiPro, "Pro/SemiPro"},
+      {outStrongAma, "Strong Ama"},
+      {outAmaDan, "Ama Dan"},
+      {outKyu, "Kyu"},
+      {outOther, "Other"},
+      {outStrongestBlackPlayer, "Strongest black player - "},
+      {outStrongestWhitePlayer, "Strongest white player - "},
+      {outStatisticForMove, "Statistic for move"},
+      {outStatisticForPosition, "Statistic for position"},
+      {outCurrentMove, "Current Move"},
+      {outNextMove, "Next Move"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
