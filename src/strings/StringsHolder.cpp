@@ -65,6 +65,21 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {whyNoBoardWindow, "no board window is active"},
     {whyOneWindow, "only one window is open"},
     {whyNoWindow, "no window is open"},
+    {outBlackWins, "Black wins"},
+    {outWhiteWins, "White wins"},
+    {outTotalGames, "Total games"},
+    {outPro, "Pro"},
+    {outProSemiPro, "Pro/SemiPro"},
+    {outStrongAma, "Strong Ama"},
+    {outAmaDan, "Ama Dan"},
+    {outKyu, "Kyu"},
+    {outOther, "Other"},
+    {outStrongestBlackPlayer, "Strongest black player - "},
+    {outStrongestWhitePlayer, "Strongest white player - "},
+    {outStatisticForMove, "Statistic for move"},
+    {outStatisticForPosition, "Statistic for position"},
+    {outCurrentMove, "Current Move"},
+    {outNextMove, "Next Move"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

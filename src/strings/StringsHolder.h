@@ -95,7 +95,12 @@ namespace kessaro {
   X(errNoJosekiNet) X(outFirstRunBuild) X(outFirstRunChooseHome) X(outFirstRunLater)       \
   X(outChooseSgfFolder) X(outChooseHome) X(errNoSgfFiles) X(outBuildingDatabase)            \
   /* why a command is grey */                                                              \
-  X(whyNoJosekiNet) X(whyNoUserBase) X(whyNoBoardWindow) X(whyOneWindow) X(whyNoWindow)
+  X(whyNoJosekiNet) X(whyNoUserBase) X(whyNoBoardWindow) X(whyOneWindow) X(whyNoWindow)    \
+  /* the statistics panes */                                                               \
+  X(outBlackWins) X(outWhiteWins) X(outTotalGames) X(outPro) X(outProSemiPro)              \
+  X(outStrongAma) X(outAmaDan) X(outKyu) X(outOther) X(outStrongestBlackPlayer)            \
+  X(outStrongestWhitePlayer) X(outStatisticForMove) X(outStatisticForPosition)             \
+  X(outCurrentMove) X(outNextMove)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -10,9 +10,4 @@ void TJosekiCommentPane::Show(const TPaneContent& content) {
   SetNode(content.Node);
 }
 
-void TEmptyNetyComment::SetVisible(bool visible) {
-  visible_ = visible;
-  if (host_ != nullptr) host_->ShowPane(visible);
-}
-
 }  // namespace kessaro

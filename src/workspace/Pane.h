@@ -1,8 +1,8 @@
 #pragma once
 // The information panes as the workspace drives them: each pane is a Qt-free logic that
 // implements one of the interfaces below, and a view that implements the logic's host (showing
-// and hiding itself among them). At most one pane is visible at a time, chosen by the pane table
-// (wspMain.h) from the kind of the active window's node and where it is shown.
+// and hiding itself among them). The pane table (wspMain.h) chooses the panes shown from the
+// kind of the active window's node and where it is shown.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +85,7 @@ class TGameCommentPane : public TPane {
   virtual void SaveSettings(TRegistryKey& key, const std::string& name) const = 0;
 };
 
-// The statistics comment of a net other than the joseki net (both its parts).
+// The statistics comment of a net: the current node's move and position statistics.
 class TNetyCommentPane : public TPane {
  public:
   void Show(const TPaneContent& content) final { SetNode(content.Node); }
@@ -103,22 +103,6 @@ class TSubNetyInfoPane : public TPane {
     SetNet(content.Node != nullptr ? content.Net : nullptr);
   }
   virtual void SetNet(const TSubNety* net) = 0;
-};
-
-// The statistics comment of nets other than the joseki net, which this program never opens:
-// it shows nothing and leaves its settings subkey as it was.
-class TEmptyNetyComment : public TNetyCommentPane {
- public:
-  void SetHost(TPaneHost* host) { host_ = host; }
-  void SetVisible(bool visible) override;
-  bool Visible() const override { return visible_; }
-  void SetNode(TSequence*) override {}
-  void LoadSettings(TRegistryKey&, const std::string&) override {}
-  void SaveSettings(TRegistryKey&, const std::string&) const override {}
-
- private:
-  TPaneHost* host_ = nullptr;
-  bool visible_ = false;
 };
 
 // The panes' places, in the order of TWorkspacePanes::All.

@@ -5,12 +5,13 @@
 #include "workspace/GameComment.h"
 #include "workspace/JosekiComment.h"
 #include "workspace/Pane.h"
+#include "workspace/StatsComment.h"
 #include "workspace/SubNetyInformation.h"
 
 namespace kessaro {
 
 struct TPaneLogics {
-  TEmptyNetyComment NetyComment;
+  TNetyComment NetyComment;
   TGameComment GameComment;
   TSubNetyInformation SubNetyInfo;
   TJosekiComment JosekiComment;

@@ -85,25 +85,30 @@ constexpr std::uint8_t kOffJoseki =
 const std::vector<TPaneRule>& PaneTable() {
   using C = TNodeClass;
   using P = TPaneSlot;
-  // On the joseki net every move and game shows its comments; elsewhere net moves show the
-  // net's statistics comment and games their information; a net window's root its sub-net.
+  // On the joseki net every move and game shows its comments, and the net's root and moves
+  // their statistics beside them; elsewhere net moves show the net's statistics comment and games
+  // their information; a net window's root its sub-net.
   static const std::vector<TPaneRule> table = {
       {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
+      {C::ncNetMove, skNetNode, kOnJoseki, P::psNetyComment},
+      {C::ncGame, skNetGameNode, kOnJoseki, P::psNetyComment},
       {C::ncNetMove, kAnyNodeKind, kOffJoseki, P::psNetyComment},
       {C::ncGame, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
       {C::ncGame, kAnyNodeKind, kOffJoseki, P::psGameComment},
       {C::ncOther, skNetRoot, kInNetWindow, P::psSubNetyInfo},
+      {C::ncOther, skNetRoot, kOnJoseki, P::psNetyComment},
   };
   return table;
 }
 
-std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place) {
+TPaneSet PaneFor(std::int32_t kind, TNodePlace place) {
   const TNodeClass nodeClass = NodeClassOf(kind);
+  TPaneSet set = 0;
   for (const TPaneRule& rule : PaneTable())
     if (rule.Class == nodeClass && (rule.Kind == kAnyNodeKind || rule.Kind == kind) &&
         (rule.Places & PlaceBit(place)) != 0)
-      return rule.Pane;
-  return std::nullopt;
+      set |= 1u << static_cast<unsigned>(rule.Pane);
+  return set;
 }
 
 std::string PlayersText(const TGame& game) {
@@ -702,14 +707,13 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
     window->SetCaption(players.empty() ? Strings().Output(outGame) : players);
   }
 
-  const std::optional<TPaneSlot> shown = PaneFor(node->Kind, place);
+  const TPaneSet shown = PaneFor(node->Kind, place);
   for (std::size_t i = 0; i < panes.size(); ++i)
-    if (panes[i] != nullptr && (!shown || i != static_cast<std::size_t>(*shown)))
-      panes[i]->SetVisible(false);
-  if (shown) {
-    if (TPane* pane = panes[static_cast<std::size_t>(*shown)]) {
-      pane->SetVisible(true);
-      pane->Show({node, window, net});
+    if (panes[i] != nullptr && !PaneIn(shown, i)) panes[i]->SetVisible(false);
+  for (std::size_t i = 0; i < panes.size(); ++i) {
+    if (panes[i] != nullptr && PaneIn(shown, i)) {
+      panes[i]->SetVisible(true);
+      panes[i]->Show({node, window, net});
     }
   }
   UpdateActions();

@@ -167,10 +167,14 @@ struct TPaneRule {
   std::uint8_t Places;
   TPaneSlot Pane;
 };
-// The table, first matching row first; a node no row matches shows no pane.
+// The table; every row that matches a node shows its pane, a node no row matches shows none.
 const std::vector<TPaneRule>& PaneTable();
-// The pane that shows a node of `kind` at `place`, if any.
-std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place);
+// The panes that show a node of `kind` at `place`: bit 1 << slot for each.
+using TPaneSet = std::uint32_t;
+TPaneSet PaneFor(std::int32_t kind, TNodePlace place);
+constexpr bool PaneIn(TPaneSet set, std::size_t slot) {
+  return (set >> slot & 1u) != 0;
+}
 
 // "White (rank) - Black (rank)": names in English, else in the game's language; a rank that
 // reads "UR" gives way to the player's rank text.

@@ -813,8 +813,9 @@ TEST(WorkspaceNodes, NodeKindTable) {
   for (const Case& c : cases) EXPECT_EQ(NodeClassOf(c.kind), c.cls) << c.kind;
 }
 
-// The pane each node kind shows, at each place: N(ety comment), G(ame comment), I(nfo of the
-// sub-net), J(oseki comment), or none.
+// The panes each node kind shows, at each place: N(ety comment), G(ame comment), I(nfo of the
+// sub-net), J(oseki comment), or none. On the joseki net the net's own nodes show their
+// statistics beside the comments.
 TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
   struct Case {
     std::int32_t kind;
@@ -822,13 +823,16 @@ TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
     const char* netWindow;
     const char* gameWindow;
   } const cases[] = {
-      {skPlain, "", "", ""},          {skBoardRoot, "", "", ""},   {skNetRoot, "I", "I", ""},
-      {skGameRoot, "J", "G", "G"},    {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
-      {skNetGameNode, "J", "G", "G"}, {skNetNode, "J", "N", "N"},  {skUserMove, "J", "N", "N"},
+      {skPlain, "", "", ""},           {skBoardRoot, "", "", ""},   {skNetRoot, "NI", "I", ""},
+      {skGameRoot, "J", "G", "G"},     {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
+      {skNetGameNode, "NJ", "G", "G"}, {skNetNode, "NJ", "N", "N"}, {skUserMove, "J", "N", "N"},
   };
   auto letter = [](std::int32_t kind, TNodePlace place) {
-    const std::optional<TPaneSlot> pane = PaneFor(kind, place);
-    return pane ? std::string(1, "NGIJ"[static_cast<int>(*pane)]) : std::string();
+    const TPaneSet panes = PaneFor(kind, place);
+    std::string s;
+    for (std::size_t slot = 0; slot < kPaneSlotCount; ++slot)
+      if (PaneIn(panes, slot)) s += "NGIJ"[slot];
+    return s;
   };
   for (const Case& c : cases) {
     EXPECT_EQ(letter(c.kind, TNodePlace::npJosekiNet), c.josekiNet) << c.kind;
@@ -851,14 +855,15 @@ TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
   form.CommentsEditable = true;
   // The net root: the sub-net information.
   form.UpdateStatus();
-  EXPECT_EQ(f.ShownPanes(), "I");
+  EXPECT_EQ(f.ShownPanes(), "NI");
   EXPECT_EQ(f.Info.Net, joseki);
 
   TSequence netMove;
   netMove.Kind = skNetNode;
   f.Workspace->NodeChanged(&form, &netMove);
-  EXPECT_EQ(f.ShownPanes(), "J");
+  EXPECT_EQ(f.ShownPanes(), "NJ") << "the statistics beside the comments";
   EXPECT_EQ(f.Joseki.Node_, &netMove);
+  EXPECT_EQ(f.Nety.Node, &netMove);
   EXPECT_TRUE(f.Joseki.Editable);
   EXPECT_EQ(form.Caption(), joseki->NetName());
   f.Workspace->JosekiCommentChanged(&form, &netMove);
@@ -868,6 +873,11 @@ TEST(WorkspaceNodes, PanesFollowTheNodeOfTheActiveWindow) {
   TSequence carried;
   carried.Kind = skNetGameNode;
   f.Workspace->NodeChanged(&form, &carried);
+  EXPECT_EQ(f.ShownPanes(), "NJ");
+  // A user's own move has no statistics.
+  TSequence own;
+  own.Kind = skUserMove;
+  f.Workspace->NodeChanged(&form, &own);
   EXPECT_EQ(f.ShownPanes(), "J");
 
   // Another net: the net comment pane.

@@ -5,33 +5,24 @@
 #include "workspace/PaneLogics.h"
 #include "workspace/qt/GameCommentView.h"
 #include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/StatsCommentView.h"
 #include "workspace/qt/SubNetyInformationView.h"
 
 namespace kessaro {
 
-TEmptyPaneView::TEmptyPaneView(TEmptyNetyComment& logic, QWidget* parent)
-    : QWidget(parent), logic_(logic) {
-  setObjectName("NetyComment");
-  logic_.SetHost(this);
-}
-
-TEmptyPaneView::~TEmptyPaneView() {
-  logic_.SetHost(nullptr);
-}
-
 void PlacePaneViews(TPaneLogics& logics, QWidget* area) {
   auto* layout = new QVBoxLayout(area);
   layout->setContentsMargins(2, 2, 2, 2);
-  QWidget* const views[] = {new TEmptyPaneView(logics.NetyComment, area),
+  QWidget* const views[] = {new TNetyCommentView(logics.NetyComment),
                             new TGameCommentView(logics.GameComment, area),
                             new TSubNetyInformationView(logics.SubNetyInfo, area),
-                            new TJosekiCommentView(logics.JosekiComment, area)};
+                            new TJosekiCommentView(logics.JosekiComment)};
   static_assert(std::size(views) == kPaneSlotCount);
-  for (QWidget* view : views) {
-    // Hidden until the workspace shows its pane.
-    view->hide();
-    layout->addWidget(view, 1);
-  }
+  // Hidden until the workspace shows its pane.
+  for (QWidget* view : views) view->hide();
+  layout->addWidget(MakeJosekiSplitter(logics.NetyComment, views[0], views[3], area), 1);
+  layout->addWidget(views[1], 1);
+  layout->addWidget(views[2], 1);
 }
 
 }  // namespace kessaro

@@ -5,19 +5,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "bases/DatabaseBuilder.h"
 #include "bases/HolderHome.h"
+#include "bases/NetNodeData.h"
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
 #include "lists/qt/LangListBox.h"
@@ -35,6 +41,7 @@
 #include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/PaneViews.h"
+#include "workspace/qt/StatsCommentView.h"
 #include "workspace/qt/WorkspaceHost.h"
 
 namespace kessaro::test {
@@ -149,6 +156,80 @@ TEST(WorkspaceHost, JosekiPaneEditIsSavedByTheWindow) {
   w.panel.show();
   QApplication::processEvents();
   SaveScreenshot(w.panel, "workspace-joseki-pane.png");
+}
+
+// The joseki window's statistics in the control panel beside its comments: at the empty corner
+// (every game of the database) and after two moves, each table's total equal to the node's
+// record. Screenshots of the panel beside the window go to the screenshots folder; with
+// KESSARO_SHOT_DIR set, the database is the professional games' collection.
+TEST(WorkspaceHost, JosekiStatisticsBesideTheComments) {
+  namespace fs = std::filesystem;
+  std::string home;
+  if (std::getenv("KESSARO_SHOT_DIR") != nullptr && fs::is_directory("/usr/share/goban")) {
+    home = TempPath("workspace-host-goban");
+    fs::remove_all(home);
+    std::vector<std::string> missing;
+    TBuildSummary summary;
+    ASSERT_TRUE(BuildDatabase(CollectInputFiles({"/usr/share/goban"}, missing), home, {}, summary));
+    fs::create_directories(home + "/User Game Base");
+  } else {
+    home = SampleHome("workspace-host-stats");
+  }
+  ASSERT_FALSE(home.empty());
+  TQtWorkspace w(SampleSettings(home));
+  w.workspace->LoadSettings();
+  TWorkspaceWindow* window = w.workspace->OpenJoseki();
+  ASSERT_NE(window, nullptr);
+  auto& form = static_cast<TNetyForm&>(*window->Form());
+  auto* view = w.panel.findChild<TNetyCommentView*>("NetyComment");
+  ASSERT_NE(view, nullptr);
+  w.panel.resize(380, 720);
+  w.panel.show();
+  QWidget& board = static_cast<TQtWorkspaceWindow*>(window)->View();
+  const auto shoot = [&](const char* name) {
+    QApplication::processEvents();
+    const QPixmap left = w.panel.grab(), right = board.grab();
+    QImage both(left.width() + right.width(), std::max(left.height(), right.height()),
+                QImage::Format_RGB32);
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, left);
+    painter.drawPixmap(left.width(), 0, right);
+    painter.end();
+    const char* dir = std::getenv("KESSARO_SHOT_DIR");
+    both.save(dir != nullptr ? QDir(dir).filePath(name)
+                             : QString::fromStdString(ScreenshotPath(name)));
+  };
+  const auto total = [&](const StatRecord& r) {
+    std::uint64_t games = 0;
+    for (const StatTriple& t : r.Triples) games += t.Games();
+    return QString::number(games);
+  };
+  const auto totalCell = [&] {
+    auto* list = view->findChild<QWidget*>("MoveStats")->findChild<QTableWidget*>("ListView");
+    return list->item(list->rowCount() - 1, list->columnCount() - 1)->text();
+  };
+
+  // The empty corner: the root's record, beside the sub-net information.
+  ASSERT_EQ(form.Current()->Kind, skNetRoot);
+  EXPECT_TRUE(w.panes.NetyComment.Visible());
+  EXPECT_TRUE(w.panes.SubNetyInfo.Visible());
+  EXPECT_EQ(totalCell(), total(static_cast<TNetRootData*>(form.Current()->Data)->Stats));
+  shoot("joseki-stats-empty-corner.png");
+
+  for (int n = 1; n <= 2; ++n) {
+    TBoardPoint a = kPassPoint;
+    for (const TNetyLetter& l : TNetyForm::Letters(form.Current()))
+      if (l.Text == "a") a = l.Point;
+    ASSERT_NE(a, kPassPoint);
+    ASSERT_EQ(form.PlayMove(a), 1);
+  }
+  ASSERT_TRUE(HasNetStats(form.Current()));
+  EXPECT_TRUE(w.panes.NetyComment.Visible());
+  EXPECT_TRUE(w.panes.JosekiComment.Visible());
+  EXPECT_FALSE(w.panes.SubNetyInfo.Visible());
+  EXPECT_EQ(totalCell(), total(static_cast<TNetNodeData*>(form.Current()->Data)->Stats));
+  shoot("joseki-stats-two-moves.png");
 }
 
 TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {
