@@ -88,7 +88,15 @@ namespace kessaro {
   /* the workspace: a full disk, database files left out, a game window without players */ \
   X(errDiskFull) X(errDamagedFiles) X(outGame)                                             \
   /* the settings file: moved aside when unreadable, named when it cannot be written */   \
-  X(errSettingsMovedAside) X(errSettingsNotSaved)
+  X(errSettingsMovedAside) X(errSettingsNotSaved)                                         \
+  /* the candidates table: columns, legend, sort order */                                 \
+  X(outCandidateMove) X(outCandidateGames) X(outCandidateSummed) X(outCandidateMover)      \
+  X(outCandidateOpponent) X(outCandidateStrongest) X(outCandidateYears)                    \
+  X(outCandidateAnnotation) X(outCandidateUnknownYear) X(outCandidateCategories)           \
+  X(outCandidateLetters) X(outCandidateSortedBy) X(outCandidateThen) X(outLegendPro)       \
+  X(outLegendStrong) X(outLegendPlain) X(outLegendBadMove) X(outLegendUserMove)            \
+  X(outSortNetOrder) X(outSortWinRate) X(outSortDecidedWinRate) X(outSortGames)            \
+  X(outSortScore) X(outSortStrongest) X(outSortAnnotation)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,
