@@ -2,7 +2,8 @@
 // The information panes as the workspace drives them: each pane is a Qt-free logic that
 // implements one of the interfaces below, and a view that implements the logic's host (showing
 // and hiding itself among them). At most one pane is visible at a time, chosen by the pane table
-// (wspMain.h) from the kind of the active window's node and where it is shown.
+// (wspMain.h) from the kind of the active window's node and where it is shown; the table may
+// add a second pane beside it (the candidates table under the joseki comment).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 namespace kessaro {
 
 class TBoardForm;
+class TGameBase;
 class TPositionBase;
 class TRegistryKey;
 struct TSequence;
@@ -21,6 +23,8 @@ struct TPaneContent {
   TSequence* Node = nullptr;
   TBoardForm* Window = nullptr;
   TSubNety* Net = nullptr;
+  // The game base of the joseki net's games, on the joseki net only (may be null).
+  TGameBase* GameBase = nullptr;
 };
 
 class TPane {
@@ -121,9 +125,10 @@ enum class TPaneSlot : std::uint8_t {
   psNetyComment,
   psGameComment,
   psSubNetyInfo,
-  psJosekiComment
+  psJosekiComment,
+  psCandidates
 };
-constexpr std::size_t kPaneSlotCount = 4;
+constexpr std::size_t kPaneSlotCount = 5;
 
 // The panes the workspace drives; it does not own them. A missing pane is null.
 struct TWorkspacePanes {
@@ -131,9 +136,10 @@ struct TWorkspacePanes {
   TGameCommentPane* GameComment = nullptr;
   TSubNetyInfoPane* SubNetyInfo = nullptr;
   TJosekiCommentPane* JosekiComment = nullptr;
+  TPane* Candidates = nullptr;
   // Indexed by TPaneSlot.
   std::array<TPane*, kPaneSlotCount> All() const {
-    return {NetyComment, GameComment, SubNetyInfo, JosekiComment};
+    return {NetyComment, GameComment, SubNetyInfo, JosekiComment, Candidates};
   }
 };
 

@@ -85,23 +85,35 @@ const std::vector<TPaneRule>& PaneTable() {
   using P = TPaneSlot;
   // On the joseki net every move and game shows its comments; elsewhere net moves show the
   // net's statistics comment and games their information; a net window's root its sub-net.
+  // On the joseki net the candidates table shows beside them, from the empty corner on.
   static const std::vector<TPaneRule> table = {
       {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
       {C::ncNetMove, kAnyNodeKind, kOffJoseki, P::psNetyComment},
       {C::ncGame, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
       {C::ncGame, kAnyNodeKind, kOffJoseki, P::psGameComment},
       {C::ncOther, skNetRoot, kInNetWindow, P::psSubNetyInfo},
+      {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psCandidates},
+      {C::ncGame, kAnyNodeKind, kOnJoseki, P::psCandidates},
+      {C::ncOther, skNetRoot, kOnJoseki, P::psCandidates},
   };
   return table;
 }
 
 std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place) {
+  const std::vector<TPaneSlot> all = PanesFor(kind, place);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+std::vector<TPaneSlot> PanesFor(std::int32_t kind, TNodePlace place) {
   const TNodeClass nodeClass = NodeClassOf(kind);
+  std::vector<TPaneSlot> out;
   for (const TPaneRule& rule : PaneTable())
     if (rule.Class == nodeClass && (rule.Kind == kAnyNodeKind || rule.Kind == kind) &&
-        (rule.Places & PlaceBit(place)) != 0)
-      return rule.Pane;
-  return std::nullopt;
+        (rule.Places & PlaceBit(place)) != 0 &&
+        std::find(out.begin(), out.end(), rule.Pane) == out.end())
+      out.push_back(rule.Pane);
+  return out;
 }
 
 std::string PlayersText(const TGame& game) {
@@ -694,14 +706,16 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
     window->SetCaption(players.empty() ? Strings().Output(outGame) : players);
   }
 
-  const std::optional<TPaneSlot> shown = PaneFor(node->Kind, place);
+  const std::vector<TPaneSlot> shown = PanesFor(node->Kind, place);
+  const auto isShown = [&](std::size_t i) {
+    return std::find(shown.begin(), shown.end(), static_cast<TPaneSlot>(i)) != shown.end();
+  };
   for (std::size_t i = 0; i < panes.size(); ++i)
-    if (panes[i] != nullptr && (!shown || i != static_cast<std::size_t>(*shown)))
-      panes[i]->SetVisible(false);
-  if (shown) {
-    if (TPane* pane = panes[static_cast<std::size_t>(*shown)]) {
+    if (panes[i] != nullptr && !isShown(i)) panes[i]->SetVisible(false);
+  for (const TPaneSlot slot : shown) {
+    if (TPane* pane = panes[static_cast<std::size_t>(slot)]) {
       pane->SetVisible(true);
-      pane->Show({node, window, net});
+      pane->Show({node, window, net, onJoseki ? holder_->GameBase() : nullptr});
     }
   }
   UpdateActions();

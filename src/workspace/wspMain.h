@@ -150,10 +150,13 @@ struct TPaneRule {
   std::uint8_t Places;
   TPaneSlot Pane;
 };
-// The table, first matching row first; a node no row matches shows no pane.
+// The table; a node shows the pane of every row it matches (the first one's first), none when
+// no row matches.
 const std::vector<TPaneRule>& PaneTable();
-// The pane that shows a node of `kind` at `place`, if any.
+// The first pane that shows a node of `kind` at `place`, if any.
 std::optional<TPaneSlot> PaneFor(std::int32_t kind, TNodePlace place);
+// Every pane that shows it, in table order.
+std::vector<TPaneSlot> PanesFor(std::int32_t kind, TNodePlace place);
 
 // "White (rank) - Black (rank)": names in English, else in the game's language; a rank that
 // reads "UR" gives way to the player's rank text.

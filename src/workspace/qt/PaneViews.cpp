@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "workspace/PaneLogics.h"
+#include "workspace/qt/CandidatesView.h"
 #include "workspace/qt/GameCommentView.h"
 #include "workspace/qt/JosekiCommentView.h"
 #include "workspace/qt/SubNetyInformationView.h"
@@ -25,7 +26,8 @@ void PlacePaneViews(TPaneLogics& logics, QWidget* area) {
   QWidget* const views[] = {new TEmptyPaneView(logics.NetyComment, area),
                             new TGameCommentView(logics.GameComment, area),
                             new TSubNetyInformationView(logics.SubNetyInfo, area),
-                            new TJosekiCommentView(logics.JosekiComment, area)};
+                            new TJosekiCommentView(logics.JosekiComment, area),
+                            new TCandidatesView(logics.Candidates, area)};
   static_assert(std::size(views) == kPaneSlotCount);
   for (QWidget* view : views) {
     // Hidden until the workspace shows its pane.
