@@ -776,8 +776,9 @@ TEST(WorkspaceNodes, NodeKindTable) {
   for (const Case& c : cases) EXPECT_EQ(NodeClassOf(c.kind), c.cls) << c.kind;
 }
 
-// The pane each node kind shows, at each place: N(ety comment), G(ame comment), I(nfo of the
-// sub-net), J(oseki comment), or none.
+// The panes each node kind shows, at each place, first the one PaneFor names: N(ety comment),
+// G(ame comment), I(nfo of the sub-net), J(oseki comment), C(andidates table), or none. On the
+// joseki net the candidates table shows beside the other pane from the root on.
 TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
   struct Case {
     std::int32_t kind;
@@ -785,18 +786,24 @@ TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
     const char* netWindow;
     const char* gameWindow;
   } const cases[] = {
-      {skPlain, "", "", ""},          {skBoardRoot, "", "", ""},   {skNetRoot, "I", "I", ""},
-      {skGameRoot, "J", "G", "G"},    {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
-      {skNetGameNode, "J", "G", "G"}, {skNetNode, "J", "N", "N"},  {skUserMove, "J", "N", "N"},
+      {skPlain, "", "", ""},           {skBoardRoot, "", "", ""},    {skNetRoot, "IC", "I", ""},
+      {skGameRoot, "JC", "G", "G"},    {skPathNode, "JC", "G", "G"}, {skGameMove, "JC", "G", "G"},
+      {skNetGameNode, "JC", "G", "G"}, {skNetNode, "JC", "N", "N"},  {skUserMove, "JC", "N", "N"},
   };
-  auto letter = [](std::int32_t kind, TNodePlace place) {
-    const std::optional<TPaneSlot> pane = PaneFor(kind, place);
-    return pane ? std::string(1, "NGIJ"[static_cast<int>(*pane)]) : std::string();
+  auto letters = [](std::int32_t kind, TNodePlace place) {
+    std::string text;
+    for (const TPaneSlot pane : PanesFor(kind, place)) text += "NGIJC"[static_cast<int>(pane)];
+    const std::optional<TPaneSlot> first = PaneFor(kind, place);
+    EXPECT_EQ(first.has_value(), !text.empty());
+    if (first) {
+      EXPECT_EQ("NGIJC"[static_cast<int>(*first)], text[0]);
+    }
+    return text;
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(letter(c.kind, TNodePlace::npJosekiNet), c.josekiNet) << c.kind;
-    EXPECT_EQ(letter(c.kind, TNodePlace::npNetWindow), c.netWindow) << c.kind;
-    EXPECT_EQ(letter(c.kind, TNodePlace::npGameWindow), c.gameWindow) << c.kind;
+    EXPECT_EQ(letters(c.kind, TNodePlace::npJosekiNet), c.josekiNet) << c.kind;
+    EXPECT_EQ(letters(c.kind, TNodePlace::npNetWindow), c.netWindow) << c.kind;
+    EXPECT_EQ(letters(c.kind, TNodePlace::npGameWindow), c.gameWindow) << c.kind;
   }
 }
 
