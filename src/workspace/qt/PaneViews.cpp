@@ -29,11 +29,16 @@ void PlacePaneViews(TPaneLogics& logics, QWidget* area) {
                             new TJosekiCommentView(logics.JosekiComment, area),
                             new TCandidatesView(logics.Candidates, area)};
   static_assert(std::size(views) == kPaneSlotCount);
-  for (QWidget* view : views) {
-    // Hidden until the workspace shows its pane.
-    view->hide();
-    layout->addWidget(view, 1);
-  }
+  // The candidates table shows beside another pane: above it, so that the comments keep the
+  // bottom of the area.
+  const QWidget* const candidates = views[static_cast<std::size_t>(TPaneSlot::psCandidates)];
+  for (const bool first : {true, false})
+    for (QWidget* view : views) {
+      if ((view == candidates) != first) continue;
+      // Hidden until the workspace shows its pane.
+      view->hide();
+      layout->addWidget(view, 1);
+    }
 }
 
 }  // namespace kessaro
