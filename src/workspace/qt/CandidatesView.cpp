@@ -98,6 +98,7 @@ TCandidatesView::TCandidatesView(TCandidatesPane& logic, QWidget* parent)
   legend_ = new QLabel(this);
   legend_->setObjectName("lbCandidatesLegend");
   legend_->setTextFormat(Qt::RichText);
+  legend_->setWordWrap(true);
   sortOrder_ = new QLabel(this);
   sortOrder_->setObjectName("lbCandidatesSortOrder");
   categories_ = new QToolButton(this);
