@@ -58,7 +58,7 @@ std::string FirstText(const PStringSet& set) {
 constexpr std::uint8_t kCornerCodes[4] = {0, kSymMirrorX, kSymMirrorY, kSymMirrorX | kSymMirrorY};
 
 void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int width, int height,
-              bool gameBase, TFilePart& part) {
+              bool gameBase, bool professional, TFilePart& part) {
   std::vector<TGameEntry>& games = part.Games;
   std::vector<TCornerSeq>& corners = part.Seqs;
   TBuildSummary& summary = part.Counts;
@@ -76,8 +76,8 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   if (gameBase) {
     TGameBaseItem& item = part.BaseGames.emplace_back();
     item.Game = CopyGameInfo(*game);
-    item.Game.BlackBaseRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
-    item.Game.WhiteBaseRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank));
+    item.Game.BlackBaseRank = RankTextToBaseRank(FirstText(game->Info.BlackRank), professional);
+    item.Game.WhiteBaseRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank), professional);
     for (const TSequence* n = root->FirstChild; n != nullptr; n = n->FirstChild)
       item.Moves.push_back(
           static_cast<TMoveWord>((n->Point & kPointMask) | ((n->Flags & sfBlack) ? 0 : kWhiteBit)));
@@ -92,8 +92,8 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   TGameEntry entry;
   entry.BaseNumber = baseIndex;
   entry.SortKeys = std::move(keys);
-  entry.BlackRank = RankTextToBaseRank(FirstText(game->Info.BlackRank));
-  entry.WhiteRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank));
+  entry.BlackRank = RankTextToBaseRank(FirstText(game->Info.BlackRank), professional);
+  entry.WhiteRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank), professional);
   entry.Category = RankCategory(entry.BlackRank, entry.WhiteRank);
   entry.Winner = ResultWinner(FirstText(game->Info.Result));
 
@@ -174,17 +174,19 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   }
   if (!used) return;
   ++summary.GamesUsed;
+  ++summary.GamesByCategory[static_cast<std::size_t>(entry.Category)];
   games.push_back(std::move(entry));
 }
 
-void ReadFile(const std::string& file, int width, int height, bool gameBase, TFilePart& part) {
+void ReadFile(const std::string& file, int width, int height, bool gameBase, bool professional,
+              TFilePart& part) {
   TSgfReport report;
   part.File = file;
   // A node with only a comment (or only marks) is a pass, so that it does not cost the game.
   // The games are taken one by one as the reader finds them, so that no more than one game's
   // tree is held at a time.
   const TSgfGameSink sink = [&](TSequence& root, std::size_t number, std::size_t offset) {
-    ReadGame(&root, number, offset, width, height, gameBase, part);
+    ReadGame(&root, number, offset, width, height, gameBase, professional, part);
   };
   if (!ReadGamesFromFile(file, EmptyNodeAsPass | RootMoveAsFirst, sink, nullptr, &report))
     ++part.Counts.FilesRejected;
@@ -204,14 +206,105 @@ TGame CopyGameInfo(const TGame& game) {
   return copy;
 }
 
-std::uint8_t RankTextToBaseRank(const std::string& raw) {
+namespace {
+
+// Title words of professional collections; a rank text naming one is professional 9 dan
+// ("Honinbo", "Honinbo Shou", "9d, Tengen & Oza", "Kisei, Meijin, Gosei").
+constexpr std::string_view kTitleWords[] = {"honinbo", "meijin", "kisei", "judan",
+                                            "tengen",  "oza",    "gosei"};
+// The same titles written in Japanese, Chinese or Korean (UTF-8).
+constexpr std::string_view kTitleTexts[] = {
+    "\xE6\x9C\xAC\xE5\x9B\xA0\xE5\x9D\x8A",  // 本因坊
+    "\xE5\x90\x8D\xE4\xBA\xBA",              // 名人
+    "\xE6\xA3\x8B\xE8\x81\x96",              // 棋聖
+    "\xE6\xA3\x8B\xE5\x9C\xA3",              // 棋圣
+    "\xE5\x8D\x81\xE6\xAE\xB5",              // 十段
+    "\xE5\xA4\xA9\xE5\x85\x83",              // 天元
+    "\xE7\x8E\x8B\xE5\xBA\xA7",              // 王座
+    "\xE7\xA2\x81\xE8\x81\x96",              // 碁聖
+};
+// Professional markers of rank texts in those languages: 職業, 职业, 프로.
+constexpr std::string_view kProMarks[] = {"\xE8\x81\xB7\xE6\xA5\xAD", "\xE8\x81\x8C\xE4\xB8\x9A",
+                                          "\xED\x94\x84\xEB\xA1\x9C"};
+// "dan" and "kyu" in UTF-8 (段, 단; 級, 级, 급) and in the legacy code pages of those
+// languages (Shift_JIS, GBK, CP949), as written after the number.
+constexpr std::string_view kDanUnits[] = {"\xE6\xAE\xB5", "\xEB\x8B\xA8", "\x92\x69", "\xB6\xCE",
+                                          "\xB4\xDC"};
+constexpr std::string_view kKyuUnits[] = {"\xE7\xB4\x9A", "\xE7\xBA\xA7", "\xEA\xB8\x89",
+                                          "\x8B\x89",     "\xBC\xB6",     "\xB1\xDE"};
+// Numerals 一 to 九, and 初 for the first dan.
+constexpr std::string_view kNumerals[] = {"\xE4\xB8\x80", "\xE4\xBA\x8C", "\xE4\xB8\x89",
+                                          "\xE5\x9B\x9B", "\xE4\xBA\x94", "\xE5\x85\xAD",
+                                          "\xE4\xB8\x83", "\xE5\x85\xAB", "\xE4\xB9\x9D"};
+constexpr std::string_view kFirst = "\xE5\x88\x9D";
+
+bool NamesTitle(std::string_view t) {
+  for (std::string_view title : kTitleTexts)
+    if (t.find(title) != std::string_view::npos) return true;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && !std::isalnum(static_cast<unsigned char>(t[i]))) ++i;
+    std::size_t e = i;
+    while (e < t.size() && std::isalnum(static_cast<unsigned char>(t[e]))) ++e;
+    const std::string_view word = t.substr(i, e - i);
+    for (std::string_view title : kTitleWords)
+      if (word == title) return true;
+    i = e;
+  }
+  return false;
+}
+
+bool EraseMark(std::string& t, std::string_view mark) {
+  const std::size_t at = t.find(mark);
+  if (at == std::string::npos) return false;
+  t.erase(at, mark.size());
+  return true;
+}
+
+// A rank in Japanese, Chinese or Korean: an optional professional marker, a number in digits
+// or numerals (初 for one) and the unit; 0 when the text is not of that form.
+std::uint8_t CjkRank(std::string t, bool professional) {
+  bool pro = false;
+  for (std::string_view mark : kProMarks) pro = EraseMark(t, mark) || pro;
+  t = Trim(t);
+  int n = 0;
+  std::size_t i = 0;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && n < 1000)
+    n = n * 10 + (t[i++] - '0');
+  if (i == 0) {
+    std::string_view v(t);
+    if (v.rfind(kFirst, 0) == 0) {
+      n = 1;
+      i = kFirst.size();
+    }
+    for (int k = 0; k < 9 && i == 0; ++k)
+      if (v.rfind(kNumerals[k], 0) == 0) {
+        n = k + 1;
+        i = kNumerals[k].size();
+      }
+    if (i == 0) return 0;
+  }
+  std::string rest = Trim(std::string_view(t).substr(i));
+  while (!rest.empty() && rest.back() == '*') rest.pop_back();
+  rest = Trim(rest);
+  for (std::string_view unit : kDanUnits)
+    if (rest == unit && n >= 1 && n <= 9)
+      return static_cast<std::uint8_t>(((pro || professional) ? kBaseRankPro : 0) | DanCode(n));
+  for (std::string_view unit : kKyuUnits)
+    if (rest == unit && !pro && n >= 1 && n <= 117) return static_cast<std::uint8_t>(119 - n);
+  return 0;
+}
+
+}  // namespace
+
+std::uint8_t RankTextToBaseRank(const std::string& raw, bool professional) {
   std::string t = Lower(Trim(raw));
   if (t.empty()) return 0;
   if (t == "nr" || t == "not rated" || t == "ur") return kBaseRankNotRated;
   if (t == "insei") return DanCode(7);
-  // Title holders of professional collections.
-  for (const char* title : {"honinbo", "meijin", "kisei", "judan", "tengen", "oza", "gosei"})
-    if (t == title) return static_cast<std::uint8_t>(kBaseRankPro | DanCode(9));
+  if (NamesTitle(t)) return static_cast<std::uint8_t>(kBaseRankPro | DanCode(9));
+  if (const std::uint8_t cjk = CjkRank(t, professional); cjk != 0) return cjk;
+  const std::uint8_t amateurDan = professional ? kBaseRankPro : 0;
   std::size_t i = 0;
   bool proFirst = false;
   if (t.rfind("pro", 0) == 0) {
@@ -238,7 +331,9 @@ std::uint8_t RankTextToBaseRank(const std::string& raw) {
   }
   if (rest == "d" || rest == "dan" || rest == "dan ama" || rest == "d ama" || rest == "a" ||
       rest == "ad") {
-    if (n >= 1 && n <= 9) return DanCode(n);
+    // An explicitly amateur rank stays amateur in a professional collection.
+    const bool ama = rest == "dan ama" || rest == "d ama" || rest == "a" || rest == "ad";
+    if (n >= 1 && n <= 9) return static_cast<std::uint8_t>((ama ? 0 : amateurDan) | DanCode(n));
     return 0;
   }
   if (rest == "k" || rest == "kyu" || rest == "kyu ama") {
@@ -292,12 +387,13 @@ std::vector<std::string> CollectInputFiles(const std::vector<std::string>& input
 }
 
 void ReadFilesInOrder(const std::vector<std::string>& files, int width, int height, unsigned jobs,
-                      const std::function<void(TFilePart&)>& take, bool gameBase) {
+                      const std::function<void(TFilePart&)>& take, bool gameBase,
+                      bool professional) {
   jobs = std::clamp(jobs, 1u, 256u);
   if (jobs == 1) {
     for (const std::string& file : files) {
       TFilePart part;
-      ReadFile(file, width, height, gameBase, part);
+      ReadFile(file, width, height, gameBase, professional, part);
       take(part);
     }
     return;
@@ -318,7 +414,7 @@ void ReadFilesInOrder(const std::vector<std::string>& files, int width, int heig
         slotFree.wait(lock, [&] { return i < taken + window; });
       }
       TFilePart part;
-      ReadFile(files[i], width, height, gameBase, part);
+      ReadFile(files[i], width, height, gameBase, professional, part);
       {
         std::lock_guard lock(mutex);
         slots[i % window] = std::move(part);

@@ -67,8 +67,10 @@ TGame CopyGameInfo(const TGame& game);
 // Reads the files with `jobs` threads (1 to 256), each file into a part of its own, at most
 // a few files per thread ahead of `take`; `take` gets the parts on the calling thread in file
 // order, so that the result does not depend on the number of threads.
-// Without `gameBase` the parts hold no BaseGames.
+// Without `gameBase` the parts hold no BaseGames. With `professional` every dan rank is read
+// as a professional one.
 void ReadFilesInOrder(const std::vector<std::string>& files, int width, int height, unsigned jobs,
-                      const std::function<void(TFilePart&)>& take, bool gameBase = true);
+                      const std::function<void(TFilePart&)>& take, bool gameBase = true,
+                      bool professional = false);
 
 }  // namespace kessaro

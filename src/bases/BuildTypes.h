@@ -3,6 +3,7 @@
 // its callers: the options, the progress and the summary of a build, and the sort indexes a
 // build writes. The stages include this header, never the orchestrator's.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ struct TBuildOptions {
   unsigned Jobs = 1;
   // Write the game base with its sub base, sort indexes and the game lists of the net.
   bool GameBase = true;
+  // Read every dan rank as professional ("9d" in a collection of professional games).
+  bool Professional = false;
   // Called on the calling thread after every file taken into the net.
   std::function<void(const TBuildProgress&)> Progress;
 };
@@ -42,6 +45,8 @@ struct TBuildSummary {
   std::vector<std::string> ReaderNotes;
   std::uint64_t GamesUsed = 0;  // games with at least one corner sequence
   std::uint64_t GamesNotNineteen = 0;
+  // Games used, by the player category of their two ranks (indexed by TStatCategory).
+  std::array<std::uint64_t, 6> GamesByCategory{};
   std::uint64_t Corners = 0;       // corner sequences with at least one move
   std::uint64_t CornersSetup = 0;  // corners skipped for set-up stones before their first move
   std::uint64_t CornersEndedBySetup = 0;  // sequences ended by set-up stones after they began

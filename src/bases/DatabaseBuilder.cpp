@@ -85,6 +85,8 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
                                c.ReaderNotes.end());
     summary.Games += c.Games;
     summary.GamesUsed += c.GamesUsed;
+    for (std::size_t k = 0; k < c.GamesByCategory.size(); ++k)
+      summary.GamesByCategory[k] += c.GamesByCategory[k];
     summary.GamesNotNineteen += c.GamesNotNineteen;
     summary.Corners += c.Corners;
     summary.CornersSetup += c.CornersSetup;
@@ -96,7 +98,7 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     if (options.Progress) options.Progress(progress);
   };
   ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take,
-                   options.GameBase);
+                   options.GameBase, options.Professional);
   summary.FilesRead = files.size();
   if (files.empty()) graph.AddSequences();  // the empty corner alone
 }

@@ -31,9 +31,12 @@ namespace kessaro {
 // with or without a space: "9p", "9 pro", "9 dan pro", "pro 9 dan" (professional dan); "7d",
 // "7 dan", "7d*", "7 dan ama" (amateur dan); "5k", "5 kyu", "5k*" (kyu); "insei" counts as
 // amateur 7 dan; the titles "Honinbo", "Meijin", "Kisei", "Judan", "Tengen", "Oza" and
-// "Gosei" count as professional 9 dan; "NR" is not rated (level 1). "9 dan" without "pro"
-// is an amateur rank.
-std::uint8_t RankTextToBaseRank(const std::string& text);
+// "Gosei", also named within a longer text ("9d, Tengen & Oza", "Honinbo Shou"), count as
+// professional 9 dan; "NR" is not rated (level 1). Ranks in Japanese, Chinese or Korean
+// ("九段", "9段", "初段", "9단", "5級", "职业九段") are read too. "9 dan" without "pro" is an
+// amateur rank unless `professional` is set, which reads every dan rank not marked amateur as
+// professional.
+std::uint8_t RankTextToBaseRank(const std::string& text, bool professional = false);
 // The player category of a game from the two base-rank codes: a rank missing (0 or not
 // rated) gives scUnknown; both professional scPro, one professional scProSemiPro; either kyu
 // scKyu; both amateur dan of 5 dan or more scStrongAma, else scAmaDan.

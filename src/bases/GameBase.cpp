@@ -129,6 +129,14 @@ bool TGameBase::ReadMoves(std::uint32_t number, std::vector<TMoveWord>& moves) {
   return true;
 }
 
+bool TGameBase::ReadDate(std::uint32_t number, TDateTime& date) {
+  date = 0;
+  TRecord r;
+  if (!ReadRecord(number, r)) return false;
+  date = LoadDouble(&r[kGrDate]);
+  return true;
+}
+
 bool TGameBase::ReadOrigin(std::uint32_t number, TGameOrigin& origin) {
   origin = TGameOrigin{};
   TRecord r;

@@ -95,6 +95,9 @@ class TGameBase : public TMap, public TGameSource {
   // The moves of game `number` as move words; false when they cannot be read.
   bool ReadMoves(std::uint32_t number, std::vector<TMoveWord>& moves);
   bool ReadOrigin(std::uint32_t number, TGameOrigin& origin);
+  // The numeric date of game `number` from its record alone (0 when it has none); false when
+  // the record cannot be read.
+  bool ReadDate(std::uint32_t number, TDateTime& date);
 
   double Created() const;
   double Modified() const;

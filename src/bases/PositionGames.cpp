@@ -6,7 +6,7 @@
 
 namespace kessaro {
 
-TPositionGames GamesAtPosition(TGameLists& lists, const std::vector<TMoveWord>& moves) {
+TPositionGames RecordsAtPosition(TGameLists& lists, const std::vector<TMoveWord>& moves) {
   TPositionGames out;
   const int w = lists.RegionWidth(), h = lists.RegionHeight();
   if (w < 1 || h < 1 || w > 19 || h > 19 || !IsValidRegion(MakeRegion(rkCorner, w, h))) {
@@ -45,6 +45,12 @@ TPositionGames GamesAtPosition(TGameLists& lists, const std::vector<TMoveWord>& 
   out.Records = lists.RecordsAt(PositionKeyHash(key));
   // A position entry that fails its check ends the search: the records found are not all.
   if (lists.TakeErrors() != 0) out.Damaged = true;
+  return out;
+}
+
+TPositionGames GamesAtPosition(TGameLists& lists, const std::vector<TMoveWord>& moves) {
+  TPositionGames out = RecordsAtPosition(lists, moves);
+  if (!out.Error.empty()) return out;
   std::vector<TGameList> parts;
   for (std::uint32_t r : out.Records) {
     TGameList list;

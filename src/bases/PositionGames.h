@@ -22,5 +22,7 @@ struct TPositionGames {
 
 // `moves` are board points of a 19 x 19 board as move words (colour in bit 15).
 TPositionGames GamesAtPosition(TGameLists& lists, const std::vector<TMoveWord>& moves);
+// The same without the games: only the records reaching the position (Games stays empty).
+TPositionGames RecordsAtPosition(TGameLists& lists, const std::vector<TMoveWord>& moves);
 
 }  // namespace kessaro

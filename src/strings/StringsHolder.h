@@ -100,7 +100,15 @@ namespace kessaro {
   X(outBlackWins) X(outWhiteWins) X(outTotalGames) X(outPro) X(outProSemiPro)              \
   X(outStrongAma) X(outAmaDan) X(outKyu) X(outOther) X(outStrongestBlackPlayer)            \
   X(outStrongestWhitePlayer) X(outStatisticForMove) X(outStatisticForPosition)             \
-  X(outCurrentMove) X(outNextMove)
+  X(outCurrentMove) X(outNextMove)                                                         \
+  /* the candidates table: columns, legend, sort order */                                 \
+  X(outCandidateMove) X(outCandidateGames) X(outCandidateSummed) X(outCandidateMover)      \
+  X(outCandidateOpponent) X(outCandidateStrongest) X(outCandidateYears)                    \
+  X(outCandidateAnnotation) X(outCandidateUnknownYear) X(outCandidateCategories)           \
+  X(outCandidateLetters) X(outCandidateSortedBy) X(outCandidateThen) X(outLegendPro)       \
+  X(outLegendStrong) X(outLegendPlain) X(outLegendBadMove) X(outLegendUserMove)            \
+  X(outSortNetOrder) X(outSortWinRate) X(outSortDecidedWinRate) X(outSortGames)            \
+  X(outSortScore) X(outSortStrongest) X(outSortAnnotation)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -1,7 +1,7 @@
 // kessaro-tool build --out HOME [--name NAME] [--region W[xH]] [--min-games N] [--jobs N]
-// INPUT...: builds a joseki database (net, statistic, variations base, sub base and sub-net)
-// from SGF files and folders into a user home, with progress on stderr and a summary at the
-// end. Exit status 2 on bad usage, no input files or a failed build.
+// [--professional] INPUT...: builds a joseki database (net, statistic, variations base, sub base
+// and sub-net) from SGF files and folders into a user home, with progress on stderr and a summary
+// at the end. Exit status 2 on bad usage, no input files or a failed build.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -19,6 +19,7 @@ namespace {
 struct TBuildArgs {
   std::string home, name = "Joseki", region = "10";
   unsigned minGames = 2, jobs = 1;
+  bool professional = false;
   std::vector<std::string> inputs;
 };
 
@@ -53,6 +54,7 @@ int RunBuild(const ToolIo& io, const TBuildArgs& a) {
   options.Name = a.name;
   options.MinGames = a.minGames;
   options.Jobs = a.jobs;
+  options.Professional = a.professional;
   if (!ParseRegion(a.region, options.RegionWidth, options.RegionHeight)) {
     io.err << "kessaro-tool build: --region wants W or WxH, 1 to 19 lines: " << a.region << "\n";
     return kExitUsage;
@@ -101,6 +103,10 @@ int RunBuild(const ToolIo& io, const TBuildArgs& a) {
   out << "  games: " << s.Games << ", used " << s.GamesUsed << ", skipped not 19 x 19 "
       << s.GamesNotNineteen << ", rejected by the reader " << s.GamesRejected << "\n";
   for (const std::string& note : s.ReaderNotes) out << "  " << note << "\n";
+  out << "  games by player category:";
+  for (std::size_t k = 0; k < kStatCategories; ++k)
+    out << (k == 0 ? " " : ", ") << kStatCategoryNames[k] << " " << s.GamesByCategory[k];
+  out << "\n";
   out << "  corner sequences: " << s.Corners << ", corners skipped for setup stones "
       << s.CornersSetup << ", ended by later set-up stones " << s.CornersEndedBySetup << "\n";
   out << "  net records: " << s.NetRecords << " (move nodes " << s.MoveNodes << ", game references "
@@ -129,6 +135,8 @@ void AddBuildCommand(CLI::App& app, ToolContext& ctx) {
   cmd->add_option("--jobs", a->jobs,
                   "Threads that read the input files while the net is built (default 1)")
       ->check(CLI::Range(1u, 256u));
+  cmd->add_flag("--professional", a->professional,
+                "Read every dan rank as professional (collections of professional games)");
   cmd->add_option("INPUT", a->inputs, "SGF files or folders (searched for .sgf and .mgt)")
       ->required();
   cmd->callback([&ctx, a] { ctx.run = [&ctx, a] { return RunBuild(ctx.io, *a); }; });

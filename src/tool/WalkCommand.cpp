@@ -1,11 +1,14 @@
-// kessaro-tool walk HOME [MOVE...] [--letters] [--json]: loads the databases of a user home as
-// the desktop program does, walks the joseki sub-net along the given moves and prints the
+// kessaro-tool walk HOME [MOVE...] [--letters | --stats] [--json]: loads the databases of a user
+// home as the desktop program does, walks the joseki sub-net along the given moves and prints the
 // children of the node reached with their statistics and game continuations. Moves are SGF
 // points in the net's region ("dc"), colours alternating from Black unless written "B[dc]"
 // or "W[dc]". With --letters the walk runs through a hidden net window in its default
 // orientation (moves are points as the window shows them, a tenuki played where a colour
 // repeats) and prints what the window shows: each letter with its point, rank, colour index
-// and statistics, the transposition marks and the user's own moves with their letters.
+// and statistics, the transposition marks and the user's own moves with their letters. With
+// --stats it prints the window's candidates table instead: per letter the move as the board
+// shows it, the games own and summed, the share each side won, the games by player category,
+// the strongest players and the games of the position by year.
 // Exit status 1 when the holder found no joseki sub-net or met a damaged file (each told on
 // stderr), 2 on a move that is not in the net.
 
@@ -23,6 +26,7 @@
 #include "tool/HomeDamage.h"
 #include "tool/OpenHome.h"
 #include "tool/Tool.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/NetyForm.h"
 
 namespace kessaro::tool {
@@ -151,8 +155,76 @@ int ReportLetters(const ToolIo& io, TNetyForm& form, const std::string& netName,
   return kExitOk;
 }
 
+json YearsJson(const TCandidateYears& y) {
+  json perYear = json::object();
+  for (const auto& [year, count] : y.PerYear) perYear[std::to_string(year)] = count;
+  json j = {{"perYear", perYear}, {"unknown", y.Unknown}};
+  if (!y.PerYear.empty()) {
+    j["first"] = y.First();
+    j["last"] = y.Last();
+  }
+  j["reaches" + std::to_string(kMarkedYear)] = y.ReachesMark();
+  j["from" + std::to_string(kMarkedYear)] = y.FromMarkedYear;
+  return j;
+}
+
+// The candidates table of the node the window shows.
+int ReportStats(const ToolIo& io, TNetyForm& form, TBaseHolder& holder, TSubNety* net,
+                const json& path, bool asJson) {
+  TCandidateGames games;
+  games.Open(net, holder.GameBase());
+  const TCandidatesTable table = MakeCandidatesTable(form, &games);
+  const bool blackToPlay = BlackToPlay(form.Current());
+  if (!asJson) {
+    io.out << "net: " << net->NetName() << " (" << path.size() << " moves), "
+           << (blackToPlay ? "Black" : "White") << " to play\n";
+    for (const std::string& line : CandidatesTableLines(table)) io.out << line << "\n";
+    if (table.Rows.empty()) io.out << "  no candidates\n";
+    return kExitOk;
+  }
+  json legend = json::array(), rows = json::array();
+  for (const TLegendItem& item : table.Legend)
+    legend.push_back({{"colourIndex", item.ColourIndex}, {"text", item.Text}});
+  for (const TCandidateRow& r : table.Rows) {
+    json row = {{"letter", r.Letter},
+                {"colourIndex", r.ColourIndex},
+                {"move", r.Move},
+                {"point", PointText(form.Board().CallerToDisplay(r.Point))},
+                {"colour", r.Black ? "B" : "W"},
+                {"userMove", r.UserMove},
+                {"moveAnnotation", r.MoveAnnotation},
+                {"positionAnnotation", r.PositionAnnotation}};
+    if (r.HasStats) {
+      json categories = json::object();
+      for (std::size_t c = 0; c < kStatCategories; ++c)
+        categories[kStatCategoryNames[c]] = r.ByCategory[c];
+      row["games"] = r.Games;
+      row["summedGames"] = r.SummedGames;
+      row["moverWins"] = r.MoverWins;
+      row["opponentWins"] = r.OpponentWins;
+      row["unknownResults"] = r.UnknownResults;
+      row["moverShare"] = r.MoverShare() / 10.0;
+      row["opponentShare"] = r.OpponentShare() / 10.0;
+      row["categories"] = categories;
+      row["strongest"] = {{"mover", r.StrongestMover}, {"opponent", r.StrongestOpponent}};
+    }
+    if (r.YearsKnown) row["years"] = YearsJson(r.Years);
+    rows.push_back(std::move(row));
+  }
+  json report = {{"net", net->NetName()},
+                 {"path", path},
+                 {"toPlay", blackToPlay ? "B" : "W"},
+                 {"legend", legend},
+                 {"sortOrder", table.SortOrder},
+                 {"yearsKnown", table.YearsKnown},
+                 {"candidates", rows}};
+  if (table.FirstYear != 0) report["years"] = {table.FirstYear, table.LastYear};
+  io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  return kExitOk;
+}
+
 int RunWalkLetters(const ToolIo& io, TBaseHolder& holder, TSubNety* net,
-                   const std::vector<std::string>& moves, bool asJson) {
+                   const std::vector<std::string>& moves, bool asJson, bool stats) {
   if (!net->Rewind()) {
     io.err << "kessaro-tool walk: the joseki sub-net cannot be read\n";
     return kExitCheckFailed;
@@ -186,11 +258,12 @@ int RunWalkLetters(const ToolIo& io, TBaseHolder& holder, TSubNety* net,
     if (form.MoveNumber() <= before) return kExitUsage;
     path.push_back(MoveText(form.Current()));
   }
+  if (stats) return ReportStats(io, form, holder, net, path, asJson);
   return ReportLetters(io, form, net->NetName(), path, asJson);
 }
 
 int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::string>& moves,
-            bool asJson, bool letters) {
+            bool asJson, bool letters, bool stats) {
   TBaseHolder holder;
   OpenHome(holder, io, "walk", home, THomeAccess::Look);
   TSubNety* net = holder.JosekiNet();
@@ -198,8 +271,8 @@ int RunWalk(const ToolIo& io, const std::string& home, const std::vector<std::st
     io.err << "kessaro-tool walk: no joseki sub-net found under " << home << "\n";
     return kExitCheckFailed;
   }
-  if (letters) {
-    const int status = RunWalkLetters(io, holder, net, moves, asJson);
+  if (letters || stats) {
+    const int status = RunWalkLetters(io, holder, net, moves, asJson, stats);
     return status == kExitOk ? HomeDamageStatus(io, "walk", holder, net, status) : status;
   }
   TSequence* root = NewNodeUnder(nullptr);
@@ -293,15 +366,19 @@ void AddWalkCommand(CLI::App& app, ToolContext& ctx) {
   auto moves = std::make_shared<std::vector<std::string>>();
   auto asJson = std::make_shared<bool>(false);
   auto letters = std::make_shared<bool>(false);
+  auto stats = std::make_shared<bool>(false);
   cmd->add_option("HOME", *home, "User home with the folders Net, Sub Base, Vars Base, Index")
       ->required();
   cmd->add_option("MOVE", *moves, "Moves as SGF points (dc), or B[dc] / W[dc]");
   cmd->add_flag("--json", *asJson, "Write the report as JSON");
   cmd->add_flag("--letters", *letters,
                 "Walk through the net window and report its letters, marks and user moves");
-  cmd->callback([&ctx, home, moves, asJson, letters] {
-    ctx.run = [&ctx, home, moves, asJson, letters] {
-      return RunWalk(ctx.io, *home, *moves, *asJson, *letters);
+  cmd->add_flag("--stats", *stats,
+                "Walk through the net window and report its candidates table: games, shares, "
+                "categories, strongest players and years");
+  cmd->callback([&ctx, home, moves, asJson, letters, stats] {
+    ctx.run = [&ctx, home, moves, asJson, letters, stats] {
+      return RunWalk(ctx.io, *home, *moves, *asJson, *letters, *stats);
     };
   });
 }

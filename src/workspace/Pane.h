@@ -2,7 +2,8 @@
 // The information panes as the workspace drives them: each pane is a Qt-free logic that
 // implements one of the interfaces below, and a view that implements the logic's host (showing
 // and hiding itself among them). The pane table (wspMain.h) chooses the panes shown from the
-// kind of the active window's node and where it is shown.
+// kind of the active window's node and where it is shown (on the joseki net the statistics,
+// the joseki comment and the candidates table together).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace kessaro {
 
 class TBoardForm;
+class TGameBase;
 class TPositionBase;
 class TRegistryKey;
 struct TSequence;
@@ -23,6 +25,8 @@ struct TPaneContent {
   TSequence* Node = nullptr;
   TBoardForm* Window = nullptr;
   TSubNety* Net = nullptr;
+  // The game base of the joseki net's games, on the joseki net only (may be null).
+  TGameBase* GameBase = nullptr;
 };
 
 class TPane {
@@ -110,9 +114,10 @@ enum class TPaneSlot : std::uint8_t {
   psNetyComment,
   psGameComment,
   psSubNetyInfo,
-  psJosekiComment
+  psJosekiComment,
+  psCandidates
 };
-constexpr std::size_t kPaneSlotCount = 4;
+constexpr std::size_t kPaneSlotCount = 5;
 
 // The panes the workspace drives; it does not own them. A missing pane is null.
 struct TWorkspacePanes {
@@ -120,9 +125,10 @@ struct TWorkspacePanes {
   TGameCommentPane* GameComment = nullptr;
   TSubNetyInfoPane* SubNetyInfo = nullptr;
   TJosekiCommentPane* JosekiComment = nullptr;
+  TPane* Candidates = nullptr;
   // Indexed by TPaneSlot.
   std::array<TPane*, kPaneSlotCount> All() const {
-    return {NetyComment, GameComment, SubNetyInfo, JosekiComment};
+    return {NetyComment, GameComment, SubNetyInfo, JosekiComment, Candidates};
   }
 };
 

@@ -86,8 +86,9 @@ const std::vector<TPaneRule>& PaneTable() {
   using C = TNodeClass;
   using P = TPaneSlot;
   // On the joseki net every move and game shows its comments, and the net's root and moves
-  // their statistics beside them; elsewhere net moves show the net's statistics comment and games
-  // their information; a net window's root its sub-net.
+  // their statistics beside them, with the candidates table from the empty corner on;
+  // elsewhere net moves show the net's statistics comment and games their information; a net
+  // window's root its sub-net.
   static const std::vector<TPaneRule> table = {
       {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psJosekiComment},
       {C::ncNetMove, skNetNode, kOnJoseki, P::psNetyComment},
@@ -97,6 +98,9 @@ const std::vector<TPaneRule>& PaneTable() {
       {C::ncGame, kAnyNodeKind, kOffJoseki, P::psGameComment},
       {C::ncOther, skNetRoot, kInNetWindow, P::psSubNetyInfo},
       {C::ncOther, skNetRoot, kOnJoseki, P::psNetyComment},
+      {C::ncNetMove, kAnyNodeKind, kOnJoseki, P::psCandidates},
+      {C::ncGame, kAnyNodeKind, kOnJoseki, P::psCandidates},
+      {C::ncOther, skNetRoot, kOnJoseki, P::psCandidates},
   };
   return table;
 }
@@ -713,7 +717,7 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
   for (std::size_t i = 0; i < panes.size(); ++i) {
     if (panes[i] != nullptr && PaneIn(shown, i)) {
       panes[i]->SetVisible(true);
-      panes[i]->Show({node, window, net});
+      panes[i]->Show({node, window, net, onJoseki ? holder_->GameBase() : nullptr});
     }
   }
   UpdateActions();

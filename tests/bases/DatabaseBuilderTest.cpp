@@ -100,13 +100,59 @@ TEST(BuilderTexts, RanksCategoriesAndResults) {
     std::uint8_t code;
   };
   const Case ranks[] = {
-      {"9p", pro9},        {"9 P", pro9},  {"9 pro", pro9},   {"9 dan pro", pro9},
-      {"Pro 1 dan", pro1}, {"7 dan", 125}, {"7d*", 125},      {" 1d ", 119},
-      {"5k", 114},         {"5 kyu", 114}, {"30k*", 89},      {"insei", 125},
-      {"NR", 1},           {"", 0},        {"?", 0},          {"10d", 0},
-      {"0k", 0},           {"9x", 0},      {"Honinbo", pro9}, {"Meijin", pro9},
+      {"9p", pro9},
+      {"9 P", pro9},
+      {"9 pro", pro9},
+      {"9 dan pro", pro9},
+      {"Pro 1 dan", pro1},
+      {"7 dan", 125},
+      {"7d*", 125},
+      {" 1d ", 119},
+      {"5k", 114},
+      {"5 kyu", 114},
+      {"30k*", 89},
+      {"insei", 125},
+      {"NR", 1},
+      {"", 0},
+      {"?", 0},
+      {"10d", 0},
+      {"0k", 0},
+      {"9x", 0},
+      {"Honinbo", pro9},
+      {"Meijin", pro9},
+      // Titles within a longer text, as professional collections write them.
+      {"9d, judan", pro9},
+      {"9d, Tengen & Oza", pro9},
+      {"Honinbo Shou", pro9},
+      {"Kisei, Meijin, Gosei", pro9},
+      {"9d and Tengen", pro9},
+      {"Judan, Tengen", pro9},
+      // Words that only contain a title are no title.
+      {"Ozaki", 0},
+      {"Tengenx 9d", 0},
+      // Japanese, Chinese and Korean ranks.
+      {"\u4E5D\u6BB5", 127},
+      {"9\u6BB5", 127},
+      {"9\uB2E8", 127},
+      {"\u521D\u6BB5", 119},
+      {"5\u7D1A", 114},
+      {"5\uAE09", 114},
+      {"\u804C\u4E1A\u4E5D\u6BB5", pro9},
+      {"\uD504\uB85C 9\uB2E8", pro9},
+      {"\u672C\u56E0\u574A", pro9},
+      {"9\x92\x69", 127},
+      {"10\u6BB5", 0},
+      {"\u6BB5", 0},
   };
   for (const Case& c : ranks) EXPECT_EQ(RankTextToBaseRank(c.text), c.code) << c.text;
+
+  // A collection of professional games: every dan rank is professional, kyu ranks and ranks
+  // marked amateur are not.
+  const Case professional[] = {
+      {"9d", pro9},     {"1 dan", pro1},    {"9 Dan", pro9}, {"9\u6BB5", pro9}, {"9p", pro9},
+      {"Meijin", pro9}, {"7 dan ama", 125}, {"5k", 114},     {"insei", 125},    {"", 0},
+  };
+  for (const Case& c : professional) EXPECT_EQ(RankTextToBaseRank(c.text, true), c.code) << c.text;
 
   struct CategoryCase {
     std::uint8_t black, white;

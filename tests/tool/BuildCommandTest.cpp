@@ -41,6 +41,10 @@ TEST(BuildCommand, BuildsADatabaseThatWalkAndInfoRead) {
   ASSERT_EQ(b.status, kExitOk) << b.err;
   EXPECT_NE(b.out.find("games: 6, used 6"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("transpositions joined 1"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("games by player category: Pro 2, Pro/SemiPro 0, Strong Ama 0, Ama Dan 0, "
+                       "Kyu 1, Unknown 3"),
+            std::string::npos)
+      << b.out;
   EXPECT_NE(b.out.find("Net/Corners.net"), std::string::npos) << b.out;
 
   const ToolRun root = RunCli({"walk", home, "--json"});
@@ -85,6 +89,31 @@ TEST(BuildCommand, BuildsADatabaseThatWalkAndInfoRead) {
   const auto ji = nlohmann::json::parse(RunCli(files).out);
   ASSERT_EQ(ji.size(), 5u);
   for (const auto& f : ji) EXPECT_EQ(f["status"], "ok") << f.dump();
+}
+
+// A collection of professional games writes "9d" and "8 dan": amateur ranks unless the build
+// is told the collection is professional; a title is professional either way.
+TEST(BuildCommand, ProfessionalReadsDanRanksAsProfessional) {
+  const std::string dir = test::TempPath("build-pro-input");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir + "/p.sgf", std::ios::binary)
+      << "(;GM[1]SZ[19]BR[9d]WR[8 dan]RE[B+R];B[dd])(;GM[1]SZ[19]BR[9d, Tengen & Oza]WR[7d]"
+         "RE[W+R];B[dd])";
+  for (const bool pro : {false, true}) {
+    const std::string home = test::TempPath(pro ? "build-pro-home" : "build-ama-home");
+    fs::remove_all(home);
+    std::vector<std::string> args = {"build", "--out", home, dir};
+    if (pro) args.insert(args.begin() + 1, "--professional");
+    const ToolRun b = RunCli(args);
+    ASSERT_EQ(b.status, kExitOk) << b.err;
+    EXPECT_NE(b.out.find(pro ? "category: Pro 2, Pro/SemiPro 0, Strong Ama 0"
+                             : "category: Pro 0, Pro/SemiPro 1, Strong Ama 1"),
+              std::string::npos)
+        << b.out;
+    const auto j = nlohmann::json::parse(RunCli({"walk", home, "--json"}).out);
+    EXPECT_EQ(j["children"][0]["stats"]["Pro"]["moverWins"], pro ? 1 : 0) << j.dump();
+  }
 }
 
 TEST(BuildCommand, OptionsAndUsageErrors) {

@@ -814,8 +814,8 @@ TEST(WorkspaceNodes, NodeKindTable) {
 }
 
 // The panes each node kind shows, at each place: N(ety comment), G(ame comment), I(nfo of the
-// sub-net), J(oseki comment), or none. On the joseki net the net's own nodes show their
-// statistics beside the comments.
+// sub-net), J(oseki comment), C(andidates table), or none. On the joseki net the net's own
+// nodes show their statistics beside the comments, and the candidates table from the root on.
 TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
   struct Case {
     std::int32_t kind;
@@ -823,15 +823,21 @@ TEST(WorkspaceNodes, PaneTableByNodeKindAndPlace) {
     const char* netWindow;
     const char* gameWindow;
   } const cases[] = {
-      {skPlain, "", "", ""},           {skBoardRoot, "", "", ""},   {skNetRoot, "NI", "I", ""},
-      {skGameRoot, "J", "G", "G"},     {skPathNode, "J", "G", "G"}, {skGameMove, "J", "G", "G"},
-      {skNetGameNode, "NJ", "G", "G"}, {skNetNode, "NJ", "N", "N"}, {skUserMove, "J", "N", "N"},
+      {skPlain, "", "", ""},
+      {skBoardRoot, "", "", ""},
+      {skNetRoot, "NIC", "I", ""},
+      {skGameRoot, "JC", "G", "G"},
+      {skPathNode, "JC", "G", "G"},
+      {skGameMove, "JC", "G", "G"},
+      {skNetGameNode, "NJC", "G", "G"},
+      {skNetNode, "NJC", "N", "N"},
+      {skUserMove, "JC", "N", "N"},
   };
   auto letter = [](std::int32_t kind, TNodePlace place) {
     const TPaneSet panes = PaneFor(kind, place);
     std::string s;
     for (std::size_t slot = 0; slot < kPaneSlotCount; ++slot)
-      if (PaneIn(panes, slot)) s += "NGIJ"[slot];
+      if (PaneIn(panes, slot)) s += "NGIJC"[slot];
     return s;
   };
   for (const Case& c : cases) {
