@@ -589,7 +589,8 @@ void TCustomBoard::DrawCoordinates(TCanvas& canvas) {
   const int left = origin_.x, top = origin_.y;
   const int right = last.Right + margin_ - 1, bottom = last.Bottom + margin_ - 1;
   for (int c = v.FirstCol; c <= v.LastCol; ++c) {
-    const std::string text = ColumnCoordinate(c - v.FirstCol);
+    // Go coordinates of the board as shown: A-T without I from the left, rows from the bottom.
+    const std::string text = ColumnCoordinate(c);
     const int x = PointCentre(MakeBoardPoint(c, v.FirstRow)).x;
     if (e.Top)
       Properties->Letters.DrawLabel(text, kColorBlack, canvas,
@@ -599,7 +600,7 @@ void TCustomBoard::DrawCoordinates(TCanvas& canvas) {
                                     {x - half, bottom, x - half + band_, bottom + band_});
   }
   for (int r = v.FirstRow; r <= v.LastRow; ++r) {
-    const std::string text = RowCoordinate(r - v.FirstRow);
+    const std::string text = RowCoordinate(boardSize_ - 1 - r);
     const int y = PointCentre(MakeBoardPoint(v.FirstCol, r)).y;
     if (e.Left)
       Properties->Letters.DrawLabel(text, kColorBlack, canvas,

@@ -77,8 +77,8 @@ int GetMoveNumber(std::uint32_t value);
 // 16 the stone's own group.
 std::uint8_t TransformCaptureFlags(std::uint8_t flags, int code);
 
-// Coordinates name a point the way the board windows' status bar does: counted from the
-// top-left point shown, columns by letter from "A" skipping "I", rows by number from 1.
+// The coordinate labels along the board's edges: columns by letter from "A" skipping "I",
+// rows by number from 1 (the caller counts rows from the bottom, as Go players read them).
 std::string ColumnCoordinate(int column);
 std::string RowCoordinate(int row);
 

@@ -1,7 +1,7 @@
 // The coordinates a board window draws along its edges: under every symmetry, on a corner
 // region, the whole board and a stretch without board edges, each label names its column or
-// row exactly as the status bar does when the pointer rests there, they lie along the edges
-// the region shows, and nothing of them is clipped or covers a point.
+// row in Go coordinates of the board as shown (as the candidates table names moves), they lie
+// along the edges the region shows, and nothing of them is clipped or covers a point.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "display/BoardProperties.h"
 #include "display/RecordingCanvas.h"
 #include "workspace/BoardForm.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/RecordingBoardHost.h"
 
 namespace kessaro::test {
@@ -52,20 +53,13 @@ struct TWindow {
     properties.Update();
     form.Board().Properties = &properties;
   }
-  // The status bar's letter-and-number text with the pointer at (x, y).
-  std::string StatusAt(int x, int y) {
-    TCustomBoard::ResetLastMousePosition();
-    form.Board().MouseMove(x, y, false);
-    return host.Panels[spAlfaCord];
-  }
-
   TRecordingBoardHost host;
   TRecordingGraphics graphics;
   TBoardProperties properties{graphics};
   TBoardForm form{host, graphics};
 };
 
-TEST(BoardCoordinates, LabelsNameThePointsAsTheStatusBarUnderEverySymmetry) {
+TEST(BoardCoordinates, LabelsNameThePointsInGoCoordinatesUnderEverySymmetry) {
   constexpr int N = 19;
   const struct {
     const char* what;
@@ -119,12 +113,15 @@ TEST(BoardCoordinates, LabelsNameThePointsAsTheStatusBarUnderEverySymmetry) {
                                                    : eRight;
         edges.insert(edge);
         ++count[edge];
-        // The status bar names the column, then the row, of the point under the pointer.
+        // The label names the column or row of the points beside it in Go coordinates of the
+        // board as shown, as the candidates table names their moves (D16).
         const bool column = edge == eTop || edge == eBottom;
-        const std::string status =
-            column ? w.StatusAt(cx, firstCentre.y) : w.StatusAt(firstCentre.x, cy);
-        const std::size_t digits = status.find_first_of("0123456789");
-        EXPECT_EQ(label.Text, column ? status.substr(0, digits) : status.substr(digits))
+        const TBoardPoint point =
+            board.PointAt(column ? cx : firstCentre.x, column ? firstCentre.y : cy);
+        const std::string name = GoCoordinate(point);
+        const std::size_t digits = name.find_first_of("0123456789");
+        ASSERT_NE(digits, std::string::npos) << "no point beside " << label.Text;
+        EXPECT_EQ(label.Text, column ? name.substr(0, digits) : name.substr(digits))
             << "at " << cx << "," << cy;
       }
       int cornerX = 0, cornerY = 0;
