@@ -350,7 +350,17 @@ TEST(WorkspaceSettings, ACutPositionBaseIsToldAndNeverWrittenOver) {
     EXPECT_FALSE(f.Workspace->SaveBase());
     EXPECT_FALSE(f.Workspace->ImportJoseki().has_value());
     EXPECT_TRUE(f.Host.ImportFolders.empty()) << "no file is asked for";
-    f.Workspace->OpenJoseki();
+    // Its net window shows what the base holds and stays read-only.
+    f.Host.RealNetForms = true;
+    TWorkspaceWindow* window = f.Workspace->OpenJoseki();
+    ASSERT_NE(window, nullptr);
+    TActionAnswers formAnswers{};
+    window->Form()->AnswerStates(formAnswers);
+    const auto& readOnly = formAnswers[static_cast<std::size_t>(TAction::actReadOnly)];
+    ASSERT_TRUE(readOnly.has_value());
+    EXPECT_FALSE(readOnly->Enabled);
+    EXPECT_TRUE(readOnly->Checked);
+    f.Workspace->CloseAllWindows();
   }
   EXPECT_EQ(ReadFileBytes(file), cut);
 }
