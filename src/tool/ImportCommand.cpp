@@ -73,30 +73,23 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
   OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr || holder.PositionBase() == nullptr) {
-    // Files that are there but could not be opened say why: in use, not permitted, damaged.
-    for (const THolderDamage& damage : holder.Damage())
-      io.err << "kessaro-tool import: not read: " << damage.Text() << "\n";
+    // Files that are there but could not be opened have said why above: in use, not
+    // permitted, damaged.
     io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";
     return kExitCheckFailed;
   }
   // A position base that failed its checks is open read-only: importing into it would lose
   // what it still holds at the save.
   if (holder.PositionBase()->ReadOnly()) {
-    for (const THolderDamage& damage : holder.Damage())
-      if (damage.Kind == THolderDamage::dkPositionBase)
-        io.err << "kessaro-tool import: damaged: " << damage.Text() << "\n";
     io.err << "kessaro-tool import: nothing imported, the position base is damaged and left as it"
               " is\n";
     return kExitCheckFailed;
   }
   // Damage that leaves the base writable (comments its moves name but the comment base lacks)
-  // is told, and the import fails after it has run.
+  // has been told; the import fails after it has run.
   int status = kExitOk;
   for (const THolderDamage& damage : holder.Damage())
-    if (damage.Kind == THolderDamage::dkPositionBase) {
-      io.err << "kessaro-tool import: damaged: " << damage.Text() << "\n";
-      status = kExitCheckFailed;
-    }
+    if (damage.Kind == THolderDamage::dkPositionBase) status = kExitCheckFailed;
   TJosekiImport import(net, holder.PositionBase());
   // The reader logs into the home being imported into.
   TLoger log((std::filesystem::path(home) / kGameLoadLog).string(), kGameLoadLogBytes);
