@@ -370,10 +370,30 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
     errno = 0;
     const bool opened = base->Open(name);
     const int why = errno;
+    // A copy of a damaged file is named wherever the damage is told.
+    const std::string copy =
+        base->DamagedCopy().empty() ? "" : "a copy is kept as " + base->DamagedCopy();
     if (opened) {
+      // What a damaged base still holds stays readable; nothing is written to it.
+      if (base->DamagedAtOpen()) {
+        const std::uint32_t errors = base->TakeErrors();
+        std::string detail = "opened read-only, nothing is written to it";
+        if (base->KeptReadOnly())
+          detail += copy.empty() ? "; no copy of it could be made" : "; " + copy;
+        AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrCorrupt,
+                   eoFile, detail});
+      }
+      // A comment the moves name but the comment base lacks is lost without a trace.
+      if (const TPosCommentCheck named = CheckCommentNumbers(*base, base->CommentBase());
+          !named.Ok())
+        AddDamage({THolderDamage::dkPositionBase, base->CommentBase().FileName(), ErrInconsistent,
+                   eoFile,
+                   std::to_string(named.Missing) + " moves name comments it lacks (first: " +
+                       std::to_string(named.FirstMissing) + ")"});
       positionBase_ = std::move(base);
     } else if (const std::uint32_t errors = base->TakeErrors(); FileExists(name + ".pos")) {
-      const std::string detail = UnreadDetail(name + ".pos", why);
+      std::string detail = UnreadDetail(name + ".pos", why);
+      if (!copy.empty()) detail += (detail.empty() ? "" : "; ") + copy;
       if (errors != 0 || !detail.empty())
         AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrIO,
                    eoFile, detail});

@@ -110,7 +110,8 @@ class TBaseHolder {
   TSubNety* JosekiNet() const { return josekiNet_; }
   // Opened writable (unless the holder is read-only) and mapped; saving is enabled before it
   // is freed, so that everything stored during the run is written at close, and a base
-  // without changes is not written at all.
+  // without changes is not written at all. A base whose ".pos" file fails its checks is
+  // opened read-only and told as damage (with the copy its open kept): it is never written.
   TPositionBase* PositionBase() const { return positionBase_.get(); }
   TVarsBase* VarsBase() const { return varsBase_.get(); }
   // The game base of the game base folder ("Games.kgb" there), null when there is none.

@@ -1,7 +1,10 @@
 #include "bases/PositionBase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <unordered_set>
 
@@ -10,6 +13,7 @@
 #include "board/PositionFunc.h"
 #include "board/SealedHeader.h"
 #include "platform/FileCommit.h"
+#include "platform/FileSystem.h"
 #include "storage/ByteOrder.h"
 
 namespace kessaro {
@@ -132,6 +136,7 @@ void TCustomPositionBase::ResetState() {
   header_ = TPosHeader{};
   headerIntact_ = true;
   chainsIntact_ = true;
+  damagedAtOpen_ = false;
   tables_.clear();
   free_.clear();
   freeBySize_.clear();
@@ -182,13 +187,26 @@ bool TCustomPositionBase::Open(const std::string& fileName) {
     header_.FirstTable = 0;
     header_.FirstFree = 0;
     ScanForTables();
+    damagedAtOpen_ = true;
     MarkChanged();
     return active_;
   }
   LoadTables();
-  LoadFreeList();
+  // Every record and tag list the buckets name must lie inside the data: a file cut short
+  // keeps whole tables and a good header, yet has lost the records at its end.
+  bool outside = false;
+  // The spans themselves are needed only to check a free chain.
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> live =
+      LiveSpans(&outside, header_.FirstFree != 0);
+  if (outside) {
+    MarkCorrupt();
+    DropInvalidEntries();
+  }
+  LoadFreeList(live);
+  damagedAtOpen_ = (errors_ & ErrCorrupt) != 0;
   // Damage found here is mended by the next save, which rewrites the chains and the header.
-  if (errors_ & ErrCorrupt) MarkChanged();
+  // The user's base (TPositionBase) never opens a damaged file for writing.
+  if (damagedAtOpen_) MarkChanged();
   return active_;
 }
 
@@ -284,7 +302,8 @@ void TCustomPositionBase::ScanForTables() {
   }
 }
 
-void TCustomPositionBase::LoadFreeList() {
+void TCustomPositionBase::LoadFreeList(
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>>& live) {
   std::unordered_set<std::uint32_t> seen;
   std::map<std::uint64_t, std::uint64_t> spans;  // begin -> end, to refuse overlapping blocks
   bool broken = false;
@@ -316,7 +335,6 @@ void TCustomPositionBase::LoadFreeList() {
   // A free block must not hold anything the buckets still reach, or taking it would overwrite
   // a stored position: the chain is cut before the first such block.
   if (!free_.empty()) {
-    const std::vector<std::pair<std::uint64_t, std::uint64_t>> live = LiveSpans();
     for (auto it = free_.begin(); it != free_.end(); ++it) {
       const std::uint64_t begin = std::uint64_t{it->Index} * 4;
       const std::uint64_t end = begin + it->Size;
@@ -347,16 +365,22 @@ void TCustomPositionBase::LoadFreeList() {
   }
 }
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> TCustomPositionBase::LiveSpans() {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> TCustomPositionBase::LiveSpans(bool* outside,
+                                                                                    bool collect) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
   std::unordered_set<std::uint32_t> lists;
+  const auto valid = [&](std::uint32_t index, std::uint64_t size) {
+    if (ValidBlock(index, size)) return true;
+    if (outside != nullptr) *outside = true;
+    return false;
+  };
   auto addRecord = [&](std::uint32_t index) {
     std::uint8_t head[kPosRecordHeadSize + 2];
-    if (!ValidBlock(index, sizeof head)) return;
+    if (!valid(index, sizeof head)) return;
     Read(head, std::int64_t{index} * 4, sizeof head);
     const std::uint64_t total = kPosRecordHeadSize + LoadLE16(head + 2) +
                                 (LoadLE16(head + 4) & 0x3FFFu) + kBoardPositionHeaderSize;
-    if (ValidBlock(index, total))
+    if (valid(index, total) && collect)
       spans.emplace_back(std::uint64_t{index} * 4, index * 4ull + total);
   };
   for (const auto& t : tables_) {
@@ -369,12 +393,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> TCustomPositionBase::LiveSp
       const std::uint32_t list = entry & ~kTagListBit;
       if (!lists.insert(list).second) continue;
       std::uint8_t head[kPosRecordHeadSize];
-      if (!ValidBlock(list, sizeof head)) continue;
+      if (!valid(list, sizeof head)) continue;
       Read(head, std::int64_t{list} * 4, sizeof head);
       const std::uint32_t n = LoadLE16(head + 2);
       const std::uint32_t total = kPosRecordHeadSize + kPosTagSize * n;
-      if (!ValidBlock(list, total)) continue;
-      spans.emplace_back(std::uint64_t{list} * 4, list * 4ull + total);
+      if (!valid(list, total)) continue;
+      if (collect) spans.emplace_back(std::uint64_t{list} * 4, list * 4ull + total);
       std::vector<std::uint8_t> items(kPosTagSize * n);
       Read(items.data(), std::int64_t{list} * 4 + kPosRecordHeadSize,
            static_cast<std::uint32_t>(items.size()));
@@ -391,6 +415,57 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> TCustomPositionBase::LiveSp
       merged.push_back(s);
   }
   return merged;
+}
+
+void TCustomPositionBase::DropInvalidEntries() {
+  if (readOnly_) return;
+  const auto validRecord = [&](std::uint32_t index) {
+    std::uint8_t head[kPosRecordHeadSize + 2];
+    if (!ValidBlock(index, sizeof head)) return false;
+    Read(head, std::int64_t{index} * 4, sizeof head);
+    return ValidBlock(index, kPosRecordHeadSize + LoadLE16(head + 2) +
+                                 (LoadLE16(head + 4) & 0x3FFFu) + kBoardPositionHeaderSize);
+  };
+  for (auto& t : tables_) {
+    const std::vector<std::uint32_t> words = ReadBuckets(t);
+    for (std::uint32_t bucket = 0; bucket < words.size(); ++bucket) {
+      const std::uint32_t entry = words[bucket];
+      if (entry == 0) continue;
+      if (!(entry & kTagListBit)) {
+        if (!validRecord(entry)) SetBucket(t, static_cast<std::uint16_t>(bucket), 0);
+        continue;
+      }
+      const std::uint32_t list = entry & ~kTagListBit;
+      std::uint8_t head[kPosRecordHeadSize];
+      bool listValid = ValidBlock(list, sizeof head);
+      std::uint32_t n = 0;
+      if (listValid) {
+        Read(head, std::int64_t{list} * 4, sizeof head);
+        n = LoadLE16(head + 2);
+        listValid = n != 0 && ValidBlock(list, kPosRecordHeadSize + kPosTagSize * n);
+      }
+      if (!listValid) {
+        SetBucket(t, static_cast<std::uint16_t>(bucket), 0);
+        continue;
+      }
+      std::vector<std::uint8_t> items(kPosTagSize * n);
+      Read(items.data(), std::int64_t{list} * 4 + kPosRecordHeadSize,
+           static_cast<std::uint32_t>(items.size()));
+      TPosTags kept;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const TPosTag item{LoadLE32(items.data() + kPosTagSize * i),
+                           LoadLE32(items.data() + kPosTagSize * i + 4)};
+        if (validRecord(item.Index)) kept.push_back(item);
+      }
+      if (kept.size() == n) continue;
+      // The shorter list fits where the list was; the rest of its block is given up.
+      if (kept.empty())
+        SetBucket(t, static_cast<std::uint16_t>(bucket), 0);
+      else
+        WriteTagList(list, kept);
+      t.Dirty = true;
+    }
+  }
 }
 
 std::vector<TPosFreeBlock> TCustomPositionBase::FreeBlocks() const {
@@ -791,6 +866,56 @@ bool DecodePosMoves(const TPosData& data, TPosMoves& moves) {
   return true;
 }
 
+namespace {
+
+// Whether the position file `name` fails its checks: it does not open as a position base
+// (another signature, shorter than one) or its open finds damage. A file that cannot be
+// opened at all (in use, not permitted) is no damage of its own.
+bool FailsChecks(const std::string& name, std::uint32_t signature) {
+  TCustomPositionBase probe;
+  probe.SetSignature(signature);
+  probe.SetReadOnly(true);
+  if (probe.Open(name)) return probe.DamagedAtOpen();
+  return (probe.TakeErrors() & (ErrFormat | ErrCorrupt | ErrLayout)) != 0;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb) return false;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  for (;;) {
+    fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+    fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+    if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+      return false;
+    if (fa.gcount() == 0 || fa.eof() || fb.eof()) return fa.eof() && fb.eof();
+  }
+}
+
+}  // namespace
+
+std::string KeepDamagedCopy(const std::string& file) {
+  const std::filesystem::path path(file);
+  const std::filesystem::path folder = path.parent_path();
+  // Every open of the damaged base would otherwise add a copy of the same bytes.
+  const std::string prefix = path.filename().string() + ".damaged-";
+  for (const std::string& name : FindFiles(folder.empty() ? "." : folder.string(), prefix + "*"))
+    if (const std::string copy = (folder / name).string(); SameBytes(file, copy)) return copy;
+  const TCivilDateTime t = DecodeDateTime(Now());
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.date.year, t.date.month,
+                t.date.day, t.hour, t.minute, t.second);
+  const std::string stem = file + ".damaged-" + stamp;
+  for (int n = 1; n < 100; ++n) {
+    const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
+    if (FileExists(copy)) continue;
+    if (!CopyFileNoOverwrite(file, copy)) return {};
+    SyncFolderOf(copy);
+    return copy;
+  }
+  return {};
+}
+
 TPositionBase::TPositionBase() {
   signature_ = kPositionBaseSignature;
   letterBase_.SetHolderExt(".ltr");
@@ -832,7 +957,10 @@ bool TPositionBase::RecoverSave(const std::string& fileName, bool mayWrite) {
 
 bool TPositionBase::Save() {
   lastSaveFailure_.clear();
-  if (!Active() || ReadOnly()) return false;
+  if (!Active() || ReadOnly()) {
+    lastSaveFailure_ = FileName();
+    return false;
+  }
   const bool saved = SaveTogether();
   if (!saved && lastSaveFailure_.empty()) lastSaveFailure_ = FileName();
   return saved;
@@ -951,10 +1079,21 @@ bool TPositionBase::CreateFiles(const std::string& fileName, bool replace,
 
 bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
   Close();
+  // Each open checks the file again. (Not done by Close: the inherited open closes first.)
+  EndKeptReadOnly();
+  damagedCopy_.clear();
   const std::string name = ChangeFileExt(fileName, ".pos");
   if (!RecoverSave(name, !readOnly_)) {
     errors_ |= ErrIO;
     return false;
+  }
+  // A position file that fails its checks is neither written over nor mended: a save would
+  // keep only what could still be read. A copy of it is kept beside it before anything of the
+  // base is written, and the base opens read-only.
+  if (!readOnly_ && !create && FileExists(name) && FailsChecks(name, signature_)) {
+    damagedCopy_ = KeepDamagedCopy(name);
+    readOnly_ = true;
+    keptReadOnly_ = true;
   }
   // Nothing is created read-only (the inherited CreateNew refuses as well).
   if (readOnly_ && (create || !FileExists(name))) return false;
@@ -983,7 +1122,14 @@ bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
   commentBase_.Close();
   letterBase_.Close();
   for (const std::string& file : created) RemoveFile(file);
+  EndKeptReadOnly();
   return false;
+}
+
+void TPositionBase::EndKeptReadOnly() {
+  if (!keptReadOnly_) return;
+  keptReadOnly_ = false;
+  readOnly_ = false;
 }
 
 void TPositionBase::Close() {
@@ -1084,6 +1230,23 @@ void ForEachPosition(TCustomPositionBase& base,
       }
     }
   }
+}
+
+TPosCommentCheck CheckCommentNumbers(TCustomPositionBase& base, TStringBase& comments) {
+  TPosCommentCheck check;
+  if (!comments.Active()) return check;
+  TStringSet text;
+  ForEachPosition(base, [&](const TPosTable&, const TPosRecord& record) {
+    TPosMoves moves;
+    DecodePosMoves(record.Data, moves);
+    for (const TPosMove& mv : moves) {
+      if (mv.Comment == 0) continue;
+      comments.Read(mv.Comment, text);
+      if (!text.Empty()) continue;
+      if (check.Missing++ == 0) check.FirstMissing = mv.Comment;
+    }
+  });
+  return check;
 }
 
 bool TPosBaseCheck::Ok() const {

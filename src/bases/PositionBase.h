@@ -156,6 +156,10 @@ class TCustomPositionBase : public TSaveMap {
   // What the last open found: the header checksum, and the table and free chains whole.
   bool HeaderIntact() const { return headerIntact_; }
   bool ChainsIntact() const { return chainsIntact_; }
+  // The last open found the file failing its checks: a bad header, a broken chain, a bad
+  // bucket table, a free block over a stored record, or records named beyond the data (a file
+  // cut short). Records are otherwise checked when read.
+  bool DamagedAtOpen() const { return damagedAtOpen_; }
 
   TWriteRecordEvent OnWriteRecord;
 
@@ -171,9 +175,16 @@ class TCustomPositionBase : public TSaveMap {
   void LoadTables();
   void ScanForTables();
   bool AcceptTable(std::uint32_t index, const std::uint8_t* record, bool& damaged);
-  void LoadFreeList();
-  // The byte spans of every record and tag list the buckets reach, merged and sorted.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> LiveSpans();
+  // A writable open mends what its next save keeps: bucket entries and tag list items that
+  // name no valid block of the data are dropped.
+  void DropInvalidEntries();
+  // `live`: the spans of LiveSpans, which no free block may meet.
+  void LoadFreeList(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& live);
+  // The byte spans of every record and tag list the buckets reach, merged and sorted;
+  // `outside` is set when a bucket or tag list names a block that is not a valid block of the
+  // data (beyond its end, in the header or in a table). Without `collect` only that is checked
+  // and no span is returned.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> LiveSpans(bool* outside, bool collect);
   // The block lies after the header, inside the data and outside every table.
   bool ValidBlock(std::uint64_t index, std::uint64_t size) const;
   bool OverlapsTable(std::uint64_t begin, std::uint64_t end) const;
@@ -199,6 +210,7 @@ class TCustomPositionBase : public TSaveMap {
   TPosHeader header_;
   bool headerIntact_ = true;
   bool chainsIntact_ = true;
+  bool damagedAtOpen_ = false;
   std::vector<TPosTable> tables_;
   TFreeList free_;
   // Free blocks by size in list order, for Allocate's first exact fit.
@@ -271,6 +283,14 @@ class TPositionBase : public TCustomPositionBase {
   bool Save();
   const std::string& LastSaveFailure() const { return lastSaveFailure_; }
 
+  // An open for writing whose ".pos" file failed its checks (DamagedAtOpen, or a file that
+  // does not open as a position base) keeps a copy of it (KeepDamagedCopy) and opens the
+  // base read-only: a damaged base is never written over. Until the next open, KeptReadOnly
+  // says so and DamagedCopy names the copy (empty when none could be made; it is named after
+  // an open that failed as well).
+  bool KeptReadOnly() const { return keptReadOnly_; }
+  const std::string& DamagedCopy() const { return damagedCopy_; }
+
   TStringBase& CommentBase() { return commentBase_; }
   TStringBase& LetterBase() { return letterBase_; }
 
@@ -290,12 +310,21 @@ class TPositionBase : public TCustomPositionBase {
   // Saves the changed files of the five as one commit; false when the commit did not
   // complete (the files are old, or new once the next open finishes the commit).
   bool SaveTogether();
+  // Ends the read-only mode a damaged file forced.
+  void EndKeptReadOnly();
 
   TStringBase commentBase_;
   TStringBase letterBase_;
   TDiskFullHandler diskFull_;
   std::string lastSaveFailure_;
+  bool keptReadOnly_ = false;
+  std::string damagedCopy_;
 };
+
+// Copies a damaged file to "<file>.damaged-yyyymmdd-hhmmss" beside it (never over another
+// file) and returns the copy's path; an earlier copy with the same bytes is named instead of
+// making another. Empty when no copy could be made.
+std::string KeepDamagedCopy(const std::string& file);
 
 // Matches a stored matrix against a target through colour swaps and the region's symmetries,
 // in the order of the lookup; the code turns the stored matrix into the target.
@@ -321,6 +350,15 @@ struct TPosBaseCheck {
   bool Ok() const;
 };
 TPosBaseCheck CheckPositionBase(TCustomPositionBase& base);
+
+// The comment numbers the moves of a base name that its comment base lacks (an empty comment
+// is stored as number 0, so every other number must read as a text).
+struct TPosCommentCheck {
+  std::uint64_t Missing = 0;
+  std::uint32_t FirstMissing = 0;
+  bool Ok() const { return Missing == 0; }
+};
+TPosCommentCheck CheckCommentNumbers(TCustomPositionBase& base, TStringBase& comments);
 
 // Every readable record of every table, in table and bucket order.
 void ForEachPosition(TCustomPositionBase& base,

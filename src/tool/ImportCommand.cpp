@@ -3,8 +3,9 @@
 // desktop program's "Import Joseki" does, and prints the counters of each file. The position
 // base under "User Game Base" is created when missing and saved at the end.
 // What the reader rejected, cut or repaired goes to stderr, a line per game (and to the JSON).
-// Exit status 1 when the home has no joseki sub-net or position base, 2 when a file could not
-// be read (the other files are still imported).
+// Exit status 1 when the home has no joseki sub-net or position base, or its position base is
+// damaged (nothing is imported), 2 when a file could not be read (the other files are still
+// imported).
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -72,18 +73,28 @@ int RunImport(const ToolIo& io, const std::string& home, const std::vector<std::
   OpenHome(holder, io, "import", home, THomeAccess::Write);
   TSubNety* net = holder.JosekiNet();
   if (net == nullptr || holder.PositionBase() == nullptr) {
-    // Files that are there but could not be opened say why: in use, not permitted, damaged.
-    for (const THolderDamage& damage : holder.Damage())
-      io.err << "kessaro-tool import: not read: " << damage.Text() << "\n";
+    // Files that are there but could not be opened have said why above: in use, not
+    // permitted, damaged.
     io.err << "kessaro-tool import: no joseki sub-net or position base under " << home << "\n";
     return kExitCheckFailed;
   }
+  // A position base that failed its checks is open read-only: importing into it would lose
+  // what it still holds at the save.
+  if (holder.PositionBase()->ReadOnly()) {
+    io.err << "kessaro-tool import: nothing imported, the position base is damaged and left as it"
+              " is\n";
+    return kExitCheckFailed;
+  }
+  // Damage that leaves the base writable (comments its moves name but the comment base lacks)
+  // has been told; the import fails after it has run.
+  int status = kExitOk;
+  for (const THolderDamage& damage : holder.Damage())
+    if (damage.Kind == THolderDamage::dkPositionBase) status = kExitCheckFailed;
   TJosekiImport import(net, holder.PositionBase());
   // The reader logs into the home being imported into.
   TLoger log((std::filesystem::path(home) / kGameLoadLog).string(), kGameLoadLogBytes);
   import.Log = &log;
   json report = json::array();
-  int status = kExitOk;
   for (const std::string& file : files) {
     const TImportResult r = import.ImportFile(file);
     if (r.Outcome == TImportOutcome::Unreadable) {

@@ -936,12 +936,25 @@ void ReportPositionBase(const std::string& name, TInfoReport& r, bool dump) {
   ReportPosStrings(letters, "letterBase", "letter base", name, r, stringsIntact);
   if (dump) DumpPositions(pos, comments.Active() ? &comments : nullptr, r);
 
-  const bool intact = check.Ok() && stringsIntact;
-  Checked(
-      r, intact,
-      {intact       ? std::vector<std::string>{}
-       : check.Ok() ? std::vector<std::string>{"a string base is damaged"}
-                    : std::vector<std::string>{std::to_string(check.BadRecords) + " bad records"}});
+  // Comments a damaged comment base cannot give are already told as its damage.
+  const TPosCommentCheck named =
+      stringsIntact ? CheckCommentNumbers(pos, comments) : TPosCommentCheck{};
+  const std::uint64_t missing = named.Missing;
+  const std::string missingText =
+      std::to_string(missing) +
+      " moves name comments the comment base lacks (first: " + std::to_string(named.FirstMissing) +
+      ")";
+  Value(r, "missingComments", missing);
+  if (missing != 0) Line(r, missingText);
+
+  const bool intact = check.Ok() && stringsIntact && missing == 0;
+  std::vector<std::string> problems;
+  if (!check.Ok())
+    problems.push_back(std::to_string(check.BadRecords) + " bad records");
+  else if (!stringsIntact)
+    problems.push_back("a string base is damaged");
+  if (missing != 0) problems.push_back(missingText);
+  Checked(r, intact, {problems});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,8 +13,10 @@ class TBaseHolder;
 
 namespace kessaro::tool {
 
+// Either way every damaged file is told on io.err as it is met ("kessaro-tool CMD: damaged:
+// ..."; "not read:" for a file in use or not permitted).
 enum class THomeAccess {
-  Look,   // read-only; every damaged file is told on io.err ("kessaro-tool CMD: damaged: ...")
+  Look,   // read-only
   Write,  // writable, the user game base folder created when missing
 };
 

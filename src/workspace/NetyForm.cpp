@@ -134,9 +134,16 @@ void TNetyForm::AnswerStates(TActionAnswers& answers) const {
   TBoardForm::AnswerStates(answers);
   Answer(answers, TAction::actInvert) = EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
   Answer(answers, TAction::actDoMovesColoring) = EnabledIf(true, movesColouring_);
+  // A position base opened read-only (it failed its checks) keeps nothing the user edits.
+  if (BaseReadOnly() && !Editable()) Answer(answers, TAction::actReadOnly) = EnabledIf(false, true);
+}
+
+bool TNetyForm::BaseReadOnly() const {
+  return PositionBase != nullptr && PositionBase->ReadOnly();
 }
 
 bool TNetyForm::Execute(TAction action, TCommandUi& ui) {
+  if (action == TAction::actReadOnly && BaseReadOnly() && !Editable()) return true;
   if (action != TAction::actDoMovesColoring) return TBoardForm::Execute(action, ui);
   SetMovesColouring(!movesColouring_);
   return true;

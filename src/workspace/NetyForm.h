@@ -51,6 +51,8 @@ class TNetyForm : public TBoardForm {
   void SaveNode(TSequence* node) override;
   // Adds inversion (when the net allows it) and the moves colouring.
   void AnswerStates(TActionAnswers& answers) const override;
+  // The position base is open read-only: the window stays read-only too.
+  bool BaseReadOnly() const;
   bool Execute(TAction action, TCommandUi& ui) override;
 
   void SetMovesColouring(bool on);

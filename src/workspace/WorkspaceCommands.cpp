@@ -19,7 +19,8 @@ constexpr int kSoundOffImage = 35;
 void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   const bool board = ActiveBoard() != nullptr;
   const bool anyWindow = !windows_.empty();
-  const bool positions = holder_->PositionBase() != nullptr;
+  // A position base opened read-only (it failed its checks) takes no import and no save.
+  const bool positions = holder_->PositionBase() != nullptr && !holder_->PositionBase()->ReadOnly();
   const auto set = [&answers](std::initializer_list<TAction> actions, TActionState state) {
     for (const TAction a : actions) Answer(answers, a) = state;
   };

@@ -744,7 +744,7 @@ void TMainWorkSpace::RecordGame(const TGame& game, int m, int s) {
 
 bool TMainWorkSpace::SaveBase() {
   TPositionBase* base = holder_->PositionBase();
-  if (base == nullptr) return false;
+  if (base == nullptr || base->ReadOnly()) return false;
   // What the user sees saved is saved: the node being edited and the comment sources too.
   if (TBoardForm* form = ActiveBoard()) form->CommitNode();
   SavePaneSources(base);
@@ -927,7 +927,8 @@ bool TMainWorkSpace::GamesLoadingProgress(int total, int count) {
 std::optional<TImportResult> TMainWorkSpace::ImportJoseki() {
   TSubNety* net = holder_->JosekiNet();
   TPositionBase* base = holder_->PositionBase();
-  if (importing_ || host_.GamesProgressVisible() || net == nullptr || base == nullptr)
+  if (importing_ || host_.GamesProgressVisible() || net == nullptr || base == nullptr ||
+      base->ReadOnly())
     return std::nullopt;
   const std::optional<std::string> file =
       host_.AskImportFile(importFolder_.empty() ? UserHomeDir() : importFolder_);

@@ -12,6 +12,7 @@
 #include "board/CheckSum.h"
 #include "board/HashFunc.h"
 #include "board/PositionFunc.h"
+#include "platform/FileSystem.h"
 #include "support/ByteFixtures.h"
 #include "support/TestSupport.h"
 
@@ -566,12 +567,21 @@ TEST(PositionBase, HostileIndexesAndLengthsAreRefused) {
     TBytes bytes = good;
     test::PutLE32(bytes, c.at, c.value);
     test::WriteFileBytes(path, bytes);
-    TOpened o(path);
-    o.base.TakeErrors();  // the bucket table's checksum no longer matches
     TSymmetry code = 0;
     TPosData found;
-    EXPECT_FALSE(o.base.FindPosition(Lopsided(), kBoard9, code, found)) << c.name;
+    {
+      // The open finds the entry naming no block of the data; read-only, it stays, and every
+      // lookup refuses it.
+      TCustomPositionBase looking;
+      ASSERT_TRUE(looking.Open(path)) << c.name;
+      EXPECT_TRUE(looking.TakeErrors() & ErrCorrupt) << c.name;
+      EXPECT_TRUE(looking.DamagedAtOpen()) << c.name;
+      EXPECT_FALSE(looking.FindPosition(Lopsided(), kBoard9, code, found)) << c.name;
+      EXPECT_TRUE(looking.TakeErrors() & ErrCorrupt) << c.name;
+    }
+    TOpened o(path);
     EXPECT_TRUE(o.base.TakeErrors() & ErrCorrupt) << c.name;
+    EXPECT_FALSE(o.base.FindPosition(Lopsided(), kBoard9, code, found)) << c.name;
     ASSERT_TRUE(o.base.StorePosition(Lopsided(), kBoard9, Bytes({7}))) << c.name;
     ASSERT_TRUE(o.base.FindPosition(Lopsided(), kBoard9, code, found)) << c.name;
     EXPECT_EQ(found, Bytes({7})) << c.name;
@@ -831,6 +841,87 @@ TEST(PositionBaseFiles, DiskFullHandlerDecidesPerFile) {
   EXPECT_FALSE(b.LetterBase().TagFile().SaveEnabled());
   EXPECT_TRUE(b.CommentBase().SaveEnabled());
   EXPECT_TRUE(b.SaveEnabled());
+}
+
+// The copies "<file>.damaged-*" kept beside a position file.
+std::vector<std::string> DamagedCopies(const std::string& posFile) {
+  const std::filesystem::path path(posFile);
+  std::vector<std::string> copies;
+  for (const std::string& name :
+       FindFiles(path.parent_path().string(), path.filename().string() + ".damaged-*"))
+    copies.push_back((path.parent_path() / name).string());
+  return copies;
+}
+
+// A position file cut short (a copy interrupted, a bad sector) is never written over: an open
+// for writing keeps a copy of it, opens the base read-only with what it still holds, and
+// stores, saves and closes leave its bytes as they were.
+TEST(PositionBaseFiles, ACutPositionFileIsKeptAndOpenedReadOnly) {
+  const std::string name = BaseName("Cut");
+  const TMatrix corner = CollidingPositions(kCorner7, 1)[0];
+  std::uint32_t lastRecord = 0;
+  {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    ASSERT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(1, 1), 0, 1, 0}}));
+    ASSERT_TRUE(b.StoreMoves(corner, kCorner7, {{MakeMove(2, 2), 0, 1, 0}}));
+    lastRecord = BucketWord(b, corner, kCorner7);
+  }
+  const std::string file = name + ".pos";
+  const TBytes sound = test::ReadFileBytes(file);
+  struct Case {
+    const char* what;
+    std::size_t size;
+    bool opens;       // still opens (read-only): what it holds stays readable
+    bool firstFound;  // the position of the first table is still found
+  };
+  const Case cases[] = {
+      {"empty", 0, false, false},
+      {"shorter than its signature", 2, false, false},
+      {"inside the header", 20, true, false},
+      {"inside the first bucket table", 4 + 32 + 100, true, false},
+      {"the last record missing", FileOffset(lastRecord), true, true},
+      {"the last byte missing", sound.size() - 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& copy : DamagedCopies(file)) std::filesystem::remove(copy);
+    const TBytes cut(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(c.size));
+    test::WriteFileBytes(file, cut);
+    for (int open = 0; open < 2; ++open) {
+      TestPositionBase b;
+      EXPECT_EQ(b.Open(name), c.opens);
+      const std::vector<std::string> copies = DamagedCopies(file);
+      ASSERT_EQ(copies.size(), 1u) << "a second open names the same copy";
+      EXPECT_EQ(b.DamagedCopy(), copies[0]);
+      EXPECT_EQ(test::ReadFileBytes(copies[0]), cut);
+      if (c.opens) {
+        EXPECT_TRUE(b.KeptReadOnly());
+        EXPECT_TRUE(b.ReadOnly());
+        EXPECT_TRUE(b.DamagedAtOpen());
+        TPosMoves moves;
+        EXPECT_EQ(b.FindMoves(Lopsided(), kBoard9, moves), c.firstFound);
+        EXPECT_FALSE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(3, 3), 0, 1, 0}}));
+        b.CommentBase().Write(1, std::make_unique<TStringSet>(English("lost")).get());
+        EXPECT_FALSE(b.Save());
+        EXPECT_EQ(b.LastSaveFailure(), file);
+      }
+      b.SetSaveEnabled(true);
+      b.Close();
+      EXPECT_EQ(test::ReadFileBytes(file), cut);
+    }
+  }
+  // Once the user puts the sound file back, the base opens for writing again, and no copy of
+  // a sound file is made.
+  for (const std::string& copy : DamagedCopies(file)) std::filesystem::remove(copy);
+  test::WriteFileBytes(file, sound);
+  TestPositionBase b;
+  ASSERT_TRUE(b.Open(name));
+  EXPECT_FALSE(b.KeptReadOnly());
+  EXPECT_FALSE(b.ReadOnly());
+  EXPECT_TRUE(b.DamagedCopy().empty());
+  EXPECT_TRUE(DamagedCopies(file).empty());
+  EXPECT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(3, 3), 0, 1, 0}}));
 }
 
 }  // namespace

@@ -265,6 +265,90 @@ TEST_F(DamageTest, AnImportIntoAPositionBaseInUseSaysSo) {
       << r.err;
 }
 
+// A position base cut short (a copy interrupted, a bad sector) is neither shown as the user's
+// whole base nor written over: walk and info name it and fail, import refuses and leaves its
+// bytes as they are, and a copy of it is kept beside it.
+TEST_F(DamageTest, ACutPositionBaseIsNamedAndNeverWrittenOver) {
+  const std::string sound = Home("cut-pos-sound");
+  const std::string moves = sound + "/moves.sgf";
+  std::ofstream(moves, std::ios::binary)
+      << "(;GM[1];B[pp]C[star];W[nq](;B[pn]C[new])(;W[qq]))(;GM[1];B[dp];W[fq]C[low])";
+  ASSERT_EQ(RunCli({"import", sound, moves}).status, kExitOk);
+  const test::TBytes whole = test::ReadFileBytes(sound + "/User Game Base/Data.pos");
+  const std::size_t cuts[] = {0, 30, 4 + 32 + 1000, whole.size() / 2, whole.size() - 1};
+  for (const std::size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const std::string home = test::TempPath("cut-pos");
+    fs::remove_all(home);
+    fs::copy(sound, home, fs::copy_options::recursive);
+    const std::string file = home + "/User Game Base/Data.pos";
+    test::CutFile(file, cut);
+    const test::TBytes bytes = test::ReadFileBytes(file);
+    const auto copies = [&] {
+      std::vector<std::string> found;
+      for (const std::string& name : FindFiles(home + "/User Game Base", "Data.pos.damaged-*"))
+        found.push_back(home + "/User Game Base/" + name);
+      return found;
+    };
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"walk", home}, {"walk", home, "--letters", "dd", "fc"}}) {
+      const ToolRun walk = RunCli(args);
+      EXPECT_EQ(walk.status, kExitCheckFailed) << walk.out << walk.err;
+      EXPECT_NE(walk.err.find("kessaro-tool walk: damaged: " + file), std::string::npos)
+          << walk.err;
+    }
+    EXPECT_TRUE(copies().empty()) << "a look writes nothing";
+    const ToolRun info = RunInfo({file});
+    EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
+
+    const ToolRun import = RunCli({"import", home, moves});
+    EXPECT_EQ(import.status, kExitCheckFailed) << import.out << import.err;
+    EXPECT_NE(import.err.find(file), std::string::npos) << import.err;
+    EXPECT_EQ(test::ReadFileBytes(file), bytes);
+    const std::vector<std::string> kept = copies();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(kept[0]), bytes);
+    if (cut >= 4) {
+      EXPECT_NE(import.err.find("opened read-only, nothing is written to it; a copy is kept as " +
+                                kept[0]),
+                std::string::npos)
+          << import.err;
+    }
+  }
+}
+
+// A comment number a user move names but the comment base lacks (its record gone, the move
+// kept) is damage: info, walk and import name the comment base and fail.
+TEST_F(DamageTest, CommentNumbersTheCommentBaseLacksAreNamed) {
+  const std::string home = Home("lost-comment");
+  const std::string moves = home + "/moves.sgf";
+  std::ofstream(moves, std::ios::binary) << "(;GM[1];B[pp]C[star];W[nq](;B[pn]C[new])(;W[qq]))";
+  ASSERT_EQ(RunCli({"import", home, moves}).status, kExitOk);
+  const std::string name = home + "/User Game Base/Data";
+  {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    ASSERT_TRUE(base.Open(name));
+    ASSERT_EQ(base.CommentBase().MaxID(), 2u);
+    base.CommentBase().Delete(2);
+  }
+  const ToolRun info = RunInfo({name + ".pos"});
+  EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
+  EXPECT_NE(info.out.find("1 moves name comments the comment base lacks (first: 2)"),
+            std::string::npos)
+      << info.out;
+  const std::string told = "damaged: " + name + ".str: ";
+  const ToolRun walk = RunCli({"walk", home});
+  EXPECT_EQ(walk.status, kExitCheckFailed) << walk.err;
+  EXPECT_NE(walk.err.find(told), std::string::npos) << walk.err;
+  EXPECT_NE(walk.err.find("1 moves name comments it lacks (first: 2)"), std::string::npos)
+      << walk.err;
+  const ToolRun import = RunCli({"import", home, moves});
+  EXPECT_EQ(import.status, kExitCheckFailed) << import.err;
+  EXPECT_NE(import.err.find(told), std::string::npos) << import.err;
+}
+
 // Files the user may not open are named as such, not as damage.
 TEST_F(DamageTest, AFileThatMayNotBeOpenedSaysPermissionDenied) {
   const std::string home = Home("denied");
