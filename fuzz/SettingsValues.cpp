@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TBoardProperties properties(graphics);
   properties.LoadFromRegistry(settings, kBoardKey);
   TAppearanceValues values;
-  values.Load(settings, kBoardKey);
+  // With the default a fresh appearance has (the windows' record defaults coordinates on).
+  values.Load(settings, kBoardKey, TBoardProperties(graphics).ShowCoordinates());
   TBoardProperties applied(graphics);
   values.ApplyTo(applied);
   if (!(TAppearanceValues::Of(applied) == TAppearanceValues::Of(properties))) std::abort();

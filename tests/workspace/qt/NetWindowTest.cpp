@@ -73,7 +73,7 @@ TEST(NetWindow, JosekiWindowOnTheSampleDatabase) {
   window.show();
   form.SizeBoard(40, 4);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(window.windowTitle().toStdString(), net->NetName());
+  EXPECT_EQ(window.windowTitle().remove("[*]").toStdString(), net->NetName());
 
   const char* dir = std::getenv("KESSARO_SHOT_DIR");
   const auto shoot = [&](const char* name) {
