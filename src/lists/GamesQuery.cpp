@@ -43,18 +43,49 @@ TIndexChoice ChooseSortIndex(const std::vector<TBaseSorting*>& indexes, const st
   return {indexes.empty() ? nullptr : indexes.front(), false};
 }
 
-std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8) {
+namespace {
+
+// The range of one language for a word, or with a `to` text for the range of words.
+TSortRange LanguageRange(TBaseSorting& index, TLanguage language, const std::string& fromUtf8,
+                         const std::string& toUtf8) {
+  const TGameInfoElement element = index.KeyElement(0);
+  const std::string k = TBaseSorting::FormatKey(element, FromUtf8(language, fromUtf8), language);
+  TSortRange from = index.FindRange(k);
+  if (toUtf8.empty()) return from;
+  const std::string t = TBaseSorting::FormatKey(element, FromUtf8(language, toUtf8), language);
+  TSortRange to = index.FindRange(t);
+  std::string lower, above, below, higher;
+  if (from.Empty()) index.FindNeighbours(k, lower, above);
+  if (to.Empty()) index.FindNeighbours(t, below, higher);
+  // A neighbour on no side is no key: FindRange would read the empty key as the whole index.
+  const std::string& toKey = to.Empty() ? below : t;
+  if (!from.Empty() ||
+      (!above.empty() && !toKey.empty() && CompareInLanguage(kEnglish, above, toKey, true) <= 0)) {
+    if (from.Empty() && !above.empty()) from = index.FindRange(above);
+    if (to.Empty() && !below.empty()) to = index.FindRange(below);
+  }
+  if (from.Empty()) return to;
+  if (to.Empty()) return from;
+  return {std::min(from.First, to.First), std::max(from.Last, to.Last)};
+}
+
+}  // namespace
+
+std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8,
+                                     const std::string& toUtf8) {
+  if (utf8.empty()) {
+    const TSortRange all = index.FindRange("");
+    return all.Empty() ? std::vector<TSortRange>{} : std::vector<TSortRange>{all};
+  }
   std::vector<TLanguage> languages;
-  if (IsPlainAscii(utf8)) {
+  if (IsPlainAscii(utf8) && IsPlainAscii(toUtf8)) {
     for (int i = 1; i < kLanguageTableSize; ++i) languages.push_back(LanguageTable()[i].LangID);
   } else {
     languages.push_back(kEnglish);
   }
   std::vector<TSortRange> ranges;
   for (TLanguage language : languages) {
-    const std::string text = FromUtf8(language, utf8);
-    const TSortRange r =
-        index.FindRange(TBaseSorting::FormatKey(index.KeyElement(0), text, language));
+    const TSortRange r = LanguageRange(index, language, utf8, toUtf8);
     if (!r.Empty()) ranges.push_back(r);
   }
   std::sort(ranges.begin(), ranges.end(),
@@ -92,8 +123,7 @@ TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
       if (ids_.size() >= kMaxEnumerated) break;
     }
   } else {
-    const std::vector<TSortRange> ranges =
-        find ? SearchRanges(*index, *find) : std::vector<TSortRange>{index->FindRange("")};
+    const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
     for (const TSortRange& r : ranges)
       for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p)
         ids_.push_back(index->EntryAt(p));

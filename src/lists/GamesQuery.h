@@ -39,8 +39,12 @@ TIndexChoice ChooseSortIndex(const std::vector<TBaseSorting*>& indexes, const st
                              TGameInfoElement preferred = GI_Empty);
 
 // The entry ranges of an index whose keys start with the text (UTF-8): a plain ASCII text in
-// each language of the language table, any other in English; overlapping ranges merged.
-std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8);
+// each language of the language table, any other in English; overlapping ranges merged. With
+// a `to` text, the ranges from the first key starting with `from` to the last key starting with
+// `to`; a text no key starts with stands for its nearest existing key inwards, unless those
+// neighbours cross. An empty `from` gives the whole index.
+std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8,
+                                     const std::string& toUtf8 = {});
 
 // ---------------------------------------------------------------------------------------------
 // The games list of a sub base
