@@ -72,7 +72,10 @@ namespace kessaro {
   X(actContents)                                                                                \
   /* the variation import's progress window */                                                  \
   X(frmImportVars) X(lbVarsLoaded) X(lbVarsAdded) X(lbMovesAdded) X(lbCommentsAdded)            \
-  X(lbVarsSkipped)
+  X(lbVarsSkipped)                                                                              \
+  /* the games list window and the games at a position */                                      \
+  X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
+  X(lbTotal) X(actGamesAtPosition) X(sbPin)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -88,7 +91,9 @@ namespace kessaro {
   /* the workspace: a full disk, database files left out, a game window without players */ \
   X(errDiskFull) X(errDamagedFiles) X(outGame)                                             \
   /* the settings file: moved aside when unreadable, named when it cannot be written */   \
-  X(errSettingsMovedAside) X(errSettingsNotSaved)
+  X(errSettingsMovedAside) X(errSettingsNotSaved)                                         \
+  /* the games list columns of the number, and of the move and corners of a position */   \
+  X(outNumber) X(outMove) X(outCorners)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

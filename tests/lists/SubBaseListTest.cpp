@@ -12,29 +12,15 @@
 
 #include "bases/SubBase.h"
 #include "lists/GamesQuery.h"
+#include "lists/SubBaseListFixture.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
-#include "support/ByteFixtures.h"
 
 namespace kessaro {
 namespace {
 
-// Game n is played by "Player n" (Black) and loads with its moves.
-class TNamedGames : public TGameSource {
- public:
-  explicit TNamedGames(std::uint32_t count) : count_(count) {}
-  std::uint32_t GameCount() const override { return count_; }
-  std::uint32_t Identity() const override { return 0x5151; }
-  bool LoadGame(std::uint32_t number, TGame& game) override {
-    game.BoardSize = 19;
-    game.Flags |= kGameHasMoves;
-    game.Info.BlackPlayer->SetText(kEnglish, "Player " + std::to_string(number));
-    return true;
-  }
-
- private:
-  std::uint32_t count_;
-};
+using test::MakeIndex;
+using test::TNamedGames;
 
 struct TRecordingHost : TSubBaseListHost {
   void ListChanged() override { ++changes; }
@@ -54,34 +40,6 @@ struct TRecordingHost : TSubBaseListHost {
   std::vector<std::string> events;
   std::vector<std::int32_t> opened;
 };
-
-struct TEntry {
-  std::uint32_t game;
-  std::string text;  // UTF-8
-  TLanguage language = kEnglish;
-};
-
-// A read-only index over the entries, which must come in key order.
-std::unique_ptr<TBaseSorting> MakeIndex(const std::string& name, std::vector<TGameInfoElement> keys,
-                                        const std::vector<TEntry>& entries) {
-  const std::string path = test::TempPath(name);
-  {
-    TBaseSorting index;
-    index.SetReadOnly(false);
-    EXPECT_TRUE(index.Open(path));
-    index.SetKeyElements(keys);
-    for (const TEntry& e : entries)
-      index.AddEntry(e.game,
-                     TBaseSorting::FormatKey(keys[0], FromUtf8(e.language, e.text), e.language));
-    index.Close();
-    EXPECT_EQ(index.TakeErrors(), 0u);
-  }
-  auto index = std::make_unique<TBaseSorting>();
-  index->SetReadOnly(true);
-  EXPECT_TRUE(index->Open(path));
-  index->SetName(name);
-  return index;
-}
 
 class SubBaseList : public ::testing::Test {
  protected:
