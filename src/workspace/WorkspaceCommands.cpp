@@ -23,6 +23,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   };
   set({A::actImportJoseki, A::actSaveBase}, EnabledIf(positions));
   set({A::actJoseki}, EnabledIf(holder_->JosekiNet() != nullptr));
+  set({A::actGamesList}, EnabledIf(holder_->GameBaseSubBase() != nullptr));
   set({A::actSound},
       TActionState{true, false,
                    windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage});
@@ -41,6 +42,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actJoseki:
       OpenJoseki();
+      return true;
+    case A::actGamesList:
+      OpenGamesList();
       return true;
     case A::actSound:
       windowProperties_->Click.SetSoundOn(!windowProperties_->Click.SoundOn());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "lists/GamesQuery.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
@@ -647,6 +648,26 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   window.Activate();
   ActivateWindow(window);
   host_.ProcessMessages();
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenGamesList() {
+  TSubBase* subBase = holder_->GameBaseSubBase();
+  if (subBase == nullptr) return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateSubBaseListWindow(
+      *subBase, SortIndexesOf(*holder_, subBase), options_.ListOptions[0]);
+  if (made == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  SetHooks(window);
+  window.SetListEvents({
+      [this](int count) { return GamesLoadingProgress(count, count); },
+      [this] { host_.HideGamesProgress(); },
+      [this](const TGame& game) { OpenGameWindow(game, 0, 0); },
+      [this, &window] { ActivateWindow(window); },
+  });
+  ShowAndPlace(window);
+  ActivateWindow(window);
   return &window;
 }
 

@@ -186,8 +186,7 @@ TSubBaseListView::TSubBaseListView(QWidget* parent) : QWidget(parent, Qt::Window
   });
 
   ApplyLanguage(this, true);
-  TListOptions defaults = TListOptions::Defaults();
-  SetListOptions(defaults);
+  SetColumns(ShortElementOrder(), {});
   ListChanged();
 }
 
@@ -195,32 +194,27 @@ TSubBaseListView::~TSubBaseListView() {
   if (OnWindowsChanged) OnWindowsChanged();
 }
 
-void TSubBaseListView::SetListOptions(const TListOptions& options) {
-  columns_ = options.Order.empty() ? TListOptions::Defaults().Order : options.Order;
-  widths_ = options.ColumnWidths;
+void TSubBaseListView::SetColumns(const TGameInfoElementOrder& order,
+                                  const std::vector<std::uint32_t>& widths) {
+  columns_ = order;
   logic_.SetColumns(columns_);
-  logic_.SetPageSize(static_cast<int>(options.MaxCount));
-  resize(std::max<int>(kMinimumWidth, static_cast<int>(options.Width)),
-         static_cast<int>(options.Height));
+  auto width = [&](std::size_t e) { return e < widths.size() ? static_cast<int>(widths[e]) : 80; };
   view_->clear();
   view_->setColumnCount(0);
-  view_->AddColumn(OutputText(outNumber), 0, static_cast<int>(widths_[0]));
+  view_->AddColumn(OutputText(outNumber), 0, width(0));
   for (TGameInfoElement e : columns_) {
     const std::string& name = Strings().GameInfoFieldName(e);
-    view_->AddColumn(InterfaceText(name.empty() ? ElementName(e) : name), e,
-                     e < widths_.size() ? static_cast<int>(widths_[e]) : 80);
+    view_->AddColumn(InterfaceText(name.empty() ? ElementName(e) : name), e, width(e));
   }
   Rebuild();
 }
 
-void TSubBaseListView::StoreListOptions(TListOptions& options) const {
-  options.Width = static_cast<std::uint32_t>(width());
-  options.Height = static_cast<std::uint32_t>(height());
+std::vector<std::uint32_t> TSubBaseListView::ColumnWidths(std::vector<std::uint32_t> table) const {
   for (int c = 0; c < view_->columnCount(); ++c) {
     const std::uint32_t key = view_->ColumnKey(c);
-    if (key < options.ColumnWidths.size())
-      options.ColumnWidths[key] = static_cast<std::uint32_t>(view_->columnWidth(c));
+    if (key < table.size()) table[key] = static_cast<std::uint32_t>(view_->columnWidth(c));
   }
+  return table;
 }
 
 int TSubBaseListView::SelectedRow() const {

@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <functional>
 
+#include <cstdint>
+#include <vector>
+
 #include "lists/SubBaseList.h"
-#include "workspace/WorkspaceSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,10 +27,10 @@ class TSubBaseListView : public QWidget, public TSubBaseListHost {
   ~TSubBaseListView() override;
 
   TSubBaseList& Logic() { return logic_; }
-  // Column order and widths from the list options; the window's size too.
-  void SetListOptions(const TListOptions& options);
-  // The current column widths and window size written into the options.
-  void StoreListOptions(TListOptions& options) const;
+  // The columns after "Number", and the width of each by element (element 0: "Number").
+  void SetColumns(const TGameInfoElementOrder& order, const std::vector<std::uint32_t>& widths);
+  // The width table with the current widths of the columns shown written in.
+  std::vector<std::uint32_t> ColumnWidths(std::vector<std::uint32_t> table) const;
   TLangListView& ListView() { return *view_; }
   int SelectedRow() const;
 
@@ -56,7 +58,6 @@ class TSubBaseListView : public QWidget, public TSubBaseListHost {
 
   TSubBaseList logic_{*this};
   TGameInfoElementOrder columns_;
-  std::array<std::uint32_t, kListColumnCount> widths_{};
   TLangListView* view_ = nullptr;
   QToolButton *prev_ = nullptr, *next_ = nullptr, *downSort_ = nullptr, *upSort_ = nullptr;
   QToolButton *search_ = nullptr, *down_ = nullptr, *up_ = nullptr;
