@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,26 +103,30 @@ TSubBaseListView::TSubBaseListView(QWidget* parent) : QWidget(parent, Qt::Window
   autoClose_ = Control<QCheckBox>(cbAutoClose, this);
   openGame_ = Control<QPushButton>(btnOpenGame, this);
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(prev_);
-  top->addWidget(next_);
-  top->addSpacing(8);
-  top->addWidget(sortBy);
-  top->addWidget(index_);
-  top->addWidget(downSort_);
-  top->addWidget(upSort_);
-  top->addSpacing(8);
-  top->addWidget(word_);
-  top->addWidget(searchFrom_);
-  top->addWidget(from_, 1);
-  top->addWidget(search_);
-  top->addWidget(down_);
-  top->addWidget(up_);
-  auto* range = new QHBoxLayout;
-  range->addStretch();
-  range->addWidget(searchTo_);
-  range->addWidget(to_, 1);
-  range->addSpacing(3 * search_->sizeHint().width());
+  // The search boxes in a grid, so that "to:" and its box stand under "Search from:" and its.
+  auto* left = new QHBoxLayout;
+  left->addWidget(prev_);
+  left->addWidget(next_);
+  left->addSpacing(8);
+  left->addWidget(sortBy);
+  left->addWidget(index_);
+  left->addWidget(downSort_);
+  left->addWidget(upSort_);
+  left->addSpacing(8);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(search_);
+  buttons->addWidget(down_);
+  buttons->addWidget(up_);
+  auto* top = new QGridLayout;
+  top->setVerticalSpacing(2);
+  top->addLayout(left, 0, 0);
+  top->addWidget(word_, 0, 1, Qt::AlignRight);
+  top->addWidget(searchFrom_, 0, 1, Qt::AlignRight);
+  top->addWidget(searchTo_, 1, 1, Qt::AlignRight);
+  top->addWidget(from_, 0, 2);
+  top->addWidget(to_, 1, 2);
+  top->addLayout(buttons, 0, 3, Qt::AlignLeft);
+  top->setColumnStretch(2, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(total_, 1);
   bottom->addWidget(autoClose_);
@@ -129,7 +134,6 @@ TSubBaseListView::TSubBaseListView(QWidget* parent) : QWidget(parent, Qt::Window
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addLayout(top);
-  layout->addLayout(range);
   layout->addWidget(view_, 1);
   layout->addLayout(bottom);
 
