@@ -8,6 +8,8 @@
 #include "bases/PositionGames.h"
 #include "bases/SubBase.h"
 #include "bases/SubNety.h"
+#include "board/PositionFunc.h"
+#include "board/SymmetryFunctions.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "strings/StringBase.h"
@@ -171,6 +173,63 @@ std::vector<TGamesListRow> TGamesListQuery::PageBefore(std::size_t end, std::siz
 
 std::string GameListsFileOf(const std::string& netFile) {
   return ChangeFileExt(netFile, kGameListExt);
+}
+
+std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
+                                         const std::vector<TMoveWord>& shown) {
+  constexpr int n = 19;
+  if (shown.empty() || (game.Flags & kGameHasMoves) == 0 || moveNumber < 1 ||
+      static_cast<std::size_t>(moveNumber) >= game.Moves.size())
+    return std::nullopt;
+  // The corner rectangle that holds the shown stones.
+  int left = n, right = -1, top = n, bottom = -1;
+  TMatrix want(n * n, kCellEmpty);
+  for (TMoveWord m : shown) {
+    const int x = MoveX(m), y = MoveY(m);
+    if (x >= n || y >= n) return std::nullopt;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+    want[static_cast<std::size_t>(x + y * n)] = (m & kWhiteBit) ? kCellWhite : kCellBlack;
+  }
+  const bool west = right < n / 2 + 1, north = bottom < n / 2 + 1;
+  if (!west && left < n / 2) return std::nullopt;
+  if (!north && top < n / 2) return std::nullopt;
+  const int x0 = west ? 0 : left, x1 = west ? right : n - 1;
+  const int y0 = north ? 0 : top, y1 = north ? bottom : n - 1;
+
+  TMatrix played(n * n, kCellEmpty);
+  for (int j = 1; j <= moveNumber; ++j) {
+    const std::uint16_t p = game.Moves[static_cast<std::size_t>(j)].Point;
+    const int x = p & 0xFF, y = p >> 8;
+    if (x >= n || y >= n) continue;  // a pass or a point off the board
+    PlaceStone(played, rkWholeBoard, n, j % 2 == 1 ? kCellBlack : kCellWhite, y, x, n);
+  }
+  for (bool inverted : {false, true})
+    for (int code = 0; code < 8; ++code) {
+      bool fits = true;
+      for (int y = 0; y < n && fits; ++y)
+        for (int x = 0; x < n && fits; ++x) {
+          std::uint8_t cell = played[static_cast<std::size_t>(x + y * n)];
+          if (cell == kCellEmpty) continue;
+          if (inverted) cell = cell == kCellBlack ? kCellWhite : kCellBlack;
+          int tx = x, ty = y;
+          TransformXY(tx, ty, static_cast<TSymmetry>(code), n, n);
+          if (tx >= x0 && tx <= x1 && ty >= y0 && ty <= y1)
+            fits = want[static_cast<std::size_t>(tx + ty * n)] == cell;
+        }
+      // Every shown stone must be there too.
+      for (TMoveWord m : shown) {
+        if (!fits) break;
+        int x = MoveX(m), y = MoveY(m);
+        const TSymmetry back = InverseSymmetry(static_cast<TSymmetry>(code));
+        TransformXY(x, y, back, n, n);
+        std::uint8_t cell = played[static_cast<std::size_t>(x + y * n)];
+        if (inverted && cell != kCellEmpty) cell = cell == kCellBlack ? kCellWhite : kCellBlack;
+        fits = cell == want[static_cast<std::size_t>(MoveX(m) + MoveY(m) * n)];
+      }
+      if (fits) return TBoardTurn{code, inverted};
+    }
+  return std::nullopt;
 }
 
 TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,

@@ -143,6 +143,20 @@ struct TPositionGamesList {
   std::vector<TPositionGameRow> Rows;
 };
 
+// How a game board is turned so that a game's corner after `moveNumber` moves looks as a
+// position shown on another board does: the symmetry code the board applies (0 to 7) and
+// whether the colours are swapped. `shown` are the stones as that board shows them (board
+// points of a 19 x 19 board, colour in bit 15); they must lie in one corner. The corner
+// rectangle holding them must hold the same stones on the turned game board. Moves alternate
+// from Black; the game needs its moves. None when no turn fits.
+struct TBoardTurn {
+  int Symmetry = 0;
+  bool Inverted = false;
+  friend bool operator==(const TBoardTurn&, const TBoardTurn&) = default;
+};
+std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
+                                         const std::vector<TMoveWord>& shown);
+
 // The games of the holder's game base that reached the position, in the order of the chosen
 // index (games the index does not hold last, by number), with a search text only those in
 // its ranges.
