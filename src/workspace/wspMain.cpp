@@ -627,7 +627,7 @@ TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
 }
 
 TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int moveNumber,
-                                                 int symmetry) {
+                                                 int symmetry, bool inverted) {
   std::unique_ptr<TWorkspaceWindow> made = host_.CreateGameWindow();
   auto* game = made != nullptr ? dynamic_cast<TGameForm*>(made->Form()) : nullptr;
   if (game == nullptr) return nullptr;
@@ -639,6 +639,7 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   game->Initialize();
   game->ApplySymmetryCode(symmetry);
   if (moveNumber != 0) game->Forward(moveNumber);
+  if (inverted) game->InvertColours();
   SetHooks(window);
   game->SetEditable(false);
   game->TestBoard = false;

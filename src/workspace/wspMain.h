@@ -258,7 +258,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   TWorkspaceWindow* OpenJoseki();
   TWorkspaceWindow* DuplicateBoard();
   TWorkspaceWindow* CreateTestBoard(TTestBoardSender sender);
-  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry);
+  // `inverted` shows the game with its colours swapped.
+  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry,
+                                   bool inverted = false);
   // The "Games List" action: a games list window on the game base's sub base.
   TWorkspaceWindow* OpenGamesList();
   void PlaceNewWindow(TWorkspaceWindow& window);

@@ -56,5 +56,27 @@ TEST(GamesListAction, OpensOnTheGameBaseAndJoinsTheWindowList) {
   EXPECT_EQ(f.Workspace->Options().ListOptions[0].Width, 777u);
 }
 
+// A game from the games at a position opens at its move, turned and with its colours swapped
+// as the position is shown.
+TEST(GamesListAction, AGameOpensAtItsMoveTurnedAndInverted) {
+  TWorkspaceFixture f;
+  TGame game;
+  InitGame(game);
+  game.GameNo = 7;
+  game.BoardSize = 19;
+  game.Flags |= kGameHasMoves;
+  game.NumberOfMoves = 4;
+  game.Moves.resize(5);
+  const std::uint16_t points[] = {0, 15 | (3 << 8), 13 | (2 << 8), 16 | (5 << 8), 3 | (15 << 8)};
+  for (int j = 1; j <= 4; ++j) game.Moves[static_cast<std::size_t>(j)].Point = points[j];
+  TWorkspaceWindow* window = f.Workspace->OpenGameWindow(game, 3, 4, true);
+  FreeGame(game);
+  ASSERT_NE(window, nullptr);
+  TBoardForm& form = *window->Form();
+  EXPECT_EQ(form.MoveNumber(), 3);
+  EXPECT_EQ(form.Board().Symmetry(), 4);
+  EXPECT_TRUE(form.Inverted());
+}
+
 }  // namespace
 }  // namespace kessaro::test
