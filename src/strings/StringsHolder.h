@@ -72,9 +72,12 @@ namespace kessaro {
   X(actContents)                                                                                \
   /* the variation import's progress window */                                                  \
   X(frmImportVars) X(lbVarsLoaded) X(lbVarsAdded) X(lbMovesAdded) X(lbCommentsAdded)            \
-  X(lbVarsSkipped)                                                                             \
-  /* the options dialog's vars base folder */                                                \
-  X(lbVarsBaseDirectory)
+  X(lbVarsSkipped)                                                                              \
+  /* the options dialog's vars base folder */                                                   \
+  X(lbVarsBaseDirectory)                                                                        \
+  /* the games list window and the games at a position */                                      \
+  X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
+  X(lbTotal) X(actGamesAtPosition) X(sbPin)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -100,7 +103,9 @@ namespace kessaro {
   X(outBlackWins) X(outWhiteWins) X(outTotalGames) X(outPro) X(outProSemiPro)              \
   X(outStrongAma) X(outAmaDan) X(outKyu) X(outOther) X(outStrongestBlackPlayer)            \
   X(outStrongestWhitePlayer) X(outStatisticForMove) X(outStatisticForPosition)             \
-  X(outCurrentMove) X(outNextMove)
+  X(outCurrentMove) X(outNextMove)                                                         \
+  /* the games list columns of the number, and of the move and corners of a position */   \
+  X(outNumber) X(outMove) X(outCorners)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -26,6 +26,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
   set({A::actOptions}, EnabledIf(true));
   set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
+  set({A::actGamesList}, EnabledIf(holder_->GameBaseSubBase() != nullptr));
   set({A::actSound},
       TActionState{true, false,
                    windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage});
@@ -45,6 +46,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actJoseki:
       OpenJoseki();
+      return true;
+    case A::actGamesList:
+      OpenGamesList();
       return true;
     case A::actSound:
       windowProperties_->Click.SetSoundOn(!windowProperties_->Click.SoundOn());

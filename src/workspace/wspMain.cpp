@@ -6,6 +6,7 @@
 
 #include "bases/DatabaseBuilder.h"
 #include "bases/HomeFolders.h"
+#include "lists/GamesQuery.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
@@ -639,7 +640,7 @@ TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
 }
 
 TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int moveNumber,
-                                                 int symmetry) {
+                                                 int symmetry, bool inverted) {
   std::unique_ptr<TWorkspaceWindow> made = host_.CreateGameWindow();
   auto* game = made != nullptr ? dynamic_cast<TGameForm*>(made->Form()) : nullptr;
   if (game == nullptr) return nullptr;
@@ -651,6 +652,7 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   game->Initialize();
   game->ApplySymmetryCode(symmetry);
   if (moveNumber != 0) game->Forward(moveNumber);
+  if (inverted) game->InvertColours();
   SetHooks(window);
   game->SetEditable(false);
   game->TestBoard = false;
@@ -660,6 +662,26 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   window.Activate();
   ActivateWindow(window);
   host_.ProcessMessages();
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenGamesList() {
+  TSubBase* subBase = holder_->GameBaseSubBase();
+  if (subBase == nullptr) return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateSubBaseListWindow(
+      *subBase, SortIndexesOf(*holder_, subBase), options_.ListOptions[0]);
+  if (made == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  SetHooks(window);
+  window.SetListEvents({
+      [this](int count) { return GamesLoadingProgress(count, count); },
+      [this] { host_.HideGamesProgress(); },
+      [this](const TGame& game) { OpenGameWindow(game, 0, 0); },
+      [this, &window] { ActivateWindow(window); },
+  });
+  ShowAndPlace(window);
+  ActivateWindow(window);
   return &window;
 }
 

@@ -44,6 +44,15 @@ enum class TWindowKind : std::uint8_t {
   wkGameList,     // another game list window (the history list among them)
 };
 
+// What a games list window tells the workspace: each game loaded (true stops the page), the
+// end of a page, a game to open, and its activation.
+struct TListWindowEvents {
+  std::function<bool(int count)> Progress;
+  std::function<void()> LoadingEnds;
+  std::function<void(const TGame& game)> OpenGame;
+  std::function<void()> Activated;
+};
+
 // One window of the list as the workspace sees it; the front end implements it over the
 // window's view, tests over a record. The workspace owns it through the list.
 class TWorkspaceWindow {
@@ -76,6 +85,8 @@ class TWorkspaceWindow {
   virtual bool HistoryList() const { return false; }
   virtual void StoreListOptions(TListOptions&) const {}
   virtual void ClearListHook() {}
+  // Game list windows: what they tell the workspace (set once, before the window shows).
+  virtual void SetListEvents(const TListWindowEvents& /*events*/) {}
 
   // Set by the workspace: asked when the window is about to close; false keeps it open.
   std::function<bool(TWorkspaceWindow& window)> OnClosing;
@@ -96,6 +107,13 @@ class TWorkspaceHost {
                                                             TPositionBase* positionBase) = 0;
   // A game window, not yet initialised.
   virtual std::unique_ptr<TWorkspaceWindow> CreateGameWindow() = 0;
+  // A games list window on the sub base with its sort indexes (in the holder's order), sized
+  // and with columns from the options; null when the program has none.
+  virtual std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
+      TSubBase& /*subBase*/, const std::vector<TBaseSorting*>& /*indexes*/,
+      const TListOptions& /*options*/) {
+    return nullptr;
+  }
   // Frees a window that has just left the list while its close is still being handled.
   virtual void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) = 0;
 
@@ -118,6 +136,7 @@ class TWorkspaceHost {
   // The "Games Loading...." window with its total and count; true when its stop button was
   // pressed.
   virtual bool ShowGamesProgress(int /*total*/, int /*count*/) { return false; }
+  virtual void HideGamesProgress() {}
   // Whether the "Games Loading...." window is up (an import then waits for it to end).
   virtual bool GamesProgressVisible() const { return false; }
 
@@ -264,7 +283,11 @@ class TMainWorkSpace : public TControlPanelTarget {
   TWorkspaceWindow* OpenJoseki();
   TWorkspaceWindow* DuplicateBoard();
   TWorkspaceWindow* CreateTestBoard(TTestBoardSender sender);
-  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry);
+  // `inverted` shows the game with its colours swapped.
+  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry,
+                                   bool inverted = false);
+  // The "Games List" action: a games list window on the game base's sub base.
+  TWorkspaceWindow* OpenGamesList();
   void PlaceNewWindow(TWorkspaceWindow& window);
 
   // Commands (WorkspaceCommands.cpp).

@@ -43,6 +43,7 @@ class TFakeWindow : public TWorkspaceWindow {
   bool HistoryList() const override { return History; }
   void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
   void ClearListHook() override { ++ListHookCleared; }
+  void SetListEvents(const TListWindowEvents& events) override { Events = events; }
 
   std::string CaptionText;
   TScreenRect FrameRect{10, 10, 410, 450};
@@ -53,6 +54,7 @@ class TFakeWindow : public TWorkspaceWindow {
   bool History = false;
   std::uint32_t ListWidth = 777;
   int ListHookCleared = 0;
+  TListWindowEvents Events;
 
  private:
   TWindowKind kind_;
@@ -105,6 +107,20 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     window->form_ = std::make_unique<TGameForm>(window->formHost_, graphics_);
     return window;
   }
+  // A games list stand-in; the sub base, the indexes and the options it was made with.
+  std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
+      TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,
+      const TListOptions& options) override {
+    ListSubBase = &subBase;
+    ListIndexes = indexes;
+    ListMadeWith = options;
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkSubBaseList, nullptr);
+    window->CaptionText = "Games List";
+    return window;
+  }
+  TSubBase* ListSubBase = nullptr;
+  std::vector<TBaseSorting*> ListIndexes;
+  TListOptions ListMadeWith;
   // Freed later, as the desktop frees a window once its close has been handled.
   void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override {
     ++Disposed;

@@ -1,0 +1,88 @@
+#include "workspace/qt/ListWindow.h"
+
+#include <QCloseEvent>
+
+#include "lists/qt/SubBaseListView.h"
+
+namespace kessaro {
+
+TQtListWindow::TQtListWindow(TSubBaseListView* view) : view_(view) {
+  view_->installEventFilter(this);
+}
+
+TQtListWindow::~TQtListWindow() {
+  delete view_;
+}
+
+std::string TQtListWindow::Caption() const {
+  return view_->windowTitle().toStdString();
+}
+
+TScreenRect TQtListWindow::Frame() const {
+  const QRect r = view_->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TQtListWindow::SetFrame(const TScreenRect& frame) {
+  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+}
+
+void TQtListWindow::Show() {
+  view_->show();
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtListWindow::Activate() {
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtListWindow::RequestClose() {
+  view_->close();
+}
+
+void TQtListWindow::StoreListOptions(TListOptions& options) const {
+  const std::vector<std::uint32_t> widths = view_->ColumnWidths(
+      std::vector<std::uint32_t>(options.ColumnWidths.begin(), options.ColumnWidths.end()));
+  for (std::size_t i = 0; i < options.ColumnWidths.size() && i < widths.size(); ++i)
+    options.ColumnWidths[i] = widths[i];
+  options.Width = static_cast<std::uint32_t>(view_->width());
+  options.Height = static_cast<std::uint32_t>(view_->height());
+}
+
+void TQtListWindow::SetListEvents(const TListWindowEvents& events) {
+  view_->OnProgress = events.Progress;
+  view_->OnLoadingEnds = events.LoadingEnds;
+  view_->OnOpenGame = events.OpenGame;
+  view_->OnListActivated = events.Activated;
+}
+
+bool TQtListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
+                                                     const std::vector<TBaseSorting*>& indexes,
+                                                     const TListOptions& options) {
+  auto* view = new TSubBaseListView;
+  view->resize(static_cast<int>(options.Width), static_cast<int>(options.Height));
+  TSubBaseList& list = view->Logic();
+  list.SetSubBase(&subBase);
+  view->SetColumns(
+      options.Order.empty() ? TListOptions::Defaults().Order : options.Order,
+      std::vector<std::uint32_t>(options.ColumnWidths.begin(), options.ColumnWidths.end()));
+  list.SetPageSize(static_cast<int>(options.MaxCount));
+  list.Search();
+  list.SetIndexes(indexes);
+  list.SetAutoClose(false);
+  return std::make_unique<TQtListWindow>(view);
+}
+
+}  // namespace kessaro
