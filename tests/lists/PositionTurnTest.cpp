@@ -11,6 +11,7 @@
 #include "bases/DatabaseBuilder.h"
 #include "board/SymmetryFunctions.h"
 #include "lists/GamesQuery.h"
+#include "lists/PositionGamesList.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "support/ByteFixtures.h"
@@ -111,6 +112,150 @@ TEST_F(PositionTurn, ThreeGamesEachOpenedAtItsMoveTurnedAsShown) {
               (std::map<std::string, int>{{"Order One", 3}, {"Order Two", 3}, {"Swapped", 4}}));
     // By date, the oldest first.
     EXPECT_EQ(ToUtf8(kEnglish, found.Rows[0].Fields[0].Text), "Swapped");
+  }
+}
+
+// What the window of the games at a position asks of its view.
+struct RecordingHost : TPositionGamesHost {
+  struct Opened {
+    std::string black;
+    int move;
+    TBoardTurn turn;
+    TGame game;
+  };
+  explicit RecordingHost() = default;
+  ~RecordingHost() override {
+    for (Opened& o : opened) FreeGame(o.game);
+  }
+  void ListChanged() override { ++changes; }
+  void OpenGame(const TGame& game, int moveNumber, const TBoardTurn& turn) override {
+    const TLangText black = ElementText(game, GI_BlackPlayer);
+    Opened o{ToUtf8(black.Language, black.Text), moveNumber, turn, {}};
+    InitGame(o.game);
+    CopyGame(game, o.game);
+    opened.push_back(std::move(o));
+  }
+  int changes = 0;
+  std::vector<Opened> opened;
+};
+
+std::map<std::string, int> MovesByBlack(const TPositionGamesWindow& list) {
+  std::map<std::string, int> moves;
+  for (std::size_t i = 0; i < list.RowCount(); ++i) {
+    const std::vector<std::string> cells = list.RowTexts(i);
+    moves[cells[3]] = std::stoi(cells[1]);
+  }
+  return moves;
+}
+
+TEST_F(PositionTurn, WindowFollowsOrPinsAndOpensEachGameTurnedAsTheNetWindowShows) {
+  RecordingHost host;
+  TPositionGamesWindow list(host, holder_);
+  // The net window shows the corner turned to the lower right with the colours swapped.
+  const std::vector<TMoveWord> shown{Sgf("pp", true), Sgf("nq", false), Sgf("qn", true)};
+  ASSERT_TRUE(list.PositionShown(shown));
+  EXPECT_EQ(list.Headers()[1], "Move");
+  EXPECT_EQ(list.Headers()[2], "Corners");
+  EXPECT_EQ(list.TotalText(), "Total 3 games found.");
+  EXPECT_EQ(MovesByBlack(list),
+            (std::map<std::string, int>{{"Order One", 3}, {"Order Two", 3}, {"Swapped", 4}}));
+  EXPECT_EQ(list.RowTexts(0)[3], "Swapped");  // by date, the oldest first
+  for (std::size_t i = 0; i < list.RowCount(); ++i) EXPECT_EQ(list.RowTexts(i)[2], "1");
+
+  std::map<std::pair<int, int>, bool> want;
+  for (TMoveWord m : shown) want[{MoveX(m), MoveY(m)}] = (m & kWhiteBit) != 0;
+  for (std::size_t i = 0; i < list.RowCount(); ++i) ASSERT_TRUE(list.OpenGame(i));
+  ASSERT_EQ(host.opened.size(), 3u);
+  for (const RecordingHost::Opened& o : host.opened) {
+    SCOPED_TRACE(o.black);
+    EXPECT_EQ(o.move, o.black == "Swapped" ? 4 : 3);
+    EXPECT_EQ(Diagram(Opened(o.game, o.move, o.turn), 12, 12), Diagram(want, 12, 12));
+  }
+  // White played the shape in the swapped game as the net window shows it; Black in the others.
+  for (const RecordingHost::Opened& o : host.opened)
+    EXPECT_EQ(o.turn.Inverted, o.black != "Swapped") << o.black;
+
+  // Pinned, the list keeps its games while the net window walks on.
+  const std::vector<TMoveWord> firstTwo{Sgf("dd", false), Sgf("fc", true)};
+  list.SetPinned(true);
+  EXPECT_FALSE(list.PositionShown(firstTwo));
+  EXPECT_EQ(list.Position(), shown);
+  EXPECT_EQ(list.RowCount(), 3u);
+  // Unpinned, it follows: only the first order and the swapped game reach the first two stones.
+  list.SetPinned(false);
+  EXPECT_TRUE(list.PositionShown(firstTwo));
+  EXPECT_EQ(MovesByBlack(list), (std::map<std::string, int>{{"Order One", 2}, {"Swapped", 3}}));
+  // The empty board lists nothing.
+  EXPECT_TRUE(list.PositionShown({}));
+  EXPECT_EQ(list.RowCount(), 0u);
+  EXPECT_EQ(list.TotalText(), "Total 0 games found.");
+}
+
+TEST_F(PositionTurn, WindowListsTheSameGamesInAnyIndex) {
+  RecordingHost host;
+  TPositionGamesWindow list(host, holder_);
+  list.PositionShown({Sgf("dd", false), Sgf("fc", true), Sgf("cf", false)});
+  const std::vector<std::string> items = list.IndexItems();
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_NE(items[static_cast<std::size_t>(list.IndexItem())].find("Date"), std::string::npos)
+      << items[static_cast<std::size_t>(list.IndexItem())];
+  const std::map<std::string, int> byDate = MovesByBlack(list);
+  for (int item = 0; item < static_cast<int>(items.size()); ++item) {
+    SCOPED_TRACE(items[static_cast<std::size_t>(item)]);
+    list.ChooseIndex(item);
+    EXPECT_EQ(list.IndexItem(), item);
+    EXPECT_EQ(MovesByBlack(list), byDate);
+  }
+}
+
+// On a real collection: at the empty corner's most played move the window lists what the
+// tool's query lists, whichever corner and colour the net window shows the move in.
+TEST(PositionGamesReal, WindowListsWhatTheQueryLists) {
+  const std::string sample = "/usr/share/goban";
+  if (!fs::is_directory(sample)) GTEST_SKIP() << "no sample collection in " << sample;
+  std::vector<std::string> missing;
+  std::vector<std::string> files = CollectInputFiles({sample}, missing);
+  if (files.size() > 150) files.resize(150);
+  const std::string home = test::TempPath("position-games-real");
+  fs::remove_all(home);
+  TBuildSummary summary;
+  ASSERT_TRUE(BuildDatabase(files, home, {}, summary)) << summary.Error;
+  TBaseHolder holder;
+  holder.SetReadOnly(true);
+  holder.ApplyStartDirs(DefaultHolderDirs(home));
+  // The most played first move of the upper-left corner.
+  TMoveWord best = 0;
+  std::size_t most = 0;
+  for (const char* p : {"cc", "cd", "dc", "dd", "ce", "ec", "de", "ed", "cf", "fc"}) {
+    const std::size_t n = GamesReachingPosition(holder, {{Sgf(p, false)}, "", {}, 0}).Total;
+    if (n > most) most = n, best = Sgf(p, false);
+  }
+  ASSERT_GT(most, 10u);
+  const TPositionGamesList query = GamesReachingPosition(holder, {{best}, "", {}, 0});
+  // The same move in the lower-right corner, mirrored on the diagonal and played by White.
+  const TMoveWord turned = MakeMove(18 - MoveY(best), 18 - MoveX(best), true);
+  for (TMoveWord shown : {best, turned}) {
+    RecordingHost host;
+    TPositionGamesWindow list(host, holder);
+    list.PositionShown({shown});
+    ASSERT_EQ(list.RowCount(), query.Rows.size());
+    for (std::size_t i = 0; i < query.Rows.size(); ++i) {
+      EXPECT_EQ(list.Row(i).Entry, query.Rows[i].Entry) << i;
+      EXPECT_EQ(list.RowTexts(i)[1], std::to_string(query.Rows[i].Entry.MoveNumber));
+    }
+    // The first game opens with the move in the corner and the colour the window shows.
+    ASSERT_TRUE(list.OpenGame(0));
+    const RecordingHost::Opened& o = host.opened.at(0);
+    std::map<std::pair<int, int>, bool> stones;
+    for (int j = 1; j <= o.move; ++j) {
+      int sx = o.game.Moves[static_cast<std::size_t>(j)].Point & 0xFF;
+      int sy = o.game.Moves[static_cast<std::size_t>(j)].Point >> 8;
+      TransformXY(sx, sy, static_cast<TSymmetry>(o.turn.Symmetry), 19, 19);
+      stones[{sx, sy}] = (j % 2 == 0) != o.turn.Inverted;
+    }
+    const auto at = stones.find({MoveX(shown), MoveY(shown)});
+    ASSERT_NE(at, stones.end());
+    EXPECT_EQ(at->second, (shown & kWhiteBit) != 0);
   }
 }
 
