@@ -49,7 +49,10 @@ void TPositionGamesWindow::ChooseIndex(int item) {
 std::vector<std::string> TPositionGamesWindow::Headers() const {
   std::vector<std::string> headers{Strings().Output(outNumber), Strings().Output(outMove),
                                    Strings().Output(outCorners)};
-  for (TGameInfoElement e : kPositionGameColumns) headers.push_back(ElementName(e));
+  for (TGameInfoElement e : kPositionGameColumns) {
+    const std::string& name = Strings().GameInfoFieldName(e);
+    headers.push_back(name.empty() ? ElementName(e) : name);
+  }
   return headers;
 }
 

@@ -134,9 +134,16 @@ void TNetyForm::AnswerStates(TActionAnswers& answers) const {
   TBoardForm::AnswerStates(answers);
   Answer(answers, TAction::actInvert) = EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
   Answer(answers, TAction::actDoMovesColoring) = EnabledIf(true, movesColouring_);
+  Answer(answers, TAction::actGamesAtPosition) =
+      EnabledIf(Net != nullptr && OnGamesAtPosition != nullptr);
 }
 
 bool TNetyForm::Execute(TAction action, TCommandUi& ui) {
+  if (action == TAction::actGamesAtPosition) {
+    if (Net == nullptr || !OnGamesAtPosition) return false;
+    OnGamesAtPosition(*this);
+    return true;
+  }
   if (action != TAction::actDoMovesColoring) return TBoardForm::Execute(action, ui);
   SetMovesColouring(!movesColouring_);
   return true;

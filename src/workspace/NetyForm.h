@@ -49,9 +49,12 @@ class TNetyForm : public TBoardForm {
   bool SaveToFile(const std::string& fileName) override;
   void EnterNode(TSequence* node) override;
   void SaveNode(TSequence* node) override;
-  // Adds inversion (when the net allows it) and the moves colouring.
+  // Adds inversion (when the net allows it), the moves colouring and the games at the
+  // position (when the workspace offers them).
   void AnswerStates(TActionAnswers& answers) const override;
   bool Execute(TAction action, TCommandUi& ui) override;
+  // "Games at This Position": set by the workspace when a game base can answer it.
+  std::function<void(TNetyForm& sender)> OnGamesAtPosition;
 
   void SetMovesColouring(bool on);
   bool MovesColouring() const { return movesColouring_; }

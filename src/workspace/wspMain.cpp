@@ -435,6 +435,9 @@ void TMainWorkSpace::RemoveActiveWindow(bool free) {
     if (form->OnNodeChanged) form->OnNodeChanged(*form, nullptr);
     form->OnNodeChanged = nullptr;
     form->OnActivateHook = nullptr;
+    // The lists that followed it keep their last position.
+    for (const TEntry& e : windows_)
+      if (e.Window->FollowedBoard == form) e.Window->FollowedBoard = nullptr;
   }
   std::unique_ptr<TWorkspaceWindow> window = std::move(windows_.front().Window);
   windows_.pop_front();
@@ -492,6 +495,9 @@ void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
   if (form == nullptr) return;
   form->OnActivateHook = [this, &window](TBoardForm&) { ActivateWindow(window); };
   form->OnNodeChanged = [this](TBoardForm& f, TSequence* node) { NodeChanged(&f, node); };
+  if (auto* nety = dynamic_cast<TNetyForm*>(form);
+      nety != nullptr && holder_->GameBase() != nullptr)
+    nety->OnGamesAtPosition = [this, &window](TNetyForm&) { OpenGamesAtPosition(window); };
   if (window.Kind() == TWindowKind::wkNet) {
     // The window may watch its own comment changes too; both run.
     auto own = std::move(form->OnCommentChanged);
@@ -685,6 +691,26 @@ TWorkspaceWindow* TMainWorkSpace::OpenGamesList() {
   return &window;
 }
 
+TWorkspaceWindow* TMainWorkSpace::OpenGamesAtPosition(TWorkspaceWindow& netWindow) {
+  TBoardForm* net = netWindow.Form();
+  if (net == nullptr || netWindow.Kind() != TWindowKind::wkNet || holder_->GameBase() == nullptr)
+    return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreatePositionGamesWindow(
+      *holder_, net->ShownStones(), options_.ListOptions[2],
+      [this](const TGame& game, int moveNumber, const TBoardTurn& turn) {
+        OpenGameWindow(game, moveNumber, turn.Symmetry, turn.Inverted);
+      });
+  if (made == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  window.FollowedBoard = net;
+  AddWindow(std::move(made));
+  SetHooks(window);
+  window.SetListEvents({nullptr, nullptr, nullptr, [this, &window] { ActivateWindow(window); }});
+  ShowAndPlace(window);
+  ActivateWindow(window);
+  return &window;
+}
+
 void TMainWorkSpace::RefreshBoards() {
   for (const TEntry& e : windows_) {
     if (TBoardForm* form = e.Window->Form()) {
@@ -728,6 +754,11 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
     const std::string players = game != nullptr ? PlayersText(*game) : std::string();
     window->SetCaption(players.empty() ? Strings().Output(outGame) : players);
   }
+
+  // The lists of the games at this window's position follow it.
+  if (isNet)
+    for (const TEntry& e : windows_)
+      if (e.Window->FollowedBoard == window) e.Window->PositionShown(window->ShownStones());
 
   const TPaneSet shown = PaneFor(node->Kind, place);
   for (std::size_t i = 0; i < panes.size(); ++i)

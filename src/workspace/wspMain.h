@@ -19,6 +19,7 @@
 
 #include "bases/BaseHolder.h"
 #include "display/BoardProperties.h"
+#include "lists/GamesQuery.h"
 #include "printing/PrintOptions.h"
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
@@ -87,6 +88,10 @@ class TWorkspaceWindow {
   virtual void ClearListHook() {}
   // Game list windows: what they tell the workspace (set once, before the window shows).
   virtual void SetListEvents(const TListWindowEvents& /*events*/) {}
+  // The games at a position: the net window it follows (compared, never reached through) and
+  // the stones that window shows after each of its node changes.
+  const TBoardForm* FollowedBoard = nullptr;
+  virtual void PositionShown(const std::vector<TMoveWord>& /*stones*/) {}
 
   // Set by the workspace: asked when the window is about to close; false keeps it open.
   std::function<bool(TWorkspaceWindow& window)> OnClosing;
@@ -112,6 +117,17 @@ class TWorkspaceHost {
   virtual std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
       TSubBase& /*subBase*/, const std::vector<TBaseSorting*>& /*indexes*/,
       const TListOptions& /*options*/) {
+    return nullptr;
+  }
+  // The window of the games at the position `stones` of the holder's game base, sized from
+  // the options; opening a game calls `open` with the game, the move at which it reached the
+  // position and the turn that shows it as the position is shown. Null when the program has
+  // none.
+  using TOpenTurnedGame =
+      std::function<void(const TGame& game, int moveNumber, const TBoardTurn& turn)>;
+  virtual std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(
+      const TBaseHolder& /*holder*/, const std::vector<TMoveWord>& /*stones*/,
+      const TListOptions& /*options*/, TOpenTurnedGame /*open*/) {
     return nullptr;
   }
   // Frees a window that has just left the list while its close is still being handled.
@@ -288,6 +304,9 @@ class TMainWorkSpace : public TControlPanelTarget {
                                    bool inverted = false);
   // The "Games List" action: a games list window on the game base's sub base.
   TWorkspaceWindow* OpenGamesList();
+  // "Games at This Position": a window of the games that reached the position the net window
+  // shows, following that window's node; null without a game base or a net window.
+  TWorkspaceWindow* OpenGamesAtPosition(TWorkspaceWindow& netWindow);
   void PlaceNewWindow(TWorkspaceWindow& window);
 
   // Commands (WorkspaceCommands.cpp).

@@ -229,6 +229,7 @@ TEST(StringsHolder, StartState) {
     EXPECT_EQ(s.DefaultOutputs[o.id], o.text);
   }
   EXPECT_EQ(s.Caption(actGamesList), "Games List");
+  EXPECT_EQ(s.Caption(actGamesAtPosition), "Games at This Position");
   EXPECT_EQ(s.DefaultCaptions[actGamesList], "Games List");
   EXPECT_EQ(s.Caption(btnOK), "");
   for (const auto& h : s.DefaultHints) EXPECT_EQ(h, "");

@@ -2,6 +2,8 @@
 // like any other window, its games opened in game windows and its size kept in the options.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "bases/SubBase.h"
 #include "records/GameFunc.h"
 #include "workspace/WorkspaceFixture.h"
@@ -76,6 +78,84 @@ TEST(GamesListAction, AGameOpensAtItsMoveTurnedAndInverted) {
   EXPECT_EQ(form.MoveNumber(), 3);
   EXPECT_EQ(form.Board().Symmetry(), 4);
   EXPECT_TRUE(form.Inverted());
+}
+
+// The stones of one quarter of the board (the middle lines left out) as "x,y:B|W" words.
+std::set<std::string> Quarter(const std::vector<TMoveWord>& stones, bool west, bool north) {
+  std::set<std::string> out;
+  for (TMoveWord m : stones) {
+    const int x = MoveX(m), y = MoveY(m);
+    if ((west ? x < 9 : x > 9) && (north ? y < 9 : y > 9))
+      out.insert(std::to_string(x) + "," + std::to_string(y) + ((m & kWhiteBit) ? ":W" : ":B"));
+  }
+  return out;
+}
+
+// "Games at This Position" from the net window's context menu: a list of the games reaching
+// the node's position, which follows the net window's node (or keeps its position when
+// pinned), and whose games open at their move showing the corner as the net window does.
+TEST(GamesAtPositionAction, FollowsTheNetWindowAndOpensGamesLookingAsItShows) {
+  const std::string home = SampleHome("games-at-position-action");
+  ASSERT_FALSE(home.empty());
+  TWorkspaceFixture f(SampleSettings(home));
+  f.Host.RealNetForms = true;
+  f.Workspace->LoadSettings();
+  TWorkspaceWindow* netWindow = f.Workspace->OpenJoseki();
+  ASSERT_NE(netWindow, nullptr);
+  auto& net = dynamic_cast<TNetyForm&>(*netWindow->Form());
+  EXPECT_TRUE(f.Workspace->State(TAction::actGamesAtPosition)->Enabled);
+  EXPECT_TRUE(net.ContextMenuState(TAction::actGamesAtPosition).Enabled);
+  // The net window turned and inverted, then one move in: the most played first move.
+  net.ApplySymmetryCode(5);
+  net.InvertColours();
+  net.Forward(1);
+  ASSERT_EQ(net.ShownStones().size(), 1u);
+
+  TNullCommandUi ui;
+  ASSERT_TRUE(net.Execute(TAction::actGamesAtPosition, ui));
+  ASSERT_EQ(f.Workspace->WindowCount(), 2u);
+  auto* list = dynamic_cast<TFakeWindow*>(f.Workspace->ActiveWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Kind(), TWindowKind::wkGameList);
+  EXPECT_EQ(f.Host.PositionMadeWith, f.Workspace->Options().ListOptions[2]);
+  ASSERT_NE(list->PositionGames, nullptr);
+  EXPECT_EQ(list->PositionGames->Position(), net.ShownStones());
+  const std::size_t firstMoveGames = list->PositionGames->RowCount();
+  EXPECT_GT(firstMoveGames, 1u);
+
+  // The net window walks on: the list follows it.
+  f.Workspace->ActivateWindow(*netWindow);
+  net.Forward(1);
+  ASSERT_EQ(list->Positions.size(), 1u);
+  EXPECT_EQ(list->Positions.back(), net.ShownStones());
+  EXPECT_EQ(list->PositionGames->Position(), net.ShownStones());
+  const std::size_t rows = list->PositionGames->RowCount();
+  ASSERT_GT(rows, 0u);
+  EXPECT_LE(rows, firstMoveGames);
+  // Pinned, it keeps that position while the window walks on.
+  list->PositionGames->SetPinned(true);
+  net.Forward(1);
+  EXPECT_EQ(list->Positions.size(), 2u);
+  EXPECT_NE(list->PositionGames->Position(), net.ShownStones());
+  net.Back(1);
+  ASSERT_EQ(list->PositionGames->Position(), net.ShownStones());
+
+  // Each game opens at its move, its corner looking as the net window shows it.
+  const std::vector<TMoveWord> shown = net.ShownStones();
+  const bool west = MoveX(shown[0]) < 9, north = MoveY(shown[0]) < 9;
+  for (std::size_t i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(list->PositionGames->OpenGame(i));
+    TWorkspaceWindow* opened = f.Workspace->ActiveWindow();
+    ASSERT_EQ(opened->Kind(), TWindowKind::wkGame);
+    EXPECT_EQ(opened->Form()->MoveNumber(), list->PositionGames->Row(i).Entry.MoveNumber);
+    EXPECT_EQ(Quarter(opened->Form()->ShownStones(), west, north), Quarter(shown, west, north));
+  }
+  // The net window closed, the list keeps its games.
+  f.Workspace->ActivateWindow(*netWindow);
+  f.Workspace->CloseActiveWindow();
+  EXPECT_EQ(list->FollowedBoard, nullptr);
+  EXPECT_EQ(list->PositionGames->RowCount(), rows);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/NullGraphics.h"
+#include "lists/PositionGamesList.h"
 #include "platform/Registry.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
@@ -44,6 +45,10 @@ class TFakeWindow : public TWorkspaceWindow {
   void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
   void ClearListHook() override { ++ListHookCleared; }
   void SetListEvents(const TListWindowEvents& events) override { Events = events; }
+  void PositionShown(const std::vector<TMoveWord>& stones) override {
+    Positions.push_back(stones);
+    if (PositionGames) PositionGames->PositionShown(stones);
+  }
 
   std::string CaptionText;
   TScreenRect FrameRect{10, 10, 410, 450};
@@ -55,6 +60,10 @@ class TFakeWindow : public TWorkspaceWindow {
   std::uint32_t ListWidth = 777;
   int ListHookCleared = 0;
   TListWindowEvents Events;
+  // The games at a position: each position the workspace told, and the real logic when made
+  // by the host.
+  std::vector<std::vector<TMoveWord>> Positions;
+  std::unique_ptr<TPositionGamesWindow> PositionGames;
 
  private:
   TWindowKind kind_;
@@ -119,6 +128,29 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     return window;
   }
   TSubBase* ListSubBase = nullptr;
+  // The games at a position: the real logic in a stand-in window, its openings going to the
+  // workspace's callback.
+  struct TPositionGamesRelay : TPositionGamesHost {
+    void ListChanged() override {}
+    void OpenGame(const TGame& game, int moveNumber, const TBoardTurn& turn) override {
+      Open(game, moveNumber, turn);
+    }
+    TOpenTurnedGame Open;
+  };
+  std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(const TBaseHolder& holder,
+                                                              const std::vector<TMoveWord>& stones,
+                                                              const TListOptions& options,
+                                                              TOpenTurnedGame open) override {
+    PositionMadeWith = options;
+    PositionRelay.Open = std::move(open);
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkGameList, nullptr);
+    window->CaptionText = "Games at This Position";
+    window->PositionGames = std::make_unique<TPositionGamesWindow>(PositionRelay, holder);
+    window->PositionGames->PositionShown(stones);
+    return window;
+  }
+  TPositionGamesRelay PositionRelay;
+  TListOptions PositionMadeWith;
   std::vector<TBaseSorting*> ListIndexes;
   TListOptions ListMadeWith;
   // Freed later, as the desktop frees a window once its close has been handled.

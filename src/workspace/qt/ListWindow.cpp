@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "lists/qt/PositionGamesView.h"
 #include "lists/qt/SubBaseListView.h"
 
 namespace kessaro {
@@ -83,6 +84,77 @@ std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
   list.SetIndexes(indexes);
   list.SetAutoClose(false);
   return std::make_unique<TQtListWindow>(view);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQtPositionGamesWindow::TQtPositionGamesWindow(TPositionGamesView* view) : view_(view) {
+  view_->installEventFilter(this);
+}
+
+TQtPositionGamesWindow::~TQtPositionGamesWindow() {
+  delete view_;
+}
+
+std::string TQtPositionGamesWindow::Caption() const {
+  return view_->windowTitle().toStdString();
+}
+
+TScreenRect TQtPositionGamesWindow::Frame() const {
+  const QRect r = view_->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TQtPositionGamesWindow::SetFrame(const TScreenRect& frame) {
+  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+}
+
+void TQtPositionGamesWindow::Show() {
+  view_->show();
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtPositionGamesWindow::Activate() {
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtPositionGamesWindow::RequestClose() {
+  view_->close();
+}
+
+void TQtPositionGamesWindow::StoreListOptions(TListOptions& options) const {
+  options.Width = static_cast<std::uint32_t>(view_->width());
+  options.Height = static_cast<std::uint32_t>(view_->height());
+}
+
+void TQtPositionGamesWindow::SetListEvents(const TListWindowEvents& events) {
+  view_->OnListActivated = events.Activated;
+}
+
+void TQtPositionGamesWindow::PositionShown(const std::vector<TMoveWord>& stones) {
+  view_->Logic().PositionShown(stones);
+}
+
+bool TQtPositionGamesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<TQtPositionGamesWindow> MakePositionGamesWindow(
+    const TBaseHolder& holder, const std::vector<TMoveWord>& stones, const TListOptions& options,
+    TWorkspaceHost::TOpenTurnedGame open) {
+  auto* view = new TPositionGamesView(holder);
+  view->resize(static_cast<int>(options.Width), static_cast<int>(options.Height));
+  view->OnOpenGame = std::move(open);
+  view->Logic().PositionShown(stones);
+  return std::make_unique<TQtPositionGamesWindow>(view);
 }
 
 }  // namespace kessaro

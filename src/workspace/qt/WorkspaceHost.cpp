@@ -148,6 +148,15 @@ std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateSubBaseListWindow(
   return window;
 }
 
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreatePositionGamesWindow(
+    const TBaseHolder& holder, const std::vector<TMoveWord>& stones, const TListOptions& options,
+    TOpenTurnedGame open) {
+  std::unique_ptr<TQtPositionGamesWindow> window =
+      MakePositionGamesWindow(holder, stones, options, std::move(open));
+  if (OnWindowMade) OnWindowMade(&window->View());
+  return window;
+}
+
 void TQtWorkspaceHost::DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) {
   // The window is still inside its close event: it goes once that has returned.
   if (auto* object = dynamic_cast<QObject*>(window.get())) {

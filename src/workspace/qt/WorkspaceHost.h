@@ -65,6 +65,10 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
       TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,
       const TListOptions& options) override;
+  std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(const TBaseHolder& holder,
+                                                              const std::vector<TMoveWord>& stones,
+                                                              const TListOptions& options,
+                                                              TOpenTurnedGame open) override;
   void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override;
 
   TScreenRect DesktopRect() const override;
