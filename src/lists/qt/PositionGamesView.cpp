@@ -53,12 +53,13 @@ TPositionGamesView::TPositionGamesView(const TBaseHolder& holder, QWidget* paren
 
   const std::vector<std::string> headers = logic_.Headers();
   const std::uint32_t keys[] = {kNumberKey, kMoveKey, kCornersKey};
-  const int widths[] = {40, 45, 55};
+  const int widths[] = {55, 50, 60};
   for (std::size_t c = 0; c < headers.size(); ++c) {
     const bool lead = c < std::size(keys);
-    view_->AddColumn(InterfaceText(headers[c]),
-                     lead ? keys[c] : kPositionGameColumns[c - std::size(keys)],
-                     lead ? widths[c] : 110);
+    view_->AddColumn(
+        InterfaceText(headers[c]),
+        lead ? keys[c] : static_cast<std::uint32_t>(kPositionGameColumns[c - std::size(keys)]),
+        lead ? widths[c] : 110);
   }
 
   auto* top = new QHBoxLayout;

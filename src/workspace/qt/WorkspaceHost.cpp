@@ -13,6 +13,7 @@
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
+#include "lists/qt/PositionGamesView.h"
 #include "lists/qt/SubBaseListView.h"
 #include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
