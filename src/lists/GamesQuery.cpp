@@ -176,7 +176,7 @@ std::string GameListsFileOf(const std::string& netFile) {
 }
 
 std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
-                                         const std::vector<TMoveWord>& shown) {
+                                         const std::vector<TMoveWord>& shown, int cornerSize) {
   constexpr int n = 19;
   if (shown.empty() || (game.Flags & kGameHasMoves) == 0 || moveNumber < 1 ||
       static_cast<std::size_t>(moveNumber) >= game.Moves.size())
@@ -194,8 +194,11 @@ std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
   const bool west = right < n / 2 + 1, north = bottom < n / 2 + 1;
   if (!west && left < n / 2) return std::nullopt;
   if (!north && top < n / 2) return std::nullopt;
-  const int x0 = west ? 0 : left, x1 = west ? right : n - 1;
-  const int y0 = north ? 0 : top, y1 = north ? bottom : n - 1;
+  const int square = std::clamp(cornerSize, 0, n / 2 + 1);
+  const int x0 = west ? 0 : std::min(left, n - square);
+  const int x1 = west ? std::max(right, square - 1) : n - 1;
+  const int y0 = north ? 0 : std::min(top, n - square);
+  const int y1 = north ? std::max(bottom, square - 1) : n - 1;
 
   TMatrix played(n * n, kCellEmpty);
   for (int j = 1; j <= moveNumber; ++j) {
@@ -247,6 +250,8 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   result.ListsFile = GameListsFileOf(net->Net()->FileName());
   TGameLists lists;
   if (!lists.Open(result.ListsFile)) return fail(TPositionGamesStatus::ListsUnreadable);
+  result.RegionWidth = lists.RegionWidth();
+  result.RegionHeight = lists.RegionHeight();
   if (lists.NetIdentity() != net->Net()->Identity() ||
       lists.GameBaseIdentity() != gameBase->Identity())
     return fail(TPositionGamesStatus::ListsMismatch);

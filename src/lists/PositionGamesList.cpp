@@ -1,20 +1,46 @@
 #include "lists/PositionGamesList.h"
 
+#include <algorithm>
+
 #include "bases/BaseHolder.h"
 #include "bases/GameBase.h"
+#include "board/SymmetryFunctions.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "strings/StringsHolder.h"
 
 namespace kessaro {
+namespace {
+
+// Whether `b` is `a` under one of the board's symmetries, with or without its colours swapped.
+bool SamePositionTurned(const std::vector<TMoveWord>& a, const std::vector<TMoveWord>& b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  std::vector<TMoveWord> want = b;
+  std::sort(want.begin(), want.end());
+  for (bool swapped : {false, true})
+    for (int code = 0; code < 8; ++code) {
+      std::vector<TMoveWord> turned;
+      for (TMoveWord m : a) {
+        int x = MoveX(m), y = MoveY(m);
+        TransformXY(x, y, static_cast<TSymmetry>(code), 19, 19);
+        turned.push_back(MakeMove(x, y, ((m & kWhiteBit) != 0) != swapped));
+      }
+      std::sort(turned.begin(), turned.end());
+      if (turned == want) return true;
+    }
+  return false;
+}
+
+}  // namespace
 
 TPositionGamesWindow::TPositionGamesWindow(TPositionGamesHost& host, const TBaseHolder& holder)
     : host_(host), holder_(holder) {}
 
 bool TPositionGamesWindow::PositionShown(const std::vector<TMoveWord>& shown) {
   if (pinned_) return false;
+  const bool same = SamePositionTurned(shown_, shown);
   shown_ = shown;
-  Refresh();
+  if (!same) Refresh();
   return true;
 }
 
@@ -86,8 +112,9 @@ bool TPositionGamesWindow::OpenGame(std::size_t i) {
   base->TakeErrors();
   if (read) {
     // A game the lists name but whose moves no longer fit opens unturned at its move.
-    const TBoardTurn turn =
-        TurnToPosition(game, row.Entry.MoveNumber, shown_).value_or(TBoardTurn{});
+    const TBoardTurn turn = TurnToPosition(game, row.Entry.MoveNumber, shown_,
+                                           std::min(result_.RegionWidth, result_.RegionHeight))
+                                .value_or(TBoardTurn{});
     host_.OpenGame(game, row.Entry.MoveNumber, turn);
   }
   FreeGame(game);

@@ -31,7 +31,9 @@ class TPositionGamesWindow {
   TPositionGamesWindow(TPositionGamesHost& host, const TBaseHolder& holder);
 
   // The net window shows a new position: its stones as shown (board points of a 19 x 19
-  // board, colour in bit 15). Ignored while pinned; true when the list took it.
+  // board, colour in bit 15). Ignored while pinned; true when the list took it. The same
+  // position turned or with its colours swapped keeps the rows and changes only how the games
+  // open.
   bool PositionShown(const std::vector<TMoveWord>& shown);
   const std::vector<TMoveWord>& Position() const { return shown_; }
   bool Pinned() const { return pinned_; }

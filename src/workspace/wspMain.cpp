@@ -705,7 +705,13 @@ TWorkspaceWindow* TMainWorkSpace::OpenGamesAtPosition(TWorkspaceWindow& netWindo
   window.FollowedBoard = net;
   AddWindow(std::move(made));
   SetHooks(window);
-  window.SetListEvents({nullptr, nullptr, nullptr, [this, &window] { ActivateWindow(window); }});
+  // The net window may have been turned or inverted since its node last changed: the games
+  // open as it shows the corner when the list is used.
+  window.SetListEvents({nullptr, nullptr, nullptr, [this, &window] {
+                          if (window.FollowedBoard != nullptr)
+                            window.PositionShown(window.FollowedBoard->ShownStones());
+                          ActivateWindow(window);
+                        }});
   ShowAndPlace(window);
   ActivateWindow(window);
   return &window;

@@ -175,6 +175,22 @@ TEST_F(PositionTurn, WindowFollowsOrPinsAndOpensEachGameTurnedAsTheNetWindowShow
   for (const RecordingHost::Opened& o : host.opened)
     EXPECT_EQ(o.turn.Inverted, o.black != "Swapped") << o.black;
 
+  // The net window turned back and its colours swapped again: the same rows, each game now
+  // opened as the corner is shown.
+  const int changes = host.changes;
+  const std::vector<TMoveWord> asPlayed{Sgf("dd", false), Sgf("fc", true), Sgf("cf", false)};
+  ASSERT_TRUE(list.PositionShown(asPlayed));
+  EXPECT_EQ(host.changes, changes);
+  EXPECT_EQ(list.RowCount(), 3u);
+  std::map<std::pair<int, int>, bool> wantPlayed;
+  for (TMoveWord m : asPlayed) wantPlayed[{MoveX(m), MoveY(m)}] = (m & kWhiteBit) != 0;
+  for (std::size_t i = 0; i < list.RowCount(); ++i) {
+    ASSERT_TRUE(list.OpenGame(i));
+    const RecordingHost::Opened& o = host.opened.back();
+    EXPECT_EQ(Diagram(Opened(o.game, o.move, o.turn), 0, 0), Diagram(wantPlayed, 0, 0)) << o.black;
+  }
+  list.PositionShown(shown);
+
   // Pinned, the list keeps its games while the net window walks on.
   const std::vector<TMoveWord> firstTwo{Sgf("dd", false), Sgf("fc", true)};
   list.SetPinned(true);
@@ -272,6 +288,23 @@ TEST(TurnToPosition, NoTurnFitsAnotherShape) {
   EXPECT_FALSE(TurnToPosition(game, 1, {Sgf("dd", false), Sgf("cf", true)}));  // too early
   EXPECT_FALSE(TurnToPosition(game, 3, {Sgf("dd", false)}));                   // beyond its moves
   EXPECT_FALSE(TurnToPosition(game, 2, {Sgf("dd", false), Sgf("pp", true)}));  // two corners
+  FreeGame(game);
+
+  // The shape in two corners at move 6, beside a third stone in the upper left: the turn to
+  // the lower right, where the corner square holds the shape alone.
+  InitGame(game);
+  game.Flags |= kGameHasMoves;
+  const char* moves[] = {"dd", "cf", "fd", "dp", "pp", "qn"};
+  game.NumberOfMoves = 6;
+  game.Moves.resize(7);
+  for (int j = 1; j <= 6; ++j) {
+    const TMoveWord m = Sgf(moves[j - 1], false);
+    game.Moves[static_cast<std::size_t>(j)].Point = static_cast<std::uint16_t>(m);
+  }
+  const std::vector<TMoveWord> shape{Sgf("dd", false), Sgf("cf", true)};
+  EXPECT_EQ(TurnToPosition(game, 6, shape, 10),
+            (TBoardTurn{static_cast<int>(kSymMirrorX | kSymMirrorY), false}));
+  EXPECT_EQ(TurnToPosition(game, 6, shape), (TBoardTurn{0, false}));  // the rectangle alone
   FreeGame(game);
 }
 

@@ -140,8 +140,16 @@ TEST(GamesAtPositionAction, FollowsTheNetWindowAndOpensGamesLookingAsItShows) {
   net.Back(1);
   ASSERT_EQ(list->PositionGames->Position(), net.ShownStones());
 
-  // Each game opens at its move, its corner looking as the net window shows it.
+  // Each game opens at its move, its corner looking as the net window shows it, also after the
+  // net window was turned and inverted while its node stayed (the list takes its look when
+  // the user turns to it).
+  list->PositionGames->SetPinned(false);
+  net.ApplySymmetryCode(2);
+  net.InvertColours();
+  list->Events.Activated();
   const std::vector<TMoveWord> shown = net.ShownStones();
+  ASSERT_EQ(list->PositionGames->Position(), shown);
+  ASSERT_EQ(list->PositionGames->RowCount(), rows);
   const bool west = MoveX(shown[0]) < 9, north = MoveY(shown[0]) < 9;
   for (std::size_t i = 0; i < rows; ++i) {
     SCOPED_TRACE(i);
