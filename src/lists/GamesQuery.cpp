@@ -8,6 +8,8 @@
 #include "bases/PositionGames.h"
 #include "bases/SubBase.h"
 #include "bases/SubNety.h"
+#include "board/PositionFunc.h"
+#include "board/SymmetryFunctions.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
 #include "strings/StringBase.h"
@@ -43,18 +45,49 @@ TIndexChoice ChooseSortIndex(const std::vector<TBaseSorting*>& indexes, const st
   return {indexes.empty() ? nullptr : indexes.front(), false};
 }
 
-std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8) {
+namespace {
+
+// The range of one language for a word, or with a `to` text for the range of words.
+TSortRange LanguageRange(TBaseSorting& index, TLanguage language, const std::string& fromUtf8,
+                         const std::string& toUtf8) {
+  const TGameInfoElement element = index.KeyElement(0);
+  const std::string k = TBaseSorting::FormatKey(element, FromUtf8(language, fromUtf8), language);
+  TSortRange from = index.FindRange(k);
+  if (toUtf8.empty()) return from;
+  const std::string t = TBaseSorting::FormatKey(element, FromUtf8(language, toUtf8), language);
+  TSortRange to = index.FindRange(t);
+  std::string lower, above, below, higher;
+  if (from.Empty()) index.FindNeighbours(k, lower, above);
+  if (to.Empty()) index.FindNeighbours(t, below, higher);
+  // A neighbour on no side is no key: FindRange would read the empty key as the whole index.
+  const std::string& toKey = to.Empty() ? below : t;
+  if (!from.Empty() ||
+      (!above.empty() && !toKey.empty() && CompareInLanguage(kEnglish, above, toKey, true) <= 0)) {
+    if (from.Empty() && !above.empty()) from = index.FindRange(above);
+    if (to.Empty() && !below.empty()) to = index.FindRange(below);
+  }
+  if (from.Empty()) return to;
+  if (to.Empty()) return from;
+  return {std::min(from.First, to.First), std::max(from.Last, to.Last)};
+}
+
+}  // namespace
+
+std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8,
+                                     const std::string& toUtf8) {
+  if (utf8.empty()) {
+    const TSortRange all = index.FindRange("");
+    return all.Empty() ? std::vector<TSortRange>{} : std::vector<TSortRange>{all};
+  }
   std::vector<TLanguage> languages;
-  if (IsPlainAscii(utf8)) {
+  if (IsPlainAscii(utf8) && IsPlainAscii(toUtf8)) {
     for (int i = 1; i < kLanguageTableSize; ++i) languages.push_back(LanguageTable()[i].LangID);
   } else {
     languages.push_back(kEnglish);
   }
   std::vector<TSortRange> ranges;
   for (TLanguage language : languages) {
-    const std::string text = FromUtf8(language, utf8);
-    const TSortRange r =
-        index.FindRange(TBaseSorting::FormatKey(index.KeyElement(0), text, language));
+    const TSortRange r = LanguageRange(index, language, utf8, toUtf8);
     if (!r.Empty()) ranges.push_back(r);
   }
   std::sort(ranges.begin(), ranges.end(),
@@ -92,8 +125,7 @@ TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
       if (ids_.size() >= kMaxEnumerated) break;
     }
   } else {
-    const std::vector<TSortRange> ranges =
-        find ? SearchRanges(*index, *find) : std::vector<TSortRange>{index->FindRange("")};
+    const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
     for (const TSortRange& r : ranges)
       for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p)
         ids_.push_back(index->EntryAt(p));
@@ -143,6 +175,66 @@ std::string GameListsFileOf(const std::string& netFile) {
   return ChangeFileExt(netFile, kGameListExt);
 }
 
+std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
+                                         const std::vector<TMoveWord>& shown, int cornerSize) {
+  constexpr int n = 19;
+  if (shown.empty() || (game.Flags & kGameHasMoves) == 0 || moveNumber < 1 ||
+      static_cast<std::size_t>(moveNumber) >= game.Moves.size())
+    return std::nullopt;
+  // The corner rectangle that holds the shown stones.
+  int left = n, right = -1, top = n, bottom = -1;
+  TMatrix want(n * n, kCellEmpty);
+  for (TMoveWord m : shown) {
+    const int x = MoveX(m), y = MoveY(m);
+    if (x >= n || y >= n) return std::nullopt;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+    want[static_cast<std::size_t>(x + y * n)] = (m & kWhiteBit) ? kCellWhite : kCellBlack;
+  }
+  const bool west = right < n / 2 + 1, north = bottom < n / 2 + 1;
+  if (!west && left < n / 2) return std::nullopt;
+  if (!north && top < n / 2) return std::nullopt;
+  const int square = std::clamp(cornerSize, 0, n / 2 + 1);
+  const int x0 = west ? 0 : std::min(left, n - square);
+  const int x1 = west ? std::max(right, square - 1) : n - 1;
+  const int y0 = north ? 0 : std::min(top, n - square);
+  const int y1 = north ? std::max(bottom, square - 1) : n - 1;
+
+  TMatrix played(n * n, kCellEmpty);
+  for (int j = 1; j <= moveNumber; ++j) {
+    const std::uint16_t p = game.Moves[static_cast<std::size_t>(j)].Point;
+    const int x = p & 0xFF, y = p >> 8;
+    if (x >= n || y >= n) continue;  // a pass or a point off the board
+    PlaceStone(played, rkWholeBoard, n, j % 2 == 1 ? kCellBlack : kCellWhite, y, x, n);
+  }
+  for (bool inverted : {false, true})
+    for (int code = 0; code < 8; ++code) {
+      bool fits = true;
+      for (int y = 0; y < n && fits; ++y)
+        for (int x = 0; x < n && fits; ++x) {
+          std::uint8_t cell = played[static_cast<std::size_t>(x + y * n)];
+          if (cell == kCellEmpty) continue;
+          if (inverted) cell = cell == kCellBlack ? kCellWhite : kCellBlack;
+          int tx = x, ty = y;
+          TransformXY(tx, ty, static_cast<TSymmetry>(code), n, n);
+          if (tx >= x0 && tx <= x1 && ty >= y0 && ty <= y1)
+            fits = want[static_cast<std::size_t>(tx + ty * n)] == cell;
+        }
+      // Every shown stone must be there too.
+      for (TMoveWord m : shown) {
+        if (!fits) break;
+        int x = MoveX(m), y = MoveY(m);
+        const TSymmetry back = InverseSymmetry(static_cast<TSymmetry>(code));
+        TransformXY(x, y, back, n, n);
+        std::uint8_t cell = played[static_cast<std::size_t>(x + y * n)];
+        if (inverted && cell != kCellEmpty) cell = cell == kCellBlack ? kCellWhite : kCellBlack;
+        fits = cell == want[static_cast<std::size_t>(MoveX(m) + MoveY(m) * n)];
+      }
+      if (fits) return TBoardTurn{code, inverted};
+    }
+  return std::nullopt;
+}
+
 TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
                                          const TPositionGamesRequest& request) {
   TPositionGamesList result;
@@ -158,6 +250,8 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   result.ListsFile = GameListsFileOf(net->Net()->FileName());
   TGameLists lists;
   if (!lists.Open(result.ListsFile)) return fail(TPositionGamesStatus::ListsUnreadable);
+  result.RegionWidth = lists.RegionWidth();
+  result.RegionHeight = lists.RegionHeight();
   if (lists.NetIdentity() != net->Net()->Identity() ||
       lists.GameBaseIdentity() != gameBase->Identity())
     return fail(TPositionGamesStatus::ListsMismatch);

@@ -39,8 +39,12 @@ TIndexChoice ChooseSortIndex(const std::vector<TBaseSorting*>& indexes, const st
                              TGameInfoElement preferred = GI_Empty);
 
 // The entry ranges of an index whose keys start with the text (UTF-8): a plain ASCII text in
-// each language of the language table, any other in English; overlapping ranges merged.
-std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8);
+// each language of the language table, any other in English; overlapping ranges merged. With
+// a `to` text, the ranges from the first key starting with `from` to the last key starting with
+// `to`; a text no key starts with stands for its nearest existing key inwards, unless those
+// neighbours cross. An empty `from` gives the whole index.
+std::vector<TSortRange> SearchRanges(TBaseSorting& index, const std::string& utf8,
+                                     const std::string& toUtf8 = {});
 
 // ---------------------------------------------------------------------------------------------
 // The games list of a sub base
@@ -130,6 +134,7 @@ struct TPositionGamesList {
   TPositionGamesStatus Status = TPositionGamesStatus::Ok;
   std::string ListsFile;
   std::string Error;
+  int RegionWidth = 0, RegionHeight = 0;  // the corner region of the game lists
   TBaseSorting* Index = nullptr;
   std::vector<std::uint32_t> Records;  // net records reaching the position
   std::size_t Total = 0;               // games listed, before the limit
@@ -138,6 +143,22 @@ struct TPositionGamesList {
   bool ListsDamaged = false;           // the game lists file fails a check (Damaged is set too)
   std::vector<TPositionGameRow> Rows;
 };
+
+// How a game board is turned so that a game's corner after `moveNumber` moves looks as a
+// position shown on another board does: the symmetry code the board applies (0 to 7) and
+// whether the colours are swapped. `shown` are the stones as that board shows them (board
+// points of a 19 x 19 board, colour in bit 15); they must lie in one corner. The corner
+// rectangle holding them, grown to a corner square of `cornerSize` points (the game lists'
+// region: a game that reached the position in two corners holds other stones beside it in
+// the one that got there later), must hold the same stones on the turned game board. Moves
+// alternate from Black; the game needs its moves. None when no turn fits.
+struct TBoardTurn {
+  int Symmetry = 0;
+  bool Inverted = false;
+  friend bool operator==(const TBoardTurn&, const TBoardTurn&) = default;
+};
+std::optional<TBoardTurn> TurnToPosition(const TGame& game, int moveNumber,
+                                         const std::vector<TMoveWord>& shown, int cornerSize = 0);
 
 // The games of the holder's game base that reached the position, in the order of the chosen
 // index (games the index does not hold last, by number), with a search text only those in

@@ -431,6 +431,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 TStringsHolder::TStringsHolder() {
   ResetLanguage();
   CurrentCaptions[actGamesList] = "Games List";
+  CurrentCaptions[actGamesAtPosition] = "Games at This Position";
   for (const auto& [id, text] : kBuiltInOutputs) CurrentOutputs[id] = text;
   for (int id = 0; id < kOutputIDCount; ++id)
     if (CurrentOutputs[id].empty())

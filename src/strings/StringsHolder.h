@@ -72,9 +72,12 @@ namespace kessaro {
   X(actContents)                                                                                \
   /* the variation import's progress window */                                                  \
   X(frmImportVars) X(lbVarsLoaded) X(lbVarsAdded) X(lbMovesAdded) X(lbCommentsAdded)            \
-  X(lbVarsSkipped)                                                                             \
-  /* the options dialog's vars base folder */                                                \
-  X(lbVarsBaseDirectory)
+  X(lbVarsSkipped)                                                                              \
+  /* the options dialog's vars base folder */                                                   \
+  X(lbVarsBaseDirectory)                                                                        \
+  /* the games list window and the games at a position */                                      \
+  X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
+  X(lbTotal) X(actGamesAtPosition) X(sbPin)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -108,7 +111,9 @@ namespace kessaro {
   X(outCandidateLetters) X(outCandidateSortedBy) X(outCandidateThen) X(outLegendPro)       \
   X(outLegendStrong) X(outLegendPlain) X(outLegendBadMove) X(outLegendUserMove)            \
   X(outSortNetOrder) X(outSortWinRate) X(outSortDecidedWinRate) X(outSortGames)            \
-  X(outSortScore) X(outSortStrongest) X(outSortAnnotation)
+  X(outSortScore) X(outSortStrongest) X(outSortAnnotation)                                 \
+  /* the games list columns of the number, and of the move and corners of a position */   \
+  X(outNumber) X(outMove) X(outCorners)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -135,6 +135,17 @@ std::uint32_t TBoardForm::BoardColour(bool black) const {
   return black != inverted_ ? kColourBlack : kColourWhite;
 }
 
+std::vector<TMoveWord> TBoardForm::ShownStones() const {
+  std::vector<TMoveWord> stones;
+  const int n = board_.BoardSize();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const std::uint32_t value = board_.DisplayValue(MakeBoardPoint(x, y));
+      if (IsStoneValue(value)) stones.push_back(MakeMove(x, y, ColourCode(value) == kColourWhite));
+    }
+  return stones;
+}
+
 std::uint32_t TBoardForm::ShownValue(std::uint32_t value) const {
   return inverted_ ? SwapColours(value) : value;
 }

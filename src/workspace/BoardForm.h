@@ -196,6 +196,9 @@ class TBoardForm : public TCommandTarget {
   int MoveNumber() const { return moveNumber_; }
   int LastError() const { return lastError_; }
   bool Inverted() const { return inverted_; }
+  // The stones as the board shows them, after its symmetry and colour inversion: board points
+  // (column in the low byte, row in the high byte), White's with kWhiteBit.
+  std::vector<TMoveWord> ShownStones() const;
   bool InversionAllowed() const { return inversionAllowed_; }
   bool SymmetricLetters() const { return symmetricLetters_; }
   bool TenukiAllowed() const { return tenukiAllowed_; }

@@ -131,7 +131,8 @@ TActionState TBoardForm::ContextMenuState(TAction a) const {
 }
 
 const std::vector<TAction>& TBoardForm::ContextMenuActions() {
-  static const std::vector<TAction> actions = {A::actInvert, A::actRotate, A::actSymmetry};
+  static const std::vector<TAction> actions = {A::actInvert, A::actRotate, A::actSymmetry,
+                                               A::actGamesAtPosition};
   return actions;
 }
 

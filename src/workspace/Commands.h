@@ -34,7 +34,7 @@ class TOptions;
   X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
   X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
   X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
-  X(actLanguage)
+  X(actLanguage) X(actGamesList) X(actGamesAtPosition)
 // clang-format on
 
 #define KESSARO_ACTION_VALUE(name) name,

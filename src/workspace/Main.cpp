@@ -93,6 +93,8 @@ constexpr std::array<TActionRow, kActionCount> kTable = {{
   {A::actToolbars, actToolbars, "Toolbars", "", "", kNoImage, K::Submenu, false},
   // Has no items and nobody answers it: shown disabled.
   {A::actLanguage, actLanguage, "Language", "", "", kNoImage, K::Submenu, false},
+  {A::actGamesList, actGamesList, "Games List", "", "Ctrl+L", kNoImage, K::Command, false},
+  {A::actGamesAtPosition, actGamesAtPosition, "Games at This Position", "", "Ctrl+Alt+G", kNoImage, K::Command, false},
 }};
 // clang-format on
 
@@ -175,7 +177,7 @@ const std::vector<TMenuDef>& Menus() {
         I(A::actPrint), kSep, I(A::actPreferences), I(A::actLanguage), kSep, I(A::actExit)}},
       {A::actPreferences, {I(A::actSound), I(A::actOptions)}},
       {A::actLanguage, {}},
-      {A::actGoBase, {I(A::actJoseki)}},
+      {A::actGoBase, {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition)}},
       {A::actEdit,
        {I(A::actReadOnly), I(A::actCopy), kSep, I(A::actStones), I(A::actShadowBoard), kSep,
         I(A::actClearModifiers)}},

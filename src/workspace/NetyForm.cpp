@@ -134,6 +134,8 @@ void TNetyForm::AnswerStates(TActionAnswers& answers) const {
   TBoardForm::AnswerStates(answers);
   Answer(answers, TAction::actInvert) = EnabledIf(Net != nullptr && InversionAllowed(), Inverted());
   Answer(answers, TAction::actDoMovesColoring) = EnabledIf(true, movesColouring_);
+  Answer(answers, TAction::actGamesAtPosition) =
+      EnabledIf(Net != nullptr && OnGamesAtPosition != nullptr);
   // A position base opened read-only (it failed its checks) keeps nothing the user edits.
   if (BaseReadOnly() && !Editable()) Answer(answers, TAction::actReadOnly) = EnabledIf(false, true);
 }
@@ -144,6 +146,11 @@ bool TNetyForm::BaseReadOnly() const {
 
 bool TNetyForm::Execute(TAction action, TCommandUi& ui) {
   if (action == TAction::actReadOnly && BaseReadOnly() && !Editable()) return true;
+  if (action == TAction::actGamesAtPosition) {
+    if (Net == nullptr || !OnGamesAtPosition) return false;
+    OnGamesAtPosition(*this);
+    return true;
+  }
   if (action != TAction::actDoMovesColoring) return TBoardForm::Execute(action, ui);
   SetMovesColouring(!movesColouring_);
   return true;

@@ -49,11 +49,14 @@ class TNetyForm : public TBoardForm {
   bool SaveToFile(const std::string& fileName) override;
   void EnterNode(TSequence* node) override;
   void SaveNode(TSequence* node) override;
-  // Adds inversion (when the net allows it) and the moves colouring.
+  // Adds inversion (when the net allows it), the moves colouring and the games at the
+  // position (when the workspace offers them).
   void AnswerStates(TActionAnswers& answers) const override;
   // The position base is open read-only: the window stays read-only too.
   bool BaseReadOnly() const;
   bool Execute(TAction action, TCommandUi& ui) override;
+  // "Games at This Position": set by the workspace when a game base can answer it.
+  std::function<void(TNetyForm& sender)> OnGamesAtPosition;
 
   void SetMovesColouring(bool on);
   bool MovesColouring() const { return movesColouring_; }

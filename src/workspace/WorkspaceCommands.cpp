@@ -27,6 +27,10 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
   set({A::actOptions}, EnabledIf(true));
   set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
+  set({A::actGamesList}, EnabledIf(holder_->GameBaseSubBase() != nullptr));
+  const TWorkspaceWindow* active = ActiveWindow();
+  set({A::actGamesAtPosition}, EnabledIf(holder_->GameBase() != nullptr && active != nullptr &&
+                                         active->Kind() == TWindowKind::wkNet));
   set({A::actSound},
       TActionState{true, false,
                    windowProperties_->Click.SoundOn() ? kSoundOnImage : kSoundOffImage});
@@ -47,6 +51,12 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
     case A::actJoseki:
       OpenJoseki();
       return true;
+    case A::actGamesList:
+      OpenGamesList();
+      return true;
+    case A::actGamesAtPosition:
+      if (TWorkspaceWindow* active = ActiveWindow()) return OpenGamesAtPosition(*active) != nullptr;
+      return false;
     case A::actSound:
       windowProperties_->Click.SetSoundOn(!windowProperties_->Click.SoundOn());
       return true;

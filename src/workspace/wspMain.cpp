@@ -6,6 +6,7 @@
 
 #include "bases/DatabaseBuilder.h"
 #include "bases/HomeFolders.h"
+#include "lists/GamesQuery.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "records/BoardFormFunc.h"
@@ -438,6 +439,9 @@ void TMainWorkSpace::RemoveActiveWindow(bool free) {
     if (form->OnNodeChanged) form->OnNodeChanged(*form, nullptr);
     form->OnNodeChanged = nullptr;
     form->OnActivateHook = nullptr;
+    // The lists that followed it keep their last position.
+    for (const TEntry& e : windows_)
+      if (e.Window->FollowedBoard == form) e.Window->FollowedBoard = nullptr;
   }
   std::unique_ptr<TWorkspaceWindow> window = std::move(windows_.front().Window);
   windows_.pop_front();
@@ -495,6 +499,9 @@ void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
   if (form == nullptr) return;
   form->OnActivateHook = [this, &window](TBoardForm&) { ActivateWindow(window); };
   form->OnNodeChanged = [this](TBoardForm& f, TSequence* node) { NodeChanged(&f, node); };
+  if (auto* nety = dynamic_cast<TNetyForm*>(form);
+      nety != nullptr && holder_->GameBase() != nullptr)
+    nety->OnGamesAtPosition = [this, &window](TNetyForm&) { OpenGamesAtPosition(window); };
   if (window.Kind() == TWindowKind::wkNet) {
     // The window may watch its own comment changes too; both run.
     auto own = std::move(form->OnCommentChanged);
@@ -643,7 +650,7 @@ TWorkspaceWindow* TMainWorkSpace::CreateTestBoard(TTestBoardSender sender) {
 }
 
 TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int moveNumber,
-                                                 int symmetry) {
+                                                 int symmetry, bool inverted) {
   std::unique_ptr<TWorkspaceWindow> made = host_.CreateGameWindow();
   auto* game = made != nullptr ? dynamic_cast<TGameForm*>(made->Form()) : nullptr;
   if (game == nullptr) return nullptr;
@@ -655,6 +662,7 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   game->Initialize();
   game->ApplySymmetryCode(symmetry);
   if (moveNumber != 0) game->Forward(moveNumber);
+  if (inverted) game->InvertColours();
   SetHooks(window);
   game->SetEditable(false);
   game->TestBoard = false;
@@ -664,6 +672,52 @@ TWorkspaceWindow* TMainWorkSpace::OpenGameWindow(const TGame& gameRecord, int mo
   window.Activate();
   ActivateWindow(window);
   host_.ProcessMessages();
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenGamesList() {
+  TSubBase* subBase = holder_->GameBaseSubBase();
+  if (subBase == nullptr) return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreateSubBaseListWindow(
+      *subBase, SortIndexesOf(*holder_, subBase), options_.ListOptions[0]);
+  if (made == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  SetHooks(window);
+  window.SetListEvents({
+      [this](int count) { return GamesLoadingProgress(count, count); },
+      [this] { host_.HideGamesProgress(); },
+      [this](const TGame& game) { OpenGameWindow(game, 0, 0); },
+      [this, &window] { ActivateWindow(window); },
+  });
+  ShowAndPlace(window);
+  ActivateWindow(window);
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenGamesAtPosition(TWorkspaceWindow& netWindow) {
+  TBoardForm* net = netWindow.Form();
+  if (net == nullptr || netWindow.Kind() != TWindowKind::wkNet || holder_->GameBase() == nullptr)
+    return nullptr;
+  std::unique_ptr<TWorkspaceWindow> made = host_.CreatePositionGamesWindow(
+      *holder_, net->ShownStones(), options_.ListOptions[2],
+      [this](const TGame& game, int moveNumber, const TBoardTurn& turn) {
+        OpenGameWindow(game, moveNumber, turn.Symmetry, turn.Inverted);
+      });
+  if (made == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  window.FollowedBoard = net;
+  AddWindow(std::move(made));
+  SetHooks(window);
+  // The net window may have been turned or inverted since its node last changed: the games
+  // open as it shows the corner when the list is used.
+  window.SetListEvents({nullptr, nullptr, nullptr, [this, &window] {
+                          if (window.FollowedBoard != nullptr)
+                            window.PositionShown(window.FollowedBoard->ShownStones());
+                          ActivateWindow(window);
+                        }});
+  ShowAndPlace(window);
+  ActivateWindow(window);
   return &window;
 }
 
@@ -710,6 +764,11 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
     const std::string players = game != nullptr ? PlayersText(*game) : std::string();
     window->SetCaption(players.empty() ? Strings().Output(outGame) : players);
   }
+
+  // The lists of the games at this window's position follow it.
+  if (isNet)
+    for (const TEntry& e : windows_)
+      if (e.Window->FollowedBoard == window) e.Window->PositionShown(window->ShownStones());
 
   const TPaneSet shown = PaneFor(node->Kind, place);
   for (std::size_t i = 0; i < panes.size(); ++i)

@@ -19,6 +19,7 @@
 
 #include "bases/BaseHolder.h"
 #include "display/BoardProperties.h"
+#include "lists/GamesQuery.h"
 #include "printing/PrintOptions.h"
 #include "workspace/BoardForm.h"
 #include "workspace/JosekiImport.h"
@@ -42,6 +43,15 @@ enum class TWindowKind : std::uint8_t {
   wkGame,         // a game window, test board or game board
   wkSubBaseList,  // a sub base game list (also a game list window)
   wkGameList,     // another game list window (the history list among them)
+};
+
+// What a games list window tells the workspace: each game loaded (true stops the page), the
+// end of a page, a game to open, and its activation.
+struct TListWindowEvents {
+  std::function<bool(int count)> Progress;
+  std::function<void()> LoadingEnds;
+  std::function<void(const TGame& game)> OpenGame;
+  std::function<void()> Activated;
 };
 
 // One window of the list as the workspace sees it; the front end implements it over the
@@ -76,6 +86,12 @@ class TWorkspaceWindow {
   virtual bool HistoryList() const { return false; }
   virtual void StoreListOptions(TListOptions&) const {}
   virtual void ClearListHook() {}
+  // Game list windows: what they tell the workspace (set once, before the window shows).
+  virtual void SetListEvents(const TListWindowEvents& /*events*/) {}
+  // The games at a position: the net window it follows (compared, never reached through) and
+  // the stones that window shows after each of its node changes.
+  const TBoardForm* FollowedBoard = nullptr;
+  virtual void PositionShown(const std::vector<TMoveWord>& /*stones*/) {}
 
   // Set by the workspace: asked when the window is about to close; false keeps it open.
   std::function<bool(TWorkspaceWindow& window)> OnClosing;
@@ -96,6 +112,24 @@ class TWorkspaceHost {
                                                             TPositionBase* positionBase) = 0;
   // A game window, not yet initialised.
   virtual std::unique_ptr<TWorkspaceWindow> CreateGameWindow() = 0;
+  // A games list window on the sub base with its sort indexes (in the holder's order), sized
+  // and with columns from the options; null when the program has none.
+  virtual std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
+      TSubBase& /*subBase*/, const std::vector<TBaseSorting*>& /*indexes*/,
+      const TListOptions& /*options*/) {
+    return nullptr;
+  }
+  // The window of the games at the position `stones` of the holder's game base, sized from
+  // the options; opening a game calls `open` with the game, the move at which it reached the
+  // position and the turn that shows it as the position is shown. Null when the program has
+  // none.
+  using TOpenTurnedGame =
+      std::function<void(const TGame& game, int moveNumber, const TBoardTurn& turn)>;
+  virtual std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(
+      const TBaseHolder& /*holder*/, const std::vector<TMoveWord>& /*stones*/,
+      const TListOptions& /*options*/, TOpenTurnedGame /*open*/) {
+    return nullptr;
+  }
   // Frees a window that has just left the list while its close is still being handled.
   virtual void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) = 0;
 
@@ -118,6 +152,7 @@ class TWorkspaceHost {
   // The "Games Loading...." window with its total and count; true when its stop button was
   // pressed.
   virtual bool ShowGamesProgress(int /*total*/, int /*count*/) { return false; }
+  virtual void HideGamesProgress() {}
   // Whether the "Games Loading...." window is up (an import then waits for it to end).
   virtual bool GamesProgressVisible() const { return false; }
 
@@ -264,7 +299,14 @@ class TMainWorkSpace : public TControlPanelTarget {
   TWorkspaceWindow* OpenJoseki();
   TWorkspaceWindow* DuplicateBoard();
   TWorkspaceWindow* CreateTestBoard(TTestBoardSender sender);
-  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry);
+  // `inverted` shows the game with its colours swapped.
+  TWorkspaceWindow* OpenGameWindow(const TGame& game, int moveNumber, int symmetry,
+                                   bool inverted = false);
+  // The "Games List" action: a games list window on the game base's sub base.
+  TWorkspaceWindow* OpenGamesList();
+  // "Games at This Position": a window of the games that reached the position the net window
+  // shows, following that window's node; null without a game base or a net window.
+  TWorkspaceWindow* OpenGamesAtPosition(TWorkspaceWindow& netWindow);
   void PlaceNewWindow(TWorkspaceWindow& window);
 
   // Commands (WorkspaceCommands.cpp).

@@ -100,16 +100,18 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     TControlID first, last;
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
-      {"frm", 8 + 1 + 1, frmAutoShow, frmImportVars},
-      {"act", 86 + 7, actGamesList, actContents},
+      {"frm", 8 + 1 + 1 + 1, frmAutoShow, frmSubBaseList},
+      {"act", 86 + 7 + 1, actGamesList, actGamesAtPosition},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
-      {"lb", 43 + 6 + 5 + 1, lbSelectTimeDelayForAutoShow, lbVarsBaseDirectory},
+      {"lb", 43 + 6 + 5 + 1 + 1, lbSelectTimeDelayForAutoShow, lbTotal},
       {"gb", 9, gbBackground, gbVarOptions},
       {"cb", 17 + 2, cbAutoClose, cbPossibleTenuki},
       {"cmb", 1 + 2, cmbZoom, cmbAnnotationMove},
       {"rg", 3, rgNextMove, rgDiaNumbering},
       {"rbtn", 4, rbtnNonBitmap, rbtnBitmapFile2},
+      // The speed buttons of the games list: no section of the language file holds them.
+      {"sb", 8, sbPrev, sbPin},
   };
   int total = 0;
   for (const auto& sec : sections) {
@@ -132,7 +134,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(actContents, btnMoveDown + 1);
   EXPECT_EQ(frmImportVars, actContents + 1);
   EXPECT_EQ(lbVarsBaseDirectory, lbVarsSkipped + 1);
-  EXPECT_EQ(lbVarsBaseDirectory, kControlIDCount - 1);
+  EXPECT_EQ(frmSubBaseList, lbVarsBaseDirectory + 1);
+  EXPECT_EQ(sbPin, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {
@@ -241,6 +244,9 @@ TEST(StringsHolder, StartState) {
       {outSortScore, "score"},
       {outSortStrongest, "strongest player"},
       {outSortAnnotation, "annotation"},
+      {outNumber, "Number"},
+      {outMove, "Move"},
+      {outCorners, "Corners"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
@@ -248,6 +254,7 @@ TEST(StringsHolder, StartState) {
     EXPECT_EQ(s.DefaultOutputs[o.id], o.text);
   }
   EXPECT_EQ(s.Caption(actGamesList), "Games List");
+  EXPECT_EQ(s.Caption(actGamesAtPosition), "Games at This Position");
   EXPECT_EQ(s.DefaultCaptions[actGamesList], "Games List");
   EXPECT_EQ(s.Caption(btnOK), "");
   for (const auto& h : s.DefaultHints) EXPECT_EQ(h, "");

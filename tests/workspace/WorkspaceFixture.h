@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/NullGraphics.h"
+#include "lists/PositionGamesList.h"
 #include "platform/Registry.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
@@ -43,6 +44,11 @@ class TFakeWindow : public TWorkspaceWindow {
   bool HistoryList() const override { return History; }
   void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
   void ClearListHook() override { ++ListHookCleared; }
+  void SetListEvents(const TListWindowEvents& events) override { Events = events; }
+  void PositionShown(const std::vector<TMoveWord>& stones) override {
+    Positions.push_back(stones);
+    if (PositionGames) PositionGames->PositionShown(stones);
+  }
 
   std::string CaptionText;
   TScreenRect FrameRect{10, 10, 410, 450};
@@ -53,6 +59,11 @@ class TFakeWindow : public TWorkspaceWindow {
   bool History = false;
   std::uint32_t ListWidth = 777;
   int ListHookCleared = 0;
+  TListWindowEvents Events;
+  // The games at a position: each position the workspace told, and the real logic when made
+  // by the host.
+  std::vector<std::vector<TMoveWord>> Positions;
+  std::unique_ptr<TPositionGamesWindow> PositionGames;
 
  private:
   TWindowKind kind_;
@@ -105,6 +116,43 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     window->form_ = std::make_unique<TGameForm>(window->formHost_, graphics_);
     return window;
   }
+  // A games list stand-in; the sub base, the indexes and the options it was made with.
+  std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
+      TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,
+      const TListOptions& options) override {
+    ListSubBase = &subBase;
+    ListIndexes = indexes;
+    ListMadeWith = options;
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkSubBaseList, nullptr);
+    window->CaptionText = "Games List";
+    return window;
+  }
+  TSubBase* ListSubBase = nullptr;
+  // The games at a position: the real logic in a stand-in window, its openings going to the
+  // workspace's callback.
+  struct TPositionGamesRelay : TPositionGamesHost {
+    void ListChanged() override {}
+    void OpenGame(const TGame& game, int moveNumber, const TBoardTurn& turn) override {
+      Open(game, moveNumber, turn);
+    }
+    TOpenTurnedGame Open;
+  };
+  std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(const TBaseHolder& holder,
+                                                              const std::vector<TMoveWord>& stones,
+                                                              const TListOptions& options,
+                                                              TOpenTurnedGame open) override {
+    PositionMadeWith = options;
+    PositionRelay.Open = std::move(open);
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkGameList, nullptr);
+    window->CaptionText = "Games at This Position";
+    window->PositionGames = std::make_unique<TPositionGamesWindow>(PositionRelay, holder);
+    window->PositionGames->PositionShown(stones);
+    return window;
+  }
+  TPositionGamesRelay PositionRelay;
+  TListOptions PositionMadeWith;
+  std::vector<TBaseSorting*> ListIndexes;
+  TListOptions ListMadeWith;
   // Freed later, as the desktop frees a window once its close has been handled.
   void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override {
     ++Disposed;

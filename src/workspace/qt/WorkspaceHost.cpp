@@ -13,12 +13,15 @@
 
 #include "bases/SubNety.h"
 #include "display/ProgLoading.h"
+#include "lists/qt/PositionGamesView.h"
+#include "lists/qt/SubBaseListView.h"
 #include "platform/qt/QtText.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
 #include "workspace/qt/ImportVarsView.h"
+#include "workspace/qt/ListWindow.h"
 
 namespace kessaro {
 
@@ -139,9 +142,41 @@ std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateGameWindow() {
   return window;
 }
 
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateSubBaseListWindow(
+    TSubBase& subBase, const std::vector<TBaseSorting*>& indexes, const TListOptions& options) {
+  std::unique_ptr<TQtListWindow> window = MakeSubBaseListWindow(subBase, indexes, options);
+  if (OnWindowMade) OnWindowMade(&window->View());
+  return window;
+}
+
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreatePositionGamesWindow(
+    const TBaseHolder& holder, const std::vector<TMoveWord>& stones, const TListOptions& options,
+    TOpenTurnedGame open) {
+  std::unique_ptr<TQtPositionGamesWindow> window =
+      MakePositionGamesWindow(holder, stones, options, std::move(open));
+  if (OnWindowMade) OnWindowMade(&window->View());
+  return window;
+}
+
 void TQtWorkspaceHost::DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) {
   // The window is still inside its close event: it goes once that has returned.
-  static_cast<TQtWorkspaceWindow*>(window.release())->deleteLater();
+  if (auto* object = dynamic_cast<QObject*>(window.get())) {
+    window.release();
+    object->deleteLater();
+  }
+}
+
+bool TQtWorkspaceHost::ShowGamesProgress(int total, int count) {
+  if (gamesProgress_ == nullptr) gamesProgress_ = std::make_unique<TLoadGameListProgressView>();
+  return gamesProgress_->Show(total, count);
+}
+
+void TQtWorkspaceHost::HideGamesProgress() {
+  if (gamesProgress_ != nullptr) gamesProgress_->hide();
+}
+
+bool TQtWorkspaceHost::GamesProgressVisible() const {
+  return gamesProgress_ != nullptr && gamesProgress_->isVisible();
 }
 
 TScreenRect TQtWorkspaceHost::DesktopRect() const {

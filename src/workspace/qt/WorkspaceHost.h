@@ -19,6 +19,7 @@ namespace kessaro {
 
 class TBoardWindow;
 class TImportVarsView;
+class TLoadGameListProgressView;
 
 // One window of the workspace's list over its view; the view goes with it.
 class TQtWorkspaceWindow : public QObject, public TWorkspaceWindow {
@@ -61,6 +62,13 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
                                                     TPositionBase* positionBase) override;
   std::unique_ptr<TWorkspaceWindow> CreateGameWindow() override;
+  std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
+      TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,
+      const TListOptions& options) override;
+  std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(const TBaseHolder& holder,
+                                                              const std::vector<TMoveWord>& stones,
+                                                              const TListOptions& options,
+                                                              TOpenTurnedGame open) override;
   void DisposeWindow(std::unique_ptr<TWorkspaceWindow> window) override;
 
   TScreenRect DesktopRect() const override;
@@ -74,6 +82,9 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   bool AskYesNo(const std::string& text) override;
   void ProcessMessages() override;
   int Random(int n) override;
+  bool ShowGamesProgress(int total, int count) override;
+  void HideGamesProgress() override;
+  bool GamesProgressVisible() const override;
 
   std::optional<std::string> AskImportFile(const std::string& folder) override;
   TImportVarsProgress* ImportProgress() override;
@@ -89,6 +100,7 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   QWidget* panel_;
   // The import's progress window, made with the host so that its texts join the tables.
   std::unique_ptr<TImportVarsView> importVars_;
+  std::unique_ptr<TLoadGameListProgressView> gamesProgress_;  // made when first needed
   TBoardProperties* properties_ = nullptr;
   std::unique_ptr<QProgressDialog> buildProgress_;
   std::minstd_rand random_{std::random_device{}()};

@@ -27,6 +27,8 @@
 #include "display/NullGraphics.h"
 #include "display/qt/QtCanvas.h"
 #include "lists/qt/LangListBox.h"
+#include "lists/qt/LangListView.h"
+#include "lists/qt/PositionGamesView.h"
 #include "platform/Registry.h"
 #include "platform/UserHome.h"
 #include "strings/qt/EditCommentDialog.h"
@@ -40,6 +42,7 @@
 #include "workspace/qt/ControlPanelWindow.h"
 #include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/JosekiCommentView.h"
+#include "workspace/qt/ListWindow.h"
 #include "workspace/qt/PaneViews.h"
 #include "workspace/qt/StatsCommentView.h"
 #include "workspace/qt/WorkspaceHost.h"
@@ -230,6 +233,107 @@ TEST(WorkspaceHost, JosekiStatisticsBesideTheComments) {
   EXPECT_FALSE(w.panes.SubNetyInfo.Visible());
   EXPECT_EQ(totalCell(), total(static_cast<TNetNodeData*>(form.Current()->Data)->Stats));
   shoot("joseki-stats-two-moves.png");
+}
+
+// "Games at This Position" over real windows: the list of the games reaching the net window's
+// position, which follows the window as it walks, and a game opened from it at its move beside
+// the net window, its corner shown as the net window shows it. Screenshots of both.
+TEST(WorkspaceHost, GamesAtThisPositionBesideTheNetWindow) {
+  namespace fs = std::filesystem;
+  std::string home;
+  if (fs::is_directory("/usr/share/goban")) {
+    home = TempPath("workspace-host-position-games");
+    fs::remove_all(home);
+    std::vector<std::string> missing;
+    std::vector<std::string> files = CollectInputFiles({"/usr/share/goban"}, missing);
+    if (files.size() > 200) files.resize(200);
+    TBuildSummary summary;
+    ASSERT_TRUE(BuildDatabase(files, home, {}, summary)) << summary.Error;
+    fs::create_directories(home + "/User Game Base");
+  } else {
+    home = SampleHome("workspace-host-position-games");
+  }
+  ASSERT_FALSE(home.empty());
+  TQtWorkspace w(SampleSettings(home));
+  w.workspace->LoadSettings();
+  TWorkspaceWindow* netWindow = w.workspace->OpenJoseki();
+  ASSERT_NE(netWindow, nullptr);
+  auto& net = static_cast<TNetyForm&>(*netWindow->Form());
+  const auto play = [&](const char* letter) {
+    TBoardPoint p = kPassPoint;
+    for (const TNetyLetter& l : TNetyForm::Letters(net.Current()))
+      if (l.Text == letter) p = l.Point;
+    ASSERT_NE(p, kPassPoint);
+    ASSERT_EQ(net.PlayMove(p), 1);
+  };
+  // The most played first move, its colours swapped.
+  net.InvertColours();
+  play("a");
+
+  // The board's context menu holds the action, enabled on a net window.
+  QWidget& board = static_cast<TQtWorkspaceWindow*>(netWindow)->View();
+  auto* item = board.findChild<QAction*>("actGamesAtPosition");
+  ASSERT_NE(item, nullptr);
+  QMenu& menu = static_cast<TBoardWindow&>(board).ContextMenu();
+  menu.popup(board.mapToGlobal(QPoint(40, 40)));
+  QApplication::processEvents();
+  EXPECT_TRUE(item->isEnabled());
+  SaveScreenshot(menu, "games-at-position-context-menu.png");
+  menu.close();
+  item->trigger();
+  auto* listWindow = dynamic_cast<TQtPositionGamesWindow*>(w.workspace->ActiveWindow());
+  ASSERT_NE(listWindow, nullptr);
+  TPositionGamesView& list = listWindow->View();
+  ASSERT_GT(list.Logic().RowCount(), 1u);
+  EXPECT_EQ(list.ListView().RowCount(), static_cast<int>(list.Logic().RowCount()));
+  EXPECT_EQ(list.ListView().headerItem()->text(1), "Move");
+  EXPECT_EQ(list.ListView().headerItem()->text(2), "Corners");
+  EXPECT_EQ(list.Logic().Position(), net.ShownStones());
+  list.resize(720, 360);
+  QApplication::processEvents();
+  SaveScreenshot(list, "games-at-position-list.png");
+
+  // It follows the net window one move on and back.
+  w.workspace->ActivateWindow(*netWindow);
+  play("a");
+  EXPECT_EQ(list.Logic().Position(), net.ShownStones());
+  net.Back(1);
+  ASSERT_EQ(list.Logic().Position(), net.ShownStones());
+
+  // "Open Game" on the first game that reached the position later than its first moves: a
+  // game board at that move beside the net window.
+  std::size_t row = 0;
+  while (row + 1 < list.Logic().RowCount() && list.Logic().Row(row).Entry.MoveNumber < 4) ++row;
+  list.ListView().setCurrentItem(list.ListView().topLevelItem(static_cast<int>(row)));
+  list.findChild<QPushButton*>("btnOpenGame")->click();
+  TWorkspaceWindow* opened = w.workspace->ActiveWindow();
+  ASSERT_EQ(opened->Kind(), TWindowKind::wkGame);
+  EXPECT_EQ(opened->Form()->MoveNumber(), list.Logic().Row(row).Entry.MoveNumber);
+  const std::vector<TMoveWord> shown = net.ShownStones();
+  const bool west = MoveX(shown[0]) < 9, north = MoveY(shown[0]) < 9;
+  std::vector<TMoveWord> corner;
+  for (TMoveWord m : opened->Form()->ShownStones())
+    if ((west ? MoveX(m) < 9 : MoveX(m) > 9) && (north ? MoveY(m) < 9 : MoveY(m) > 9))
+      corner.push_back(m);
+  std::vector<TMoveWord> want = shown;
+  std::sort(corner.begin(), corner.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(corner, want);
+
+  w.panel.resize(380, 720);
+  w.panel.show();
+  QApplication::processEvents();
+  QWidget& game = static_cast<TQtWorkspaceWindow*>(opened)->View();
+  const QPixmap parts[] = {w.panel.grab(), board.grab(), game.grab()};
+  int width = 0, height = 0;
+  for (const QPixmap& p : parts) width += p.width(), height = std::max(height, p.height());
+  QImage all(width, height, QImage::Format_RGB32);
+  all.fill(Qt::white);
+  QPainter painter(&all);
+  int x = 0;
+  for (const QPixmap& p : parts) painter.drawPixmap(x, 0, p), x += p.width();
+  painter.end();
+  all.save(QString::fromStdString(ScreenshotPath("games-at-position-opened.png")));
 }
 
 TEST(WorkspaceHost, PanelActionsMenusAndKeysReachTheWorkspace) {

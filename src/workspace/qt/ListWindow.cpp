@@ -1,0 +1,160 @@
+#include "workspace/qt/ListWindow.h"
+
+#include <QCloseEvent>
+
+#include "lists/qt/PositionGamesView.h"
+#include "lists/qt/SubBaseListView.h"
+
+namespace kessaro {
+
+TQtListWindow::TQtListWindow(TSubBaseListView* view) : view_(view) {
+  view_->installEventFilter(this);
+}
+
+TQtListWindow::~TQtListWindow() {
+  delete view_;
+}
+
+std::string TQtListWindow::Caption() const {
+  return view_->windowTitle().toStdString();
+}
+
+TScreenRect TQtListWindow::Frame() const {
+  const QRect r = view_->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TQtListWindow::SetFrame(const TScreenRect& frame) {
+  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+}
+
+void TQtListWindow::Show() {
+  view_->show();
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtListWindow::Activate() {
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtListWindow::RequestClose() {
+  view_->close();
+}
+
+void TQtListWindow::StoreListOptions(TListOptions& options) const {
+  const std::vector<std::uint32_t> widths = view_->ColumnWidths(
+      std::vector<std::uint32_t>(options.ColumnWidths.begin(), options.ColumnWidths.end()));
+  for (std::size_t i = 0; i < options.ColumnWidths.size() && i < widths.size(); ++i)
+    options.ColumnWidths[i] = widths[i];
+  options.Width = static_cast<std::uint32_t>(view_->width());
+  options.Height = static_cast<std::uint32_t>(view_->height());
+}
+
+void TQtListWindow::SetListEvents(const TListWindowEvents& events) {
+  view_->OnProgress = events.Progress;
+  view_->OnLoadingEnds = events.LoadingEnds;
+  view_->OnOpenGame = events.OpenGame;
+  view_->OnListActivated = events.Activated;
+}
+
+bool TQtListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
+                                                     const std::vector<TBaseSorting*>& indexes,
+                                                     const TListOptions& options) {
+  auto* view = new TSubBaseListView;
+  view->resize(static_cast<int>(options.Width), static_cast<int>(options.Height));
+  TSubBaseList& list = view->Logic();
+  list.SetSubBase(&subBase);
+  view->SetColumns(
+      options.Order.empty() ? TListOptions::Defaults().Order : options.Order,
+      std::vector<std::uint32_t>(options.ColumnWidths.begin(), options.ColumnWidths.end()));
+  list.SetPageSize(static_cast<int>(options.MaxCount));
+  list.Search();
+  list.SetIndexes(indexes);
+  list.SetAutoClose(false);
+  return std::make_unique<TQtListWindow>(view);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQtPositionGamesWindow::TQtPositionGamesWindow(TPositionGamesView* view) : view_(view) {
+  view_->installEventFilter(this);
+}
+
+TQtPositionGamesWindow::~TQtPositionGamesWindow() {
+  delete view_;
+}
+
+std::string TQtPositionGamesWindow::Caption() const {
+  return view_->windowTitle().toStdString();
+}
+
+TScreenRect TQtPositionGamesWindow::Frame() const {
+  const QRect r = view_->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void TQtPositionGamesWindow::SetFrame(const TScreenRect& frame) {
+  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+}
+
+void TQtPositionGamesWindow::Show() {
+  view_->show();
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtPositionGamesWindow::Activate() {
+  view_->raise();
+  view_->activateWindow();
+}
+
+void TQtPositionGamesWindow::RequestClose() {
+  view_->close();
+}
+
+void TQtPositionGamesWindow::StoreListOptions(TListOptions& options) const {
+  options.Width = static_cast<std::uint32_t>(view_->width());
+  options.Height = static_cast<std::uint32_t>(view_->height());
+}
+
+void TQtPositionGamesWindow::SetListEvents(const TListWindowEvents& events) {
+  view_->OnListActivated = events.Activated;
+}
+
+void TQtPositionGamesWindow::PositionShown(const std::vector<TMoveWord>& stones) {
+  view_->Logic().PositionShown(stones);
+}
+
+bool TQtPositionGamesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<TQtPositionGamesWindow> MakePositionGamesWindow(
+    const TBaseHolder& holder, const std::vector<TMoveWord>& stones, const TListOptions& options,
+    TWorkspaceHost::TOpenTurnedGame open) {
+  auto* view = new TPositionGamesView(holder);
+  view->resize(static_cast<int>(options.Width), static_cast<int>(options.Height));
+  view->OnOpenGame = std::move(open);
+  view->Logic().PositionShown(stones);
+  return std::make_unique<TQtPositionGamesWindow>(view);
+}
+
+}  // namespace kessaro
