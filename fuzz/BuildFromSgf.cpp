@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "ScratchFile.h"
 #include "bases/BaseHolder.h"
 #include "bases/DatabaseBuilder.h"
 #include "bases/SubNety.h"
@@ -23,22 +24,6 @@
 using namespace kessaro;
 
 namespace {
-
-char gHome[] = "/tmp/kessaro-fuzz-build-XXXXXX";
-
-void RemoveHome() {
-  std::error_code ec;
-  std::filesystem::remove_all(gHome, ec);
-}
-
-const std::string& Home() {
-  static const std::string home = [] {
-    if (mkdtemp(gHome) == nullptr) std::abort();
-    std::atexit(RemoveHome);
-    return std::string(gHome);
-  }();
-  return home;
-}
 
 // Expands a bounded number of nodes breadth first.
 void Walk(TSubNety* net) {
@@ -60,11 +45,11 @@ void Walk(TSubNety* net) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
-  const std::string home = Home() + "/home";
+  const std::string home = fuzz::ScratchFolder() + "/home";
   std::error_code ec;
   fs::remove_all(home, ec);
   fs::create_directories(home, ec);
-  const std::string input = Home() + "/games.sgf";
+  const std::string input = fuzz::ScratchFolder() + "/games.sgf";
   FILE* f = std::fopen(input.c_str(), "wb");
   if (f == nullptr) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();

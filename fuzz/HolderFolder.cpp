@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
+#include "ScratchFile.h"
 #include "bases/BaseHolder.h"
 #include "bases/HomeFolders.h"
 #include "display/NullGraphics.h"
@@ -23,22 +24,6 @@
 using namespace kessaro;
 
 namespace {
-
-char gHome[] = "/tmp/kessaro-fuzz-home-XXXXXX";
-
-void RemoveHome() {
-  std::error_code ec;
-  std::filesystem::remove_all(gHome, ec);
-}
-
-const std::string& Home() {
-  static const std::string home = [] {
-    if (mkdtemp(gHome) == nullptr) std::abort();
-    std::atexit(RemoveHome);
-    return std::string(gHome);
-  }();
-  return home;
-}
 
 // The files an input may write, each chosen by a byte of the input.
 const std::string kNames[] = {
@@ -123,7 +108,7 @@ void WalkWindow(TSubNety* net, TPositionBase* base) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
-  const std::string& home = Home();
+  const std::string& home = fuzz::ScratchFolder();
   std::error_code ec;
   for (const char* dir : {kNetDir, kSubBaseDir, kVarsBaseDir, kIndexDir, kUserGameBaseDir}) {
     fs::remove_all(home + "/" + dir, ec);

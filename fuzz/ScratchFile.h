@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace fuzz {
 
@@ -29,6 +31,25 @@ inline void WriteScratch(const void* data, std::size_t size) {
   if (f == nullptr) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
+}
+
+}  // namespace fuzz
+
+namespace fuzz {
+
+// One scratch folder of the process, made on first use and removed with all it holds at exit.
+inline const std::string& ScratchFolder() {
+  // A plain array: it must outlive the exit handler that removes the folder.
+  static char path[] = "/tmp/kessaro-fuzz-folder-XXXXXX";
+  static const std::string folder = [] {
+    if (mkdtemp(path) == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    });
+    return std::string(path);
+  }();
+  return folder;
 }
 
 }  // namespace fuzz

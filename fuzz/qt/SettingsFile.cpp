@@ -11,36 +11,18 @@
 #include <string>
 
 #include "FuzzTarget.h"
+#include "ScratchFile.h"
 #include "platform/qt/QtRegistry.h"
 #include "workspace/WorkspaceOptions.h"
 
 using namespace kessaro;
 
-namespace {
-
-char gFolder[] = "/tmp/kessaro-fuzz-settings-XXXXXX";
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(gFolder, ec);
-}
-
-const std::string& Folder() {
-  static const std::string folder = [] {
-    if (mkdtemp(gFolder) == nullptr) std::abort();
-    std::atexit(RemoveFolder);
-    return std::string(gFolder);
-  }();
-  return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(Folder(), ec)) fs::remove(entry.path(), ec);
-  const std::string file = Folder() + "/Kessaro.ini";
+  for (const auto& entry : fs::directory_iterator(fuzz::ScratchFolder(), ec))
+    fs::remove(entry.path(), ec);
+  const std::string file = fuzz::ScratchFolder() + "/Kessaro.ini";
   FILE* f = std::fopen(file.c_str(), "wb");
   if (f == nullptr) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
@@ -53,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!settings.SetAside().empty() && fs::exists(file)) std::abort();
     if (settings.Opened()) options.Load(settings);
   }
-  const std::string saved = Folder() + "/Saved.ini";
+  const std::string saved = fuzz::ScratchFolder() + "/Saved.ini";
   {
     TQtRegistry fresh(saved);
     options.Save(fresh);
