@@ -5,6 +5,9 @@
 //   BM_StepWithTable    the same step with the table made at both nodes, the years included
 //   BM_TableAtRoot      the table of the empty corner alone
 //   BM_ReadYears        reading every game's year from the game base (once per database)
+//   BM_GamesAtFirstPage the games at the most played first move, as the games-at-a-position
+//                       window reads them: the first page of 100 rows, sorted by date
+//   BM_GamesAtAllRows   the same with every row read, as the window read them before paging
 // Run: build/default/bench/CandidatesBench --benchmark_repetitions=5
 //        --benchmark_report_aggregates_only=true
 // KESSARO_BENCH_GAMES sets the number of games (default 100000).
@@ -24,6 +27,7 @@
 #include "bases/DatabaseBuilder.h"
 #include "board/SymmetryFunctions.h"
 #include "display/NullGraphics.h"
+#include "lists/GamesQuery.h"
 #include "records/BoardFormFunc.h"
 #include "records/LoadSequence.h"
 #include "workspace/CandidatesTable.h"
@@ -200,6 +204,30 @@ void BM_ReadYears(benchmark::State& state) {
   state.counters["games"] = static_cast<double>(w.Holder.GameBase()->GameCount());
 }
 BENCHMARK(BM_ReadYears)->Unit(benchmark::kMillisecond);
+
+void GamesAt(benchmark::State& state, std::size_t limit) {
+  TWorld& w = World();
+  if (!w.Ok) return state.SkipWithError("no database");
+  if (w.Form->PlayMove(w.First) != 1) return state.SkipWithError("no first move");
+  const std::vector<TMoveWord> shown = w.Form->ShownStones();
+  w.Form->Back(1);
+  std::size_t rows = 0, total = 0;
+  for (auto _ : state) {
+    const TPositionGamesList list = GamesReachingPosition(w.Holder, {shown, "", {}, limit});
+    rows = list.Rows.size();
+    total = list.Total;
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["games"] = static_cast<double>(total);
+}
+void BM_GamesAtFirstPage(benchmark::State& state) {
+  GamesAt(state, 100);
+}
+BENCHMARK(BM_GamesAtFirstPage)->Unit(benchmark::kMillisecond);
+void BM_GamesAtAllRows(benchmark::State& state) {
+  GamesAt(state, 0);
+}
+BENCHMARK(BM_GamesAtAllRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

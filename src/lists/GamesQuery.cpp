@@ -294,8 +294,9 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   for (const TGameListEntry& e : found.Games)
     if (e.Game <= count && (allowed.empty() || allowed[e.Game])) games.push_back(e);
   auto rankOf = [&](std::uint32_t g) { return rank.empty() ? g : rank[g]; };
+  const std::size_t first = std::min(request.First, games.size());
   const std::size_t shown =
-      request.Limit == 0 ? games.size() : std::min(request.Limit, games.size());
+      request.Limit == 0 ? games.size() : std::min(first + request.Limit, games.size());
   std::partial_sort(games.begin(), games.begin() + static_cast<std::ptrdiff_t>(shown), games.end(),
                     [&](const TGameListEntry& x, const TGameListEntry& y) {
                       const std::uint32_t rx = rankOf(x.Game), ry = rankOf(y.Game);
@@ -305,7 +306,7 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   for (const TGameListEntry& e : games)
     result.Corners += static_cast<std::size_t>(std::popcount(e.Corners));
 
-  for (std::size_t i = 0; i < shown; ++i) {
+  for (std::size_t i = first; i < shown; ++i) {
     TPositionGameRow row;
     row.Number = i + 1;
     row.Entry = games[i];

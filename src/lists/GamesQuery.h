@@ -118,6 +118,7 @@ struct TPositionGamesRequest {
   std::string IndexName;         // empty: the first index by date, else the first
   std::optional<std::string> Find;
   std::size_t Limit = 0;  // rows read: 0 for all
+  std::size_t First = 0;  // rows before it are counted and sorted but not read (a next page)
 };
 
 enum class TPositionGamesStatus {

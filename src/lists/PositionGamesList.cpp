@@ -98,8 +98,24 @@ std::string TPositionGamesWindow::TotalText() const {
 void TPositionGamesWindow::Refresh() {
   result_ = {};
   // The empty board is no position of a corner: no game is listed for it.
-  if (!shown_.empty()) result_ = GamesReachingPosition(holder_, {shown_, indexName_, {}, 0});
+  if (!shown_.empty())
+    result_ = GamesReachingPosition(holder_, {shown_, indexName_, {}, kPageRows});
   host_.ListChanged();
+}
+
+bool TPositionGamesWindow::ShowMore() {
+  if (!MoreRows()) return false;
+  TPositionGamesList next =
+      GamesReachingPosition(holder_, {shown_, indexName_, {}, kPageRows, result_.Rows.size()});
+  // The lists changed under the window (another database): start again.
+  if (next.Status != result_.Status || next.Total != result_.Total) {
+    Refresh();
+    return true;
+  }
+  for (TPositionGameRow& row : next.Rows) result_.Rows.push_back(std::move(row));
+  result_.Damaged = result_.Damaged || next.Damaged;
+  host_.RowsAdded();
+  return true;
 }
 
 bool TPositionGamesWindow::OpenGame(std::size_t i) {

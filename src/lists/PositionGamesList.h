@@ -22,6 +22,8 @@ class TPositionGamesHost {
   virtual ~TPositionGamesHost() = default;
   // The rows, the total, the index or the pin changed: show them again.
   virtual void ListChanged() = 0;
+  // Rows were read beyond those shown (the next page): show them too.
+  virtual void RowsAdded() { ListChanged(); }
   // A game to open on a game board after `moveNumber` moves, turned by `turn`.
   virtual void OpenGame(const TGame& game, int moveNumber, const TBoardTurn& turn) = 0;
 };
@@ -54,6 +56,13 @@ class TPositionGamesWindow {
   // "Total N games found." (none while no position is shown or the lists cannot be read).
   std::string TotalText() const;
   const TPositionGamesList& Result() const { return result_; }
+
+  // The rows are read a page at a time: the first page when a position is shown, the next
+  // when the user reaches the end of the list (the total is known at once).
+  static constexpr std::size_t kPageRows = 100;
+  bool MoreRows() const { return result_.Rows.size() < result_.Total; }
+  // Reads the next page of rows; false when every row is read.
+  bool ShowMore();
 
   // A double click or "Open Game" on a row: the game opened at the move where it reached the
   // position, turned to look as the position is shown. False when the game cannot be read.

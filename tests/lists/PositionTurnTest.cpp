@@ -248,14 +248,22 @@ TEST(PositionGamesReal, WindowListsWhatTheQueryLists) {
   }
   ASSERT_GT(most, 10u);
   const TPositionGamesList query = GamesReachingPosition(holder, {{best}, "", {}, 0});
+  EXPECT_GT(query.Total, TPositionGamesWindow::kPageRows) << "enough games for several pages";
   // The same move in the lower-right corner, mirrored on the diagonal and played by White.
   const TMoveWord turned = MakeMove(18 - MoveY(best), 18 - MoveX(best), true);
   for (TMoveWord shown : {best, turned}) {
     RecordingHost host;
     TPositionGamesWindow list(host, holder);
     list.PositionShown({shown});
+    // The rows come a page at a time, in the query's order; the total is known at once.
+    ASSERT_EQ(list.Result().Total, query.Total);
+    EXPECT_EQ(list.RowCount(), std::min(query.Total, TPositionGamesWindow::kPageRows));
+    while (list.ShowMore()) {
+    }
+    EXPECT_FALSE(list.MoreRows());
     ASSERT_EQ(list.RowCount(), query.Rows.size());
     for (std::size_t i = 0; i < query.Rows.size(); ++i) {
+      EXPECT_EQ(list.Row(i).Number, i + 1);
       EXPECT_EQ(list.Row(i).Entry, query.Rows[i].Entry) << i;
       EXPECT_EQ(list.RowTexts(i)[1], std::to_string(query.Rows[i].Entry.MoveNumber));
     }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,6 +88,10 @@ TPositionGamesView::TPositionGamesView(const TBaseHolder& holder, QWidget* paren
   };
   connect(openGame_, &QPushButton::clicked, this, open);
   connect(view_, &QTreeWidget::itemDoubleClicked, this, open);
+  // The next page is read when the user scrolls to the end of the list.
+  connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value == view_->verticalScrollBar()->maximum()) logic_.ShowMore();
+  });
   ListChanged();
 }
 
@@ -108,7 +113,11 @@ void TPositionGamesView::ListChanged() {
   filling_ = false;
 
   view_->ClearRows();
-  for (std::size_t i = 0; i < logic_.RowCount(); ++i) {
+  RowsAdded();
+}
+
+void TPositionGamesView::RowsAdded() {
+  for (auto i = static_cast<std::size_t>(view_->topLevelItemCount()); i < logic_.RowCount(); ++i) {
     const TPositionGameRow& game = logic_.Row(i);
     const int row = view_->AddRow(game.Entry.Game);
     view_->SetItemText(row, kNumberKey, std::to_string(game.Number), 0, kEnglish);

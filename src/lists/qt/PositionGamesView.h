@@ -29,6 +29,7 @@ class TPositionGamesView : public QWidget, public TPositionGamesHost {
   std::function<void()> OnListActivated;
 
   void ListChanged() override;
+  void RowsAdded() override;
   void OpenGame(const TGame& game, int moveNumber, const TBoardTurn& turn) override;
 
  protected:
