@@ -220,6 +220,7 @@ const std::string& UserBase() {
   std::filesystem::create_directories(BenchFolder() + "/user");
   const TSet& s = Positions(1);
   TPositionBase base;
+  base.SetReadOnly(false);
   if (!base.Open(path)) std::abort();
   for (std::uint32_t i = 0; i < 10000; ++i) {
     const TPosMoves moves{{MakeMove(2, 3), 0, 0, i + 1}};
@@ -236,6 +237,7 @@ const std::string& UserBase() {
 void SaveOneEdit(benchmark::State& state, bool reopen) {
   const TSet& s = Positions(1);
   TPositionBase base;
+  base.SetReadOnly(false);
   if (!base.Open(UserBase())) state.SkipWithError("open failed");
   std::uint32_t id = 20000;
   for (auto _ : state) {
