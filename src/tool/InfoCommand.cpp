@@ -320,6 +320,10 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
   Value(r, "sizeMatches", check.sizeMatches);
   Value(r, "ownerOk", ownerOk);
   Value(r, "recordCountFits", countFits);
+  // The format keeps no checksum of its counters: a lowered count that stays plausible cannot
+  // be told from a true one, and the report says so.
+  Field(r, "unchecked", "not checkable",
+        "each count itself (no checksum is kept; counts are checked for plausibility only)");
   std::vector<std::string> problems;
   if (check.badRecords != 0 || !check.sizeMatches)
     problems.push_back(BadRecords(check.badRecords, check.firstBad, check.sizeMatches));
