@@ -88,6 +88,10 @@ TBoardForm::TBoardForm(TBoardFormHost& host, TGraphics& graphics) : host_(host),
   root_.Kind = skBoardRoot;
   board_.OnPointMove = [this](TCustomBoard&, TBoardPoint p) {
     ShowCoordinates(PointColumn(p), PointRow(p));
+    if (OnPointerMoved) {
+      const TVisibleRange v = board_.VisibleRange();
+      OnPointerMoved(*this, MakeBoardPoint(PointColumn(p) + v.FirstCol, PointRow(p) + v.FirstRow));
+    }
   };
   board_.OnPointClick = [this](TCustomBoard&, TBoardPoint p) { BoardClick(p); };
   board_.OnShadowChange = [this](TCustomBoard&) { ShadowChanged(); };
@@ -732,11 +736,23 @@ void TBoardForm::UpdateStatus() {
   host_.SetPanelText(spCaptured, Text(TBoardText::outDead) + " " + Text(TBoardText::outB) + ":" +
                                      std::to_string(black) + ", " + Text(TBoardText::outW) + ":" +
                                      std::to_string(white));
+  HighlightPoint(std::nullopt);
   if (OnNodeChanged) OnNodeChanged(*this, current_);
 }
 
 void TBoardForm::LeaveWindow() {
   CommitNode();
+}
+
+void TBoardForm::HighlightPoint(std::optional<TBoardPoint> caller) {
+  if (highlighted_ == caller) return;
+  if (highlighted_) {
+    const std::uint32_t value = board_.GetValueAt(*highlighted_);
+    if (value & kBlinkBit) board_.SetValueAt(*highlighted_, value & ~(kBlinkBit | kBlinkPhaseBit));
+  }
+  highlighted_ = caller;
+  if (caller) board_.SetValueAt(*caller, board_.GetValueAt(*caller) | kBlinkBit);
+  board_.RedrawChanged();
 }
 
 void TBoardForm::CommitNode() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -116,6 +117,7 @@ class TBoardForm : public TCommandTarget {
  public:
   using TNodeHook = std::function<void(TBoardForm& sender, TSequence* node)>;
   using TNotifyHook = std::function<void(TBoardForm& sender)>;
+  using TPointHook = std::function<void(TBoardForm& sender, TBoardPoint display)>;
 
   // The host must outlive the window; graphics too (the board's images come from it).
   TBoardForm(TBoardFormHost& host, TGraphics& graphics);
@@ -228,6 +230,11 @@ class TBoardForm : public TCommandTarget {
   TNotifyHook OnActivateHook;
   TNodeHook OnNodeChanged;
   TNodeHook OnCommentChanged;
+  // The display point under the pointer as it moves over the board.
+  TPointHook OnPointerMoved;
+  // Makes the point (caller coordinates) blink, as a letter pointed at elsewhere is shown;
+  // none stops it. A new node shown ends it too.
+  void HighlightPoint(std::optional<TBoardPoint> caller);
   // The interface texts: those of the interface language in force unless a test gives others.
   TBoardTextSource Texts = InterfaceBoardText;
 
@@ -259,6 +266,7 @@ class TBoardForm : public TCommandTarget {
   void ForgetNode(const TSequence* node);
 
  private:
+  std::optional<TBoardPoint> highlighted_;  // caller coordinates
   enum TModifierPart : std::uint8_t { mpLabels = 1, mpStones = 2, mpAll = 3 };
   bool ShowParts(TSequence* node, bool show, int parts);
   bool PlaceStone(bool place);

@@ -35,7 +35,26 @@ void TCandidatesPane::Show(const TPaneContent& content) {
     gamesIdentity_ = identity;
   }
   table_ = MakeCandidatesTable(*form_, &games_);
+  highlighted_ = -1;
   if (host_ != nullptr) host_->TableChanged();
+}
+
+void TCandidatesPane::PointerAt(const TBoardForm& window, TBoardPoint display) {
+  if (form_ == nullptr || &window != form_) return;
+  int row = -1;
+  for (std::size_t i = 0; i < table_.Rows.size() && row < 0; ++i)
+    if (form_->Board().CallerToDisplay(table_.Rows[i].Point) == display) row = static_cast<int>(i);
+  if (row == highlighted_) return;
+  highlighted_ = row;
+  if (host_ != nullptr) host_->HighlightRow(row);
+}
+
+void TCandidatesPane::HoverRow(int row) {
+  if (form_ == nullptr) return;
+  const bool on = row >= 0 && static_cast<std::size_t>(row) < table_.Rows.size();
+  form_->HighlightPoint(
+      on ? std::optional<TBoardPoint>(table_.Rows[static_cast<std::size_t>(row)].Point)
+         : std::nullopt);
 }
 
 bool TCandidatesPane::PlayRow(std::size_t row) {

@@ -15,6 +15,8 @@ class TCandidatesHost : public TPaneHost {
  public:
   // The table or the categories switch changed: show them again.
   virtual void TableChanged() = 0;
+  // The pointer rests on the letter of row `row` on the board (-1: on none): mark the row.
+  virtual void HighlightRow(int /*row*/) {}
 };
 
 class TCandidatesPane : public TPane {
@@ -30,6 +32,12 @@ class TCandidatesPane : public TPane {
   const TCandidatesTable& Table() const { return table_; }
   // Plays the candidate of row `row` in the window shown; false when there is none.
   bool PlayRow(std::size_t row);
+  // The pointer moved over the board of the window shown, to a display point: the row of the
+  // letter there is marked. The pointer over row `row` of the table (-1: off the table): that
+  // candidate's letter blinks on the board.
+  void PointerAt(const TBoardForm& window, TBoardPoint display);
+  void HoverRow(int row);
+  int HighlightedRow() const { return highlighted_; }
   bool CategoriesShown() const { return categoriesShown_; }
   void SetCategoriesShown(bool shown);
 
@@ -41,6 +49,7 @@ class TCandidatesPane : public TPane {
   std::uint32_t gamesIdentity_ = 0;
   TCandidatesTable table_;
   bool visible_ = false;
+  int highlighted_ = -1;
   bool categoriesShown_ = true;
 };
 

@@ -12,6 +12,7 @@
 #include "records/BoardFormFunc.h"
 #include "records/GameFunc.h"
 #include "strings/StringsHolder.h"
+#include "workspace/CandidatesPane.h"
 #include "workspace/GameForm.h"
 #include "workspace/ImportVars.h"
 #include "workspace/NetyForm.h"
@@ -503,6 +504,11 @@ void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
       nety != nullptr && holder_->GameBase() != nullptr)
     nety->OnGamesAtPosition = [this, &window](TNetyForm&) { OpenGamesAtPosition(window); };
   if (window.Kind() == TWindowKind::wkNet) {
+    // A letter pointed at on the board marks its row in the candidates table.
+    form->OnPointerMoved = [this](TBoardForm& f, TBoardPoint display) {
+      auto* candidates = dynamic_cast<TCandidatesPane*>(panes_.Candidates);
+      if (candidates != nullptr && candidates->Visible()) candidates->PointerAt(f, display);
+    };
     // The window may watch its own comment changes too; both run.
     auto own = std::move(form->OnCommentChanged);
     form->OnCommentChanged = [this, own](TBoardForm& f, TSequence* node) {

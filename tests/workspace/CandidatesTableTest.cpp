@@ -244,6 +244,54 @@ TEST_F(CandidatesTable, PanePlaysARowAndKeepsItsSettings) {
   EXPECT_FALSE(again.CategoriesShown());
 }
 
+// The pointer over a letter on a turned board marks its row; the pointer over a row makes its
+// letter blink, until it leaves the table or another node is shown.
+TEST_F(CandidatesTable, PointingAtALetterMarksItsRowAndARowMakesItsLetterBlink) {
+  struct THost : TCandidatesHost {
+    std::vector<int> marked;
+    void TableChanged() override {}
+    void HighlightRow(int row) override { marked.push_back(row); }
+  } paneHost;
+  TBoard& board = form->Board();
+  form->ApplySymmetryCode(3);
+  board.SetSize(400, 400);
+  TCandidatesPane pane;
+  pane.SetHost(&paneHost);
+  pane.Show({form->Current(), form.get(), &net.Sub, nullptr});
+  ASSERT_EQ(pane.Table().Rows.size(), 2u);
+  form->OnPointerMoved = [&](TBoardForm& f, TBoardPoint p) { pane.PointerAt(f, p); };
+  const auto pointAt = [&](TBoardPoint display) {
+    const TPoint c = board.PointCentre(display);
+    TCustomBoard::ResetLastMousePosition();
+    board.MouseMove(c.x, c.y, false);
+  };
+  const TBoardPoint first = board.CallerToDisplay(pane.Table().Rows[0].Point);
+  const TBoardPoint second = board.CallerToDisplay(pane.Table().Rows[1].Point);
+  pointAt(second);
+  pointAt(first);
+  // A shown point without a letter.
+  const TVisibleRange v = board.VisibleRange();
+  TBoardPoint plain = first;
+  for (int x = v.FirstCol; x <= v.LastCol && plain == first; ++x)
+    if (const TBoardPoint p = MakeBoardPoint(x, v.LastRow); p != first && p != second) plain = p;
+  pointAt(plain);
+  EXPECT_EQ(paneHost.marked, (std::vector<int>{1, 0, -1}));
+
+  pane.HoverRow(1);
+  EXPECT_NE(board.DisplayValue(second) & kBlinkBit, 0u);
+  EXPECT_EQ(board.DisplayValue(first) & kBlinkBit, 0u);
+  pane.HoverRow(0);
+  EXPECT_EQ(board.DisplayValue(second) & kBlinkBit, 0u);
+  EXPECT_NE(board.DisplayValue(first) & kBlinkBit, 0u);
+  pane.HoverRow(-1);
+  EXPECT_EQ(board.DisplayValue(first) & kBlinkBit, 0u);
+  pane.HoverRow(1);
+  ASSERT_TRUE(pane.PlayRow(1));
+  for (int x = 0; x < 19; ++x)
+    for (int y = 0; y < 19; ++y)
+      EXPECT_EQ(board.DisplayValue(MakeBoardPoint(x, y)) & kBlinkBit, 0u) << x << "," << y;
+}
+
 TEST(CandidatesTableTexts, CoordinatesRanksAndSortOrders) {
   EXPECT_EQ(GoCoordinate(MakeBoardPoint(3, 3)), "D16");
   EXPECT_EQ(GoCoordinate(MakeBoardPoint(8, 0)), "J19");  // no I

@@ -40,6 +40,8 @@ QColor ColourOf(TColor c) {
 
 // The board's colour under the letters of the legend and the letter column.
 const QColor kBoardColour(220, 179, 92);
+// The row of the letter the pointer rests on.
+const QColor kPointedRow(255, 236, 150);
 
 // The games per year of a row as bars over the table's years; the marked year a red line.
 class TYearsDelegate : public QStyledItemDelegate {
@@ -113,6 +115,7 @@ TCandidatesView::TCandidatesView(TCandidatesPane& logic, QWidget* parent)
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setMouseTracking(true);
+  table_->viewport()->setMouseTracking(true);  // cellEntered while no button is down
   table_->setItemDelegateForColumn(kChart, new TYearsDelegate(logic_, table_));
   QStringList headers = {QString(),
                          OutputText(outCandidateMove),
@@ -146,8 +149,24 @@ TCandidatesView::TCandidatesView(TCandidatesPane& logic, QWidget* parent)
       table_, &QTableWidget::cellClicked, this,
       [this](int row, int) { logic_.PlayRow(static_cast<std::size_t>(row)); },
       Qt::QueuedConnection);
+  // The row under the pointer makes its letter blink on the board.
+  connect(table_, &QTableWidget::cellEntered, this, [this](int row, int) { logic_.HoverRow(row); });
   logic_.SetHost(this);
   TableChanged();
+}
+
+void TCandidatesView::HighlightRow(int row) {
+  // A background of its own: a selection would not show while the board window is active.
+  for (int r = 0; r < table_->rowCount(); ++r)
+    for (int c = kLetter + 1; c < table_->columnCount(); ++c)
+      if (QTableWidgetItem* item = table_->item(r, c))
+        item->setBackground(r == row ? QBrush(kPointedRow) : QBrush());
+  if (row >= 0 && row < table_->rowCount()) table_->scrollToItem(table_->item(row, kLetter));
+}
+
+void TCandidatesView::leaveEvent(QEvent* event) {
+  logic_.HoverRow(-1);
+  QWidget::leaveEvent(event);
 }
 
 TCandidatesView::~TCandidatesView() {

@@ -23,9 +23,13 @@ class TCandidatesView : public QWidget, public TCandidatesHost {
   ~TCandidatesView() override;
 
   void TableChanged() override;
+  void HighlightRow(int row) override;
   void ShowPane(bool shown) override { setVisible(shown); }
 
   QTableWidget* Table() const { return table_; }
+
+ protected:
+  void leaveEvent(QEvent* event) override;
 
  private:
   TCandidatesPane& logic_;

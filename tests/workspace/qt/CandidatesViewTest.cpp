@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTest>
@@ -109,6 +110,28 @@ TEST(CandidatesView, RowsFollowTheLettersAndAClickPlaysOne) {
                      static_cast<int>((c >> 16) & 0xFF)));
   }
   SaveSideBySide(window, view, "candidates-empty-corner.png");
+
+  // The pointer over a letter on the board selects its row; over a row, its letter blinks.
+  if (t.Rows.size() >= 2) {
+    form.OnPointerMoved = [&](TBoardForm& f, TBoardPoint p) { pane.PointerAt(f, p); };
+    const TBoardPoint second = form.Board().CallerToDisplay(t.Rows[1].Point);
+    const TPoint centre = form.Board().PointCentre(second);
+    TCustomBoard::ResetLastMousePosition();
+    form.Board().MouseMove(centre.x, centre.y, false);
+    // The pointed row stands out by its background, the others keep theirs.
+    const QColor plain = table.item(0, 1)->background().color();
+    EXPECT_NE(table.item(1, 1)->background().color(), plain);
+    EXPECT_EQ(table.item(1, 1)->background().color(), table.item(1, 2)->background().color());
+    SaveSideBySide(window, view, "candidates-pointed-letter.png");
+    const QRect cell = table.visualItemRect(table.item(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                     QPointF(table.viewport()->mapToGlobal(cell.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(table.viewport(), &move);
+    QApplication::processEvents();
+    EXPECT_NE(form.Board().DisplayValue(second) & kBlinkBit, 0u) << "the row's letter blinks";
+    form.OnPointerMoved = nullptr;
+  }
 
   // The categories fold away and come back.
   auto* categories = view.findChild<QToolButton*>("btnCandidateCategories");
