@@ -77,7 +77,9 @@ namespace kessaro {
   X(lbVarsBaseDirectory)                                                                        \
   /* the games list window and the games at a position */                                      \
   X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
-  X(lbTotal) X(actGamesAtPosition) X(sbPin)
+  X(lbTotal) X(actGamesAtPosition) X(sbPin)                                                    \
+  /* the board pages' coordinates switch, for the window and the clipboard */                   \
+  X(cbShowCoordinates) X(cbShowCoordinates2)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

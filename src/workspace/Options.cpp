@@ -118,6 +118,8 @@ const std::vector<TDesignText>& TOptions::DesignTexts() {
       {btnChangeBitmap2, "Change Bitmap"},
       {btnFont, "Font..."},
       {cbPlaySound, "Play Sound"},
+      {cbShowCoordinates, "Show coordinates"},
+      {cbShowCoordinates2, "Show coordinates"},
       {btnChangeSound, "Change Sound"},
       {cbMouseHolder, "Use discrete mouse move "},
       {cbAutoSaveBoardSize, "Auto save window preferences"},

@@ -179,6 +179,13 @@ class TOptions {
   // window preferences".
   bool PlaySound() const { return window_.SoundOn; }
   void SetPlaySound(bool on) { window_.SoundOn = on; }
+  // "Show coordinates" of the window or the clipboard appearance.
+  bool ShowCoordinates(bool window) const {
+    return window ? window_.Coordinates : clipboard_.Coordinates;
+  }
+  void SetShowCoordinates(bool window, bool on) {
+    (window ? window_ : clipboard_).Coordinates = on;
+  }
   bool MouseHolder = true;
   bool AutoSaveBoardSize = true;
   // The sound file dialog at the window appearance's click; true when one was chosen.

@@ -106,7 +106,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43 + 6 + 5 + 1 + 1, lbSelectTimeDelayForAutoShow, lbTotal},
       {"gb", 9, gbBackground, gbVarOptions},
-      {"cb", 17 + 2, cbAutoClose, cbPossibleTenuki},
+      {"cb", 17 + 2 + 2, cbAutoClose, cbShowCoordinates2},
       {"cmb", 1 + 2, cmbZoom, cmbAnnotationMove},
       {"rg", 3, rgNextMove, rgDiaNumbering},
       {"rbtn", 4, rbtnNonBitmap, rbtnBitmapFile2},
@@ -135,7 +135,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(frmImportVars, actContents + 1);
   EXPECT_EQ(lbVarsBaseDirectory, lbVarsSkipped + 1);
   EXPECT_EQ(frmSubBaseList, lbVarsBaseDirectory + 1);
-  EXPECT_EQ(sbPin, kControlIDCount - 1);
+  EXPECT_EQ(cbShowCoordinates, sbPin + 1);
+  EXPECT_EQ(cbShowCoordinates2, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {

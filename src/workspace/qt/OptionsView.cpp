@@ -213,6 +213,14 @@ QWidget* TOptionsDialog::BoardPage(TBoardOptionsFrame& frame, bool window) {
     if (frame.ChangeFont(*this)) Refresh();
   });
   layout->addWidget(font, 0, Qt::AlignLeft);
+  QCheckBox*& coordinates = window ? windowCoordinates_ : clipboardCoordinates_;
+  coordinates = Control<QCheckBox>(window ? cbShowCoordinates : cbShowCoordinates2, page);
+  layout->addWidget(coordinates);
+  connect(coordinates, &QCheckBox::toggled, this, [this, window](bool on) {
+    if (refreshing_) return;
+    logic_.SetShowCoordinates(window, on);
+    Refresh();
+  });
   if (window) {
     playSound_ = Control<QCheckBox>(cbPlaySound, page);
     auto* sound = Control<QPushButton>(btnChangeSound, page);
@@ -335,6 +343,8 @@ void TOptionsDialog::Refresh() {
   show(black_, logic_.StoneFrame.Black());
   show(white_, logic_.StoneFrame.White());
   playSound_->setChecked(logic_.PlaySound());
+  windowCoordinates_->setChecked(logic_.ShowCoordinates(true));
+  clipboardCoordinates_->setChecked(logic_.ShowCoordinates(false));
   mouseHolder_->setChecked(logic_.MouseHolder);
   autoSave_->setChecked(logic_.AutoSaveBoardSize);
   listType_->setCurrentIndex(logic_.ListKind());

@@ -73,6 +73,7 @@ class TOptionsDialog : public QDialog, public TOptionsHost {
   std::array<QLineEdit*, kDirBoxCount> dirEdits_{};
   TChoiceControls windowBackground_{}, clipboardBackground_{}, black_{}, white_{};
   QCheckBox *playSound_ = nullptr, *mouseHolder_ = nullptr, *autoSave_ = nullptr;
+  QCheckBox *windowCoordinates_ = nullptr, *clipboardCoordinates_ = nullptr;
   QComboBox* listType_ = nullptr;
   QSpinBox *maxGames_ = nullptr, *listWidth_ = nullptr, *listHeight_ = nullptr;
   QSpinBox* columnSize_ = nullptr;

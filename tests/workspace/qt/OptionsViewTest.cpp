@@ -148,6 +148,22 @@ TEST(OptionsDialog, BackgroundSwitchesAndTheirPreview) {
   const QImage shot = dialog.Preview()->grab().toImage();
   EXPECT_EQ(shot.pixelColor(3, 3), QColor(200, 30, 40));
   test::SaveScreenshot(dialog, "options-board-clipboard-red.png");
+
+  // Each board page switches the coordinates of its own appearance, off for the clipboard and
+  // on for the window by default.
+  auto* coordinates = page->findChild<QCheckBox*>("cbShowCoordinates2");
+  ASSERT_NE(coordinates, nullptr);
+  EXPECT_FALSE(coordinates->isChecked());
+  coordinates->click();
+  EXPECT_TRUE(f.logic.ClipboardValues().Coordinates);
+  dialog.ChooseNode("Board - Window");
+  auto* windowCoordinates =
+      dialog.Pages()->currentWidget()->findChild<QCheckBox*>("cbShowCoordinates");
+  ASSERT_NE(windowCoordinates, nullptr);
+  EXPECT_TRUE(windowCoordinates->isChecked());
+  windowCoordinates->click();
+  EXPECT_FALSE(f.logic.WindowValues().Coordinates);
+  EXPECT_TRUE(f.logic.ClipboardValues().Coordinates);
 }
 
 TEST(OptionsDialog, ScreenshotOfEveryPage) {
