@@ -7,41 +7,55 @@
 
 namespace kessaro {
 
-TQtListWindow::TQtListWindow(TSubBaseListView* view) : view_(view) {
-  view_->installEventFilter(this);
+TQtViewWindow::TQtViewWindow(QWidget* view) : widget_(view) {
+  widget_->installEventFilter(this);
 }
 
-TQtListWindow::~TQtListWindow() {
-  delete view_;
+TQtViewWindow::~TQtViewWindow() {
+  delete widget_;
 }
 
-std::string TQtListWindow::Caption() const {
-  return view_->windowTitle().toStdString();
+std::string TQtViewWindow::Caption() const {
+  return widget_->windowTitle().toStdString();
 }
 
-TScreenRect TQtListWindow::Frame() const {
-  const QRect r = view_->geometry();
+TScreenRect TQtViewWindow::Frame() const {
+  const QRect r = widget_->geometry();
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-void TQtListWindow::SetFrame(const TScreenRect& frame) {
-  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
+void TQtViewWindow::SetFrame(const TScreenRect& frame) {
+  widget_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
 }
 
-void TQtListWindow::Show() {
-  view_->show();
-  view_->raise();
-  view_->activateWindow();
+void TQtViewWindow::Show() {
+  widget_->show();
+  widget_->raise();
+  widget_->activateWindow();
 }
 
-void TQtListWindow::Activate() {
-  view_->raise();
-  view_->activateWindow();
+void TQtViewWindow::Activate() {
+  widget_->raise();
+  widget_->activateWindow();
 }
 
-void TQtListWindow::RequestClose() {
-  view_->close();
+void TQtViewWindow::RequestClose() {
+  widget_->close();
 }
+
+bool TQtViewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget_ && event->type() == QEvent::Close && OnClosing) {
+    if (!OnClosing(*this)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TQtListWindow::TQtListWindow(TSubBaseListView* view) : TQtViewWindow(view), view_(view) {}
 
 void TQtListWindow::StoreListOptions(TListOptions& options) const {
   const std::vector<std::uint32_t> widths = view_->ColumnWidths(
@@ -57,16 +71,6 @@ void TQtListWindow::SetListEvents(const TListWindowEvents& events) {
   view_->OnLoadingEnds = events.LoadingEnds;
   view_->OnOpenGame = events.OpenGame;
   view_->OnListActivated = events.Activated;
-}
-
-bool TQtListWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
-    if (!OnClosing(*this)) {
-      event->ignore();
-      return true;
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
@@ -88,41 +92,8 @@ std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
 
 // ---------------------------------------------------------------------------------------------
 
-TQtPositionGamesWindow::TQtPositionGamesWindow(TPositionGamesView* view) : view_(view) {
-  view_->installEventFilter(this);
-}
-
-TQtPositionGamesWindow::~TQtPositionGamesWindow() {
-  delete view_;
-}
-
-std::string TQtPositionGamesWindow::Caption() const {
-  return view_->windowTitle().toStdString();
-}
-
-TScreenRect TQtPositionGamesWindow::Frame() const {
-  const QRect r = view_->geometry();
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void TQtPositionGamesWindow::SetFrame(const TScreenRect& frame) {
-  view_->setGeometry(frame.Left, frame.Top, frame.Width(), frame.Height());
-}
-
-void TQtPositionGamesWindow::Show() {
-  view_->show();
-  view_->raise();
-  view_->activateWindow();
-}
-
-void TQtPositionGamesWindow::Activate() {
-  view_->raise();
-  view_->activateWindow();
-}
-
-void TQtPositionGamesWindow::RequestClose() {
-  view_->close();
-}
+TQtPositionGamesWindow::TQtPositionGamesWindow(TPositionGamesView* view)
+    : TQtViewWindow(view), view_(view) {}
 
 void TQtPositionGamesWindow::StoreListOptions(TListOptions& options) const {
   options.Width = static_cast<std::uint32_t>(view_->width());
@@ -135,16 +106,6 @@ void TQtPositionGamesWindow::SetListEvents(const TListWindowEvents& events) {
 
 void TQtPositionGamesWindow::PositionShown(const std::vector<TMoveWord>& stones) {
   view_->Logic().PositionShown(stones);
-}
-
-bool TQtPositionGamesWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_ && event->type() == QEvent::Close && OnClosing) {
-    if (!OnClosing(*this)) {
-      event->ignore();
-      return true;
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 std::unique_ptr<TQtPositionGamesWindow> MakePositionGamesWindow(

@@ -2,6 +2,7 @@
 // A games list window in the workspace's window list: the games list view with the list
 // options of sub base lists, its events routed to the workspace.
 #include <QObject>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -12,12 +13,13 @@ namespace kessaro {
 class TPositionGamesView;
 class TSubBaseListView;
 
-class TQtListWindow : public QObject, public TWorkspaceWindow {
+// A workspace window over a top-level list view, which it owns: frame, showing, activation
+// and closing go to the view, and the view's close asks the workspace first.
+class TQtViewWindow : public QObject, public TWorkspaceWindow {
  public:
-  explicit TQtListWindow(TSubBaseListView* view);
-  ~TQtListWindow() override;
+  explicit TQtViewWindow(QWidget* view);
+  ~TQtViewWindow() override;
 
-  TWindowKind Kind() const override { return TWindowKind::wkSubBaseList; }
   TBoardForm* Form() override { return nullptr; }
   std::string Caption() const override;
   TScreenRect Frame() const override;
@@ -25,12 +27,22 @@ class TQtListWindow : public QObject, public TWorkspaceWindow {
   void Show() override;
   void Activate() override;
   void RequestClose() override;
-  void StoreListOptions(TListOptions& options) const override;
-  void SetListEvents(const TListWindowEvents& events) override;
-  TSubBaseListView& View() { return *view_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* widget_;
+};
+
+class TQtListWindow : public TQtViewWindow {
+ public:
+  explicit TQtListWindow(TSubBaseListView* view);
+
+  TWindowKind Kind() const override { return TWindowKind::wkSubBaseList; }
+  void StoreListOptions(TListOptions& options) const override;
+  void SetListEvents(const TListWindowEvents& events) override;
+  TSubBaseListView& View() { return *view_; }
 
  private:
   TSubBaseListView* view_;
@@ -38,26 +50,15 @@ class TQtListWindow : public QObject, public TWorkspaceWindow {
 
 // The window of the games at a position, another game list window of the workspace: it
 // follows the net window the workspace names, and opens a game through the workspace.
-class TQtPositionGamesWindow : public QObject, public TWorkspaceWindow {
+class TQtPositionGamesWindow : public TQtViewWindow {
  public:
   explicit TQtPositionGamesWindow(TPositionGamesView* view);
-  ~TQtPositionGamesWindow() override;
 
   TWindowKind Kind() const override { return TWindowKind::wkGameList; }
-  TBoardForm* Form() override { return nullptr; }
-  std::string Caption() const override;
-  TScreenRect Frame() const override;
-  void SetFrame(const TScreenRect& frame) override;
-  void Show() override;
-  void Activate() override;
-  void RequestClose() override;
   void StoreListOptions(TListOptions& options) const override;
   void SetListEvents(const TListWindowEvents& events) override;
   void PositionShown(const std::vector<TMoveWord>& stones) override;
   TPositionGamesView& View() { return *view_; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TPositionGamesView* view_;
