@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "lists/GameInfoFields.h"
 #include "printing/PrintOptions.h"
 #include "strings/StringsHolder.h"
-#include "workspace/GameComment.h"
 
 namespace kessaro {
 
