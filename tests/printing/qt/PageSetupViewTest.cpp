@@ -8,13 +8,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <cmath>
 
 #include "support/qt/Modal.h"
 #include "support/qt/Screenshot.h"
@@ -113,6 +117,8 @@ TEST(PageSetupDialog, OkWritesTheEditsBackAndCancelKeepsTheOptions) {
       EXPECT_EQ(left->text(), "2,54 cm");
       left->selectAll();
       QTest::keyClicks(left, "3,5");
+      QTest::keyClick(left, Qt::Key_Up);  // a tenth of a centimetre
+      EXPECT_EQ(left->text(), "3,60 cm");
       view->findChild<QCheckBox*>("cbThickBorders")->click();
       view->findChild<QPushButton*>(button)->click();
     });
@@ -124,10 +130,38 @@ TEST(PageSetupDialog, OkWritesTheEditsBackAndCancelKeepsTheOptions) {
       continue;
     }
     EXPECT_EQ(s.MovesPerDiagram, (std::vector<std::int32_t>{30, 40, 60}));
-    EXPECT_DOUBLE_EQ(s.MarginLeft, 3.5 / 2.54);
+    EXPECT_DOUBLE_EQ(s.MarginLeft, 3.6 / 2.54);
     EXPECT_FALSE(s.ThickBorders);
     EXPECT_EQ(s.MarginRight, DefaultPrintOptions().Settings[dtGame].MarginRight);
   }
+}
+
+TEST(PageSetupDialog, FontDialogGivesTheGameInfoFontRecord) {
+  TPageSetup logic;
+  TPageSetupView view(logic, nullptr);
+  logic.SetOptions(DefaultPrintOptions());
+  QString family;  // one with a bold style, so that the dialog keeps the weight
+  for (const QString& f : QFontDatabase::families())
+    if (family.isEmpty() && QFontDatabase::styles(f).contains("Bold")) family = f;
+  ASSERT_FALSE(family.isEmpty());
+  test::OnNextModal<QFontDialog>([&family](QFontDialog* dialog) {
+    QFont font(family);
+    font.setPointSize(12);
+    font.setWeight(QFont::Bold);
+    font.setUnderline(true);
+    dialog->setCurrentFont(font);
+    dialog->accept();
+  });
+  view.findChild<QPushButton*>("btnFont")->click();
+  logic.Ok();
+  const TLogFont& f = logic.GetOptions().Settings[dtGame].GameInfoFont;
+  EXPECT_EQ(f.Face(), family.toStdString());
+  const double dpi = view.screen()->logicalDotsPerInchY();
+  EXPECT_EQ(f.Height, -std::lround(12 * dpi / 72)) << "a character height in screen pixels";
+  EXPECT_EQ(f.Weight, 700);
+  EXPECT_EQ(f.Underline, 1);
+  EXPECT_EQ(f.Italic, 0);
+  EXPECT_EQ(f.OutPrecision, 4) << "the rest of the record is kept";
 }
 
 TEST(PageSetupDialog, Screenshots) {
