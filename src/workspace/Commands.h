@@ -13,6 +13,7 @@ namespace kessaro {
 class TBoardForm;
 class TBoardProperties;
 class TOptions;
+struct TPrintOptions;
 
 // clang-format off
 // Every action of the control panel, in table order. The submenu actions (actFile ... actLanguage)
@@ -108,6 +109,9 @@ class TCommandUi {
   virtual void CopyText(const std::string& text) = 0;
   // The options dialog over its logic, shown modally; true for OK.
   virtual bool RunOptions(TOptions& /*dialog*/) { return false; }
+  // The page setup dialog over a copy of `options`, shown modally; on OK the options are
+  // replaced by the edited copy and true is returned.
+  virtual bool RunPageSetup(TPrintOptions& /*options*/) { return false; }
 };
 
 // Answers every dialog with Cancel and copies nothing: for commands run without a screen.

@@ -25,7 +25,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
     for (const TAction a : actions) Answer(answers, a) = state;
   };
   set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
-  set({A::actOptions}, EnabledIf(true));
+  set({A::actOptions, A::actPageSetup}, EnabledIf(true));
   set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
   set({A::actGamesList}, EnabledIf(holder_->GameBaseSubBase() != nullptr));
   const TWorkspaceWindow* active = ActiveWindow();
@@ -62,6 +62,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actOptions:
       ShowOptions(ui);
+      return true;
+    case A::actPageSetup:
+      ShowPageSetup(ui);
       return true;
     case A::actDuplicateBoard:
       DuplicateBoard();
@@ -103,6 +106,11 @@ void TMainWorkSpace::ShowOptions(TCommandUi& ui) {
       panes_.GameComment->SetInfoOrder(dialog.InfoOrder());
   }
   UpdateActions();
+}
+
+void TMainWorkSpace::ShowPageSetup(TCommandUi& ui) {
+  TWorkspaceOptions options = Options();
+  if (ui.RunPageSetup(options.PrintOptions)) SetOptions(options);
 }
 
 TCommandTarget* TMainWorkSpace::ActiveCommands() {

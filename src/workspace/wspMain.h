@@ -272,6 +272,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   // written into the position base, and on OK the edited record set and the game comment
   // pane's fields taken.
   void ShowOptions(TCommandUi& ui);
+  // The "Page Setup..." action: the print options edited in the page setup dialog, replaced
+  // on OK and saved with the other settings.
+  void ShowPageSetup(TCommandUi& ui);
   // Told after SetOptions changed anything (the control panel takes its own values from it).
   std::function<void(TOptionsChanges changes)> OnOptionsChanged;
 

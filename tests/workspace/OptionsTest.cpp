@@ -322,5 +322,36 @@ TEST(OptionsAction, TheDialogStartsFromTheStoredValuesAndGivesTheInfoFieldsBack)
   EXPECT_FALSE(f.Workspace->Options().MouseHolder);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The "Page Setup..." action
+
+TEST(PageSetupAction, OkReplacesThePrintOptionsAndTheyAreSavedCancelKeepsThem) {
+  struct TPageSetupUi : TNullCommandUi {
+    bool RunPageSetup(TPrintOptions& options) override {
+      ++Runs;
+      options.DiagramType = dtPosition;
+      options.Settings[dtPosition].MaxDiagrams = 7;
+      return Ok;
+    }
+    bool Ok = false;
+    int Runs = 0;
+  } ui;
+  TWorkspaceFixture f;
+  ASSERT_TRUE(f.Workspace->State(TAction::actPageSetup)->Enabled);
+  const TPrintOptions before = f.Workspace->Options().PrintOptions;
+  ASSERT_TRUE(f.Workspace->Execute(TAction::actPageSetup, ui));
+  EXPECT_EQ(f.Workspace->Options().PrintOptions, before) << "cancelled";
+
+  ui.Ok = true;
+  f.Workspace->Execute(TAction::actPageSetup, ui);
+  EXPECT_EQ(ui.Runs, 2);
+  EXPECT_EQ(f.Workspace->Options().PrintOptions.DiagramType, dtPosition);
+  f.Workspace->SaveSettings();
+  TPrintOptions stored;
+  LoadPrintOptions(*f.Settings, "Print Options", stored);
+  EXPECT_EQ(stored.DiagramType, dtPosition);
+  EXPECT_EQ(stored.Settings[dtPosition].MaxDiagrams, 7);
+}
+
 }  // namespace
 }  // namespace kessaro::test

@@ -24,6 +24,7 @@
 #include "platform/UserHome.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtText.h"
+#include "printing/qt/PageSetupView.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
 #include "workspace/qt/OptionsView.h"
@@ -352,6 +353,10 @@ bool TControlPanelWindow::RunOptions(TOptions& dialog) {
   if (const QScreen* screen = this->screen())
     view.move(screen->availableGeometry().center() - view.rect().center());
   return view.exec() == QDialog::Accepted;
+}
+
+bool TControlPanelWindow::RunPageSetup(TPrintOptions& options) {
+  return EditPageSetup(options, this);
 }
 
 void TControlPanelWindow::CloseProgram() {

@@ -1,6 +1,6 @@
 #pragma once
 // The game comment pane on screen (the game's information fields over the node's comment, a
-// splitter between them) and the view of the frame that chooses and orders those fields.
+// splitter between them).
 //
 // For a container: construct TGameCommentView over the pane's logic (the workspace drives it:
 // SetVisible, SetNode, LoadSettings and SaveSettings); the view makes itself the logic's host until
@@ -8,18 +8,13 @@
 // comment's height is the logic's MemoHeight: the view applies it whenever the splitter is resized
 // and writes it back when the user drags the splitter, so that SaveSettings stores what the user
 // left. The comment is shown read-only.
-//
-// TGameCommentOptionsView edits a TGameCommentOptionsFrame that its container owns: the
-// container calls SetOrder on the frame, then Refresh on the view, and reads GetOrder when the
-// dialog is accepted.
 
 #include <QWidget>
 
+#include "lists/qt/GameInfoFieldsView.h"
 #include "workspace/GameComment.h"
 
-class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
 
 namespace kessaro {
@@ -46,22 +41,6 @@ class TGameCommentView : public QWidget, public TGameCommentHost {
   QSplitter* splitter_;
   TLangListView* list_;
   QPlainTextEdit* memo_;
-};
-
-class TGameCommentOptionsView : public QWidget {
-  Q_OBJECT
- public:
-  explicit TGameCommentOptionsView(TGameCommentOptionsFrame& logic, QWidget* parent = nullptr);
-  // Shows the frame's two lists, their selections and which moves apply.
-  void Refresh();
-
- private:
-  // Takes both lists' selections, runs the move, shows the result and focuses a list.
-  void Run(void (TGameCommentOptionsFrame::*operation)(), QListWidget* focus);
-
-  TGameCommentOptionsFrame& logic_;
-  QListWidget *src_, *dst_;
-  QPushButton *right_, *allRight_, *left_, *allLeft_;
 };
 
 }  // namespace kessaro
