@@ -337,6 +337,28 @@ TEST(PrintDiagrams, ADiagramThatWouldCrossTheBottomMarginStartsANewPageBelowItsH
   EXPECT_EQ(p.record.Diagrams.back().Page + 1, p.record.Pages);
 }
 
+TEST(PrintDiagrams, ADiagramWhoseNotesWouldCrossTheBottomMarginMovesToTheNextPage) {
+  // One column of 9x9 diagrams; the second one fits above the bottom margin (its bottom at
+  // 2430 of 2478), its line of ko notes (105 pixels) would not.
+  Window w(Sgf(KoMoves(), 9));
+  TPrintOptions o = Options(dtGame);
+  o.Current().ShowGameInfo = false;
+  o.Current().MovesPerDiagram = {8, 100};
+  TRecordingPrintTarget target(2077, 2950);
+  TNullGraphics graphics;
+  TBoardProperties properties(graphics);
+  TPrintRecord record;
+  ComputePageLayout(o, w.form, target);
+  ASSERT_EQ(o.Layout.Columns, 1);
+  int y = 0;
+  ASSERT_TRUE(PrintDiagrams(o, w.form, properties, y, jpSingle, target, &record));
+  ASSERT_EQ(record.Diagrams.size(), 2u);
+  const TPrintedDiagram& d = record.Diagrams[1];
+  ASSERT_EQ(d.Notes.size(), 2u);
+  EXPECT_EQ(d.Page, 1);
+  EXPECT_EQ(d.Rect.Top, o.Layout.TopPx + o.Current().HeaderHeight);
+}
+
 TEST(PrintDiagrams, AFurtherGameOfAJobContinuesThePageBelowThePreviousOne) {
   Window a(Sgf(QuietMoves(20))), b(Sgf(QuietMoves(20)));
   TPrintOptions o = Options(dtGame);
