@@ -431,9 +431,34 @@ TEST(PrintDiagrams, ATreePrintsItsStretchesDepthFirst) {
   ASSERT_TRUE(CellAt(last, 4, 4));
   EXPECT_EQ(CellAt(last, 4, 4)->Number, 0);
   EXPECT_EQ(CellAt(last, 4, 16), nullptr);
-  // A diagram ending at the fork carries the next player's stone at the right of its header.
-  EXPECT_EQ(p.record.Diagrams[1].Counter, 2);
+  // Diagram numbers: "#" and the counter in bold at the left of the header line.
+  const auto number = std::find_if(p.target.Texts.begin(), p.target.Texts.end(),
+                                   [](const TDrawnText& t) { return t.Text == "#2"; });
+  ASSERT_NE(number, p.target.Texts.end());
+  EXPECT_EQ(number->Align, taLeft);
+  EXPECT_EQ(number->Font.Weight, 700);
   EXPECT_EQ(w.form.MoveNumber(), 0);
+}
+
+TEST(PrintDiagrams, TreeDiagramsNumberEachStretchAfreshAfterADeepOne) {
+  // A line of 105 moves forking at 101, and a variation at move 2: after the stretch 102-105
+  // (numbered less 100) the variation is numbered 2 and 3 again.
+  std::vector<std::string> main = QuietMoves(105);
+  std::string sgf = "(;GM[1]SZ[19];" + main[0] + "(";
+  for (int i = 1; i < 101; ++i) sgf += ";" + main[static_cast<std::size_t>(i)];
+  sgf += "(;" + main[101] + ";" + main[102] + ";" + main[103] + ";" + main[104] + ")(;W[bb]))";
+  sgf += "(;W[bd];B[be]))";
+  Window w(sgf);
+  TPrintOptions o = Options(dtVariationsTree);
+  o.Current().ToMove = 0;
+  o.Current().MovesPerDiagram = {200};
+  const Printout p = Print(w.form, o);
+  std::vector<std::string> headers;
+  for (const TPrintedDiagram& d : p.record.Diagrams) headers.push_back(d.Header);
+  EXPECT_EQ(headers, (std::vector<std::string>{"0", "1", "2 - 101", "2 - 5 (102 - 105)", "2 (102)",
+                                               "2 - 3"}));
+  ASSERT_EQ(p.record.Diagrams.size(), 6u);
+  EXPECT_EQ(Numbers(p.record.Diagrams[5]), Range(2, 3));
 }
 
 TEST(PrintDiagrams, TheTreeDepthLimitEndsStretches) {
