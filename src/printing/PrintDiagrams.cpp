@@ -9,8 +9,7 @@
 #include "display/Board.h"
 #include "display/NullGraphics.h"
 #include "records/GameFunc.h"
-#include "workspace/BoardForm.h"
-#include "workspace/GameComment.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -82,6 +81,18 @@ TPageFont GameInfoFont(const TDiagramSettings& s, int language, const TPrintTarg
   return font;
 }
 
+bool NodeIsBlack(const TSequence* node) {
+  return (node->Flags & sfBlack) != 0;
+}
+bool BlackToPlay(const TSequence* node) {
+  return NodeIsBlack(node) == ((node->Flags & sfAlternate) != 0);
+}
+
+std::string GameInfoDisplayName(TGameInfoElement element) {
+  const std::string& translated = Strings().GameInfoFieldName(element);
+  return translated.empty() ? ElementName(element) : translated;
+}
+
 TBoardPoint PointOf(const TSequence* node) {
   return static_cast<TBoardPoint>(node->Point & kPointMask);
 }
@@ -134,7 +145,7 @@ bool IsPrintableElement(TGameInfoElement e) {
 // where walking released and rebuilt nodes).
 class TWindowPlace {
  public:
-  explicit TWindowPlace(const TBoardForm& window) : moveNumber_(window.MoveNumber()) {
+  explicit TWindowPlace(const TPrintWindow& window) : moveNumber_(window.MoveNumber()) {
     std::vector<const TSequence*> line;
     for (const TSequence* n = window.Current(); n != nullptr; n = n->ParentNode) line.push_back(n);
     for (auto it = line.rbegin(); it != line.rend(); ++it) {
@@ -145,7 +156,7 @@ class TWindowPlace {
       copy.ParentNode = chain_.size() > 1 ? &chain_[chain_.size() - 2] : nullptr;
     }
   }
-  void Restore(TBoardForm& window) const {
+  void Restore(TPrintWindow& window) const {
     window.Back(0);
     if (!chain_.empty()) window.FollowLine(&chain_.back());
     // A line the window cannot follow again (it changed): at least the move number.
@@ -169,7 +180,7 @@ const TGame* GameOfLine(const TSequence* node) {
 
 }  // namespace
 
-void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintTarget& target) {
+void ComputePageLayout(TPrintOptions& options, TPrintWindow& window, TPrintTarget& target) {
   TDiagramSettings& s = options.Current();
   TPageLayout& l = options.Layout;
   l = TPageLayout{};
@@ -214,7 +225,7 @@ void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintT
 
   if (s.ShowGameInfo) {
     // GameInfoText walks the window and puts it back: the window ends as it was.
-    auto [text, language] = GameInfoText(const_cast<TBoardForm&>(window), options.GameInfoOrder);
+    auto [text, language] = GameInfoText(window, options.GameInfoOrder);
     if (!text.empty()) {
       const TPageFont font = GameInfoFont(s, language, target);
       TTextSize size;
@@ -263,7 +274,7 @@ void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintT
   }
 }
 
-std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order) {
+std::pair<std::string, int> GameInfoText(TPrintWindow& window, const TGameInfoElementOrder& order) {
   const TWindowPlace place(window);
   window.Forward(0);
   const TGame* game = GameOfLine(window.Current());
@@ -293,7 +304,7 @@ namespace {
 // One printout of a window: the state the diagrams share.
 class TDiagramPrinter {
  public:
-  TDiagramPrinter(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
+  TDiagramPrinter(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
                   TPrintTarget& target, TPrintRecord* record)
       : o_(options),
         s_(options.Current()),
@@ -337,7 +348,7 @@ class TDiagramPrinter {
   TPrintOptions& o_;
   TDiagramSettings& s_;
   const TPageLayout& l_;
-  TBoardForm& w_;
+  TPrintWindow& w_;
   TBoardProperties& properties_;
   TPrintTarget& target_;
   TPrintRecord* record_;
@@ -864,7 +875,7 @@ bool TDiagramPrinter::Run(int& pageY, TJobPhase phase) {
 
 }  // namespace
 
-bool PrintDiagrams(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
+bool PrintDiagrams(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
                    int& pageY, TJobPhase phase, TPrintTarget& target, TPrintRecord* record) {
   TDiagramPrinter printer(options, window, properties, target, record);
   return printer.Run(pageY, phase);
