@@ -633,8 +633,8 @@ int TDiagramPrinter::DrawNotes(const TRect& rect, int n, int per, int noteOffset
       font.Height = h;
       font.Face = properties_.Letters.Font().Face();
       if (draw)
-        target_.DrawLine({x - v / 5, y - h / 5, x + v + v / 5, y + h + h / 5}, "Pass", font,
-                         kColorBlack, taCenter);
+        target_.DrawLine({x - v / 5, y - h / 5, x + v + v / 5, y + h + h / 5},
+                         Strings().Output(outPass), font, kColorBlack, taCenter);
       x += v;
     } else {
       const std::uint32_t t = secondary_[i];
