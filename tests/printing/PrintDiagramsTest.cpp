@@ -311,6 +311,8 @@ TEST(PrintDiagrams, ASecondReplacedStoneOfTheSameColourTakesTheNextMark) {
   EXPECT_TRUE(p.record.Diagrams[0].Notes[0].Pass);
   EXPECT_EQ(p.record.Diagrams[0].Notes[0].Number, 13);
   EXPECT_EQ(p.record.Diagrams[0].Notes[0].Colour, 1);
+  EXPECT_TRUE(std::any_of(p.target.Texts.begin(), p.target.Texts.end(),
+                          [](const TDrawnText& t) { return t.Text == "Pass"; }));
 }
 
 TEST(PrintDiagrams, ADiagramThatWouldCrossTheBottomMarginStartsANewPageBelowItsHeader) {
