@@ -228,6 +228,19 @@ TEST(PrintDiagrams, GameInformationAboveTheDiagramsAndTheWindowLeftWhereItWas) {
   EXPECT_EQ(p.target.Texts[0].Font.Height, -75);
 }
 
+TEST(PrintDiagrams, EveryTypeLeavesAWindowOnASideLineAtItsNode) {
+  for (const TDiagramType type : {dtGame, dtVariationsTree, dtPosition}) {
+    Window w("(;GM[1]SZ[19];B[dd](;W[pp];B[dp];W[pd])(;W[pd];B[pp]))");
+    w.form.Forward(1);
+    ASSERT_EQ(w.form.PlayMove(MakeBoardPoint(15, 3)), 1);  // the second line's W pd
+    const TSequence* node = w.form.Current();
+    TPrintOptions o = Options(type);
+    Print(w.form, o);
+    EXPECT_EQ(w.form.Current(), node) << type;
+    EXPECT_EQ(w.form.MoveNumber(), 2) << type;
+  }
+}
+
 TEST(PrintDiagrams, MaxDiagramsOnePrintsAllMovesInOneDiagramAndFromToLimitThem) {
   Window w(Sgf(QuietMoves(150)));
   TPrintOptions o = Options(dtGame);
