@@ -10,6 +10,7 @@
 #include "display/BoardProperties.h"
 #include "printing/PrintOptions.h"
 #include "printing/PrintTarget.h"
+#include "printing/PrintWindow.h"
 
 namespace kessaro {
 
@@ -26,18 +27,18 @@ enum TJobPhase : std::uint8_t {
 // What was printed, for readers that rebuild the printout: per diagram its page, header, first
 // number and number offset, its cells and its captured-move notes.
 struct TPrintedCell {
-  int X = 0, Y = 0;      // board point, 1-based, in the window's display orientation
-  int Colour = 0;        // 0 none, 1 black, 2 white
-  int Number = 0;        // the number shown, 0 none
-  int Mark = 0;          // the mark code shown, 0 none
+  int X = 0, Y = 0;  // board point, 1-based, in the window's display orientation
+  int Colour = 0;    // 0 none, 1 black, 2 white
+  int Number = 0;    // the number shown, 0 none
+  int Mark = 0;      // the mark kind shown (1..63), 0 none
 };
 struct TPrintedNote {
-  int Colour = 0;        // colour of the move noted
-  int Number = 0;        // the number shown on its stone
-  bool Pass = false;     // a tenuki or a move outside the region
-  int OnColour = 0;      // the stone it was played on
-  int OnNumber = 0;      // its number, or 0 when it shows a mark
-  int OnMark = 0;
+  int Colour = 0;     // colour of the move noted
+  int Number = 0;     // the number shown on its stone
+  bool Pass = false;  // a tenuki or a move outside the region
+  int OnColour = 0;   // the stone it was played on
+  int OnNumber = 0;   // its number, or 0 when it shows a mark
+  int OnMark = 0;     // its mark kind
 };
 struct TPrintedDiagram {
   int Page = 0;  // 0-based
@@ -53,19 +54,28 @@ struct TPrintedDiagram {
 struct TPrintRecord {
   std::vector<TPrintedDiagram> Diagrams;
   std::string GameInfo;
+  int Pages = 0;  // pages the printout used (a game continuing a page counts that page)
 };
 
 // Fills the computed layout fields of `options` for `window`'s board region and `target`
 // (shrinking the diagram size of the current type until a diagram fits the page).
-void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintTarget& target);
+void ComputePageLayout(TPrintOptions& options, TPrintWindow& window, TPrintTarget& target);
 
 // The game information block of the window's game in `order` ("Name: text" lines joined by
 // CR LF) and the game's language. The window is left at its move number.
-std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order);
+std::pair<std::string, int> GameInfoText(TPrintWindow& window, const TGameInfoElementOrder& order);
 
 // Prints `window` as `options.DiagramType` says, starting at page position `pageY` (updated to
 // where a next game may start). The window is left at its node and move number. `record`, when
 // given, receives what was printed.
+bool PrintDiagrams(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
+                   int& pageY, TJobPhase phase, TPrintTarget& target,
+                   TPrintRecord* record = nullptr);
+
+// The same for a board window of the workspace (defined with its adapter,
+// workspace/BoardPrintWindow.cpp).
+void ComputePageLayout(TPrintOptions& options, TBoardForm& window, TPrintTarget& target);
+std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order);
 bool PrintDiagrams(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
                    int& pageY, TJobPhase phase, TPrintTarget& target,
                    TPrintRecord* record = nullptr);
