@@ -28,6 +28,16 @@ const char* const kSchema =
     "CREATE INDEX reviews_time ON reviews(time);"
     "CREATE INDEX reviews_card ON reviews(card);";
 
+// What a log holds, as sqlite_master lists it by name.
+const char* const kObjects =
+    "table cards cards;index cards_due cards;table reviews reviews;index reviews_card reviews;"
+    "index reviews_time reviews;index sqlite_autoindex_cards_1 cards;";
+const char* const kCardsColumns =
+    "SELECT card, moves, stability, difficulty, first_day, last_day, due_day, last_rating,"
+    " reviews, lapses FROM cards LIMIT 0";
+const char* const kReviewsColumns =
+    "SELECT id, card, time, rating, orientation, move FROM reviews LIMIT 0";
+
 struct TStatement {
   sqlite3_stmt* s = nullptr;
   TStatement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
@@ -97,6 +107,23 @@ bool TReviewLog::Check() {
     damage_ = "damaged: " + (check ? check.Text(0) : std::string(sqlite3_errmsg(db_)));
     return false;
   }
+  // Exactly our tables and indexes: a trigger or view written by someone else could make
+  // every answer fail or do something else entirely.
+  TStatement master(db_, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
+  std::string objects;
+  while (master && sqlite3_step(master.s) == SQLITE_ROW)
+    objects += master.Text(0) + " " + master.Text(1) + " " + master.Text(2) + ";";
+  if (objects != kObjects) {
+    damage_ = "not a review log: unexpected tables";
+    return false;
+  }
+  for (const char* sql : {kCardsColumns, kReviewsColumns}) {
+    TStatement columns(db_, sql);
+    if (!columns || sqlite3_step(columns.s) == SQLITE_ERROR) {
+      damage_ = "not a review log: unexpected columns";
+      return false;
+    }
+  }
   TStatement version(db_, "PRAGMA user_version");
   if (!version || sqlite3_step(version.s) != SQLITE_ROW ||
       sqlite3_column_int(version.s, 0) != kSchemaVersion) {
@@ -131,6 +158,8 @@ bool TReviewLog::Open(const std::string& fileName) {
       return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (Check() && Exec("PRAGMA synchronous=FULL") && Create()) return true;
     Close();
     if (attempt > 0 || damage_.empty()) {

@@ -167,10 +167,26 @@ TEST(ReviewLog, ADamagedOrForeignFileIsReportedAndSetAsideWithItsBytes) {
     const char* Name;
     std::function<void()> Make;
   };
+  // A log of ours given a trigger that refuses every answer.
+  auto withTrigger = [&] {
+    {
+      TReviewLog log;
+      ASSERT_TRUE(log.Open(file));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON reviews BEGIN"
+                           " SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  };
   const std::vector<TCase> cases = {
       {"garbage", [&] { std::ofstream(file, std::ios::binary) << std::string(5000, 'x'); }},
       {"cut header", [&] { std::ofstream(file, std::ios::binary) << "SQLite format 3"; }},
       {"damaged pages", damagedLog},
+      {"a trigger added", withTrigger},
       {"another program's database",
        [&] {
          sqlite3* db = nullptr;
