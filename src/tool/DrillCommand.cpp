@@ -42,6 +42,7 @@ struct TDrillArgs {
   std::string home;
   std::vector<std::string> from;
   std::string band = "pro";
+  std::string source = "branch";
   double share = 10;
   std::uint64_t minGames = 3;
   std::uint64_t seed = 0;
@@ -145,6 +146,13 @@ int RunDrill(const ToolIo& io, const TDrillArgs& a) {
     io.err << "kessaro-tool drill: not a band: " << a.band << "\n";
     return kExitUsage;
   }
+  const std::map<std::string, TDrillSource> sources = {{"branch", TDrillSource::Branch},
+                                                       {"most-played", TDrillSource::MostPlayed},
+                                                       {"annotated", TDrillSource::Annotated}};
+  if (sources.count(a.source) == 0) {
+    io.err << "kessaro-tool drill: --source is branch, most-played or annotated\n";
+    return kExitUsage;
+  }
   const auto from = ParsePath(a.from);
   if (!from) {
     io.err << "kessaro-tool drill: --from takes moves as points (dc) or B[dc] / W[dc]\n";
@@ -168,6 +176,7 @@ int RunDrill(const ToolIo& io, const TDrillArgs& a) {
   const std::int64_t now = a.now != 0 ? a.now : static_cast<std::int64_t>(std::time(nullptr));
   TDrillOptions options;
   options.Rules = {*band, static_cast<int>(a.share * 10 + 0.5), a.minGames};
+  options.Source = sources.at(a.source);
   options.LineDepth = a.depth;
   options.SwapColours = a.swapColours;
   options.RandomOrientation = !a.fixedOrientation;
@@ -291,6 +300,8 @@ void AddDrillCommand(CLI::App& app, ToolContext& ctx) {
   cmd->add_option("HOME", a->home, "User home with the folders Net, Sub Base, Vars Base, Index")
       ->required();
   cmd->add_option("--from", a->from, "Drill the branch at these moves (dc, or B[dc] / W[dc])");
+  cmd->add_option("--source", a->source,
+                  "What is drilled: branch (at --from), most-played or annotated positions");
   cmd->add_option("--band", a->band,
                   "Whose moves count and reply: pro, strong, all or a category (\"Ama Dan\")");
   cmd->add_option("--share", a->share, "Share of the band's games a move needs, in percent")

@@ -117,6 +117,7 @@ TEST_F(DrillCommandTest, AnswersGoToTheHomesReviewLogAndADamagedOneIsSetAside) {
 
 TEST_F(DrillCommandTest, BadUsageIsRefused) {
   EXPECT_EQ(Drill("", {"--band", "grandmaster"}).status, kExitUsage);
+  EXPECT_EQ(Drill("", {"--source", "everything"}).status, kExitUsage);
   EXPECT_EQ(Drill("", {"--no-log", "--from", "ss"}).status, kExitUsage);
   EXPECT_EQ(Drill("nowhere\n", {"--no-log"}).status, kExitUsage);
   EXPECT_EQ(RunCli({"drill-schedule"}, "{\"card\":\"a\",\"rating\":3}\n").status, kExitUsage);

@@ -157,6 +157,39 @@ TEST_F(DrillNet, ALineAsksAnswersAndEndsAtAWrongAnswerOrALeaf) {
   EXPECT_EQ(ends.size(), 2u);
 }
 
+TEST_F(DrillNet, WhatIsDrilledFollowsTheSourceAndTheDepth) {
+  const std::string dc = "B[" + PointText(Shown(3, 2)) + "]",
+                    ce = "W[" + PointText(Shown(2, 4)) + "]";
+  struct TCase {
+    TDrillSource Source;
+    int Depth;
+    std::vector<std::string> Expected;  // paths, most played first
+  };
+  const std::vector<TCase> cases = {
+      {TDrillSource::Branch, 8, {dc, dc + " " + ce}},
+      {TDrillSource::Branch, 0, {dc}},
+      // The whole net whatever the start; the root first.
+      {TDrillSource::MostPlayed, 8, {"", dc, dc + " " + ce}},
+      {TDrillSource::MostPlayed, 1, {"", dc}},
+      // Only the empty corner has annotated moves.
+      {TDrillSource::Annotated, 8, {""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Source) * 100 + c.Depth);
+    TDrillOptions options;
+    options.Source = c.Source;
+    options.CollectDepth = c.Depth;
+    TDrill drill(net.Sub, &net.Base, nullptr, options, 1);
+    ASSERT_TRUE(drill.Collect(*ParsePath({dc})));
+    std::vector<std::string> paths;
+    for (const TDrillPosition& p : drill.Positions()) paths.push_back(PathText(p.Path));
+    EXPECT_EQ(paths, c.Expected);
+  }
+  // A start that is not a line of the net.
+  TDrill drill(net.Sub, &net.Base, nullptr, {}, 1);
+  EXPECT_FALSE(drill.Collect(*ParsePath({"aa"})));
+}
+
 TEST_F(DrillNet, ASymmetricImageOfAGoodAnswerCountsInASymmetricPosition) {
   TDrillOptions options;
   options.RandomOrientation = false;
