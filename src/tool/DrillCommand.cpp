@@ -51,6 +51,7 @@ struct TDrillArgs {
   bool swapColours = false;
   bool fixedOrientation = false;
   bool noLog = false;
+  bool summary = false;
   double easySeconds = 3;
   double retention = 0.9;
   std::int64_t now = 0;
@@ -140,6 +141,42 @@ void PrintVerdict(const ToolIo& io, const std::string& answer, const TDrillVerdi
   if (v.End != TLineEnd::None) io.out << "  line ends: " << LineEndName(v.End) << "\n";
 }
 
+// The summary of the review log: cards due today, reviewed today, the retention of the last
+// 30 days and the positions answered wrong most often.
+int RunSummary(const ToolIo& io, const TDrillArgs& a) {
+  TReviewLog log;
+  if (!log.Open(a.home + "/" + kReviewLogName)) {
+    io.err << "kessaro-tool drill: the review log cannot be used: " << log.LastError() << "\n";
+    return kExitCheckFailed;
+  }
+  if (!log.Damage().empty())
+    io.err << "kessaro-tool drill: the review log was " << log.Damage() << "; set aside as "
+           << log.SetAside() << "\n";
+  const std::int64_t now = a.now != 0 ? a.now : static_cast<std::int64_t>(std::time(nullptr));
+  const TLogSummary s = log.Summary(now, LocalOffset(now));
+  if (a.asJson) {
+    json missed = json::array();
+    for (const TMissedCard& m : s.MostMissed)
+      missed.push_back({{"card", m.Card}, {"moves", m.Moves}, {"wrong", m.Wrong}});
+    json j = {{"dueToday", s.DueToday},
+              {"reviewedToday", s.ReviewedToday},
+              {"answered30Days", s.Answered30},
+              {"mostMissed", missed}};
+    j["retention30Days"] =
+        s.RetentionPerMille < 0 ? json(nullptr) : json(s.RetentionPerMille / 10.0);
+    io.out << j.dump(2) << "\n";
+    return kExitOk;
+  }
+  io.out << "due today: " << s.DueToday << "\nreviewed today: " << s.ReviewedToday
+         << "\nretention, 30 days: "
+         << (s.RetentionPerMille < 0 ? std::string("-") : ShareText(s.RetentionPerMille)) << " of "
+         << s.Answered30 << "\nmost missed:";
+  for (const TMissedCard& m : s.MostMissed)
+    io.out << "\n  " << m.Wrong << "x " << (m.Moves.empty() ? "empty corner" : m.Moves);
+  io.out << "\n";
+  return kExitOk;
+}
+
 int RunDrill(const ToolIo& io, const TDrillArgs& a) {
   const auto band = ParseBand(a.band);
   if (!band) {
@@ -158,6 +195,7 @@ int RunDrill(const ToolIo& io, const TDrillArgs& a) {
     io.err << "kessaro-tool drill: --from takes moves as points (dc) or B[dc] / W[dc]\n";
     return kExitUsage;
   }
+  if (a.summary) return RunSummary(io, a);
   TBaseHolder holder;
   OpenHome(holder, io, "drill", a.home, THomeAccess::Look);
   TSubNety* net = holder.JosekiNet();
@@ -317,6 +355,9 @@ void AddDrillCommand(CLI::App& app, ToolContext& ctx) {
   cmd->add_option("--retention", a->retention, "Desired retention")->check(CLI::Range(0.5, 0.99));
   cmd->add_option("--now", a->now, "The time, in seconds since 1970 (default: now)");
   cmd->add_flag("--no-log", a->noLog, "Neither read nor write the review log");
+  cmd->add_flag("--summary", a->summary,
+                "Print the review log's summary: due today, reviewed today, retention of the "
+                "last 30 days, most missed positions");
   cmd->add_flag("--json", a->asJson, "One JSON object a line");
   cmd->callback([&ctx, a, seed] {
     a->seedGiven = seed->count() > 0;

@@ -103,9 +103,18 @@ TEST_F(DrillCommandTest, AnswersGoToTheHomesReviewLogAndADamagedOneIsSetAside) {
     ASSERT_EQ(log.Reviews().size(), 1u);
     EXPECT_EQ(log.Reviews()[0].Rating, TFsrsRating::Good);
   }
-  // The first card is scheduled for later: the next drill asks a new one.
-  const auto next = Lines(Drill("", {"--seed", "3"}).out);
-  EXPECT_NE(next.at(0)["question"]["card"], Lines(first.out).at(0)["question"]["card"]);
+  // The first card is scheduled for later: the next drill asks a new one, answered wrong.
+  const ToolRun next = Drill("aa\n", {"--seed", "3"});
+  EXPECT_NE(Lines(next.out).at(0)["question"]["card"], Lines(first.out).at(0)["question"]["card"]);
+  const ToolRun summary = Drill("", {"--summary"});
+  ASSERT_EQ(summary.status, kExitOk) << summary.err;
+  const json s = json::parse(summary.out);
+  EXPECT_EQ(s["reviewedToday"], 2);
+  EXPECT_EQ(s["dueToday"], 0);
+  EXPECT_EQ(s["retention30Days"], 50.0);
+  ASSERT_EQ(s["mostMissed"].size(), 1u);
+  EXPECT_EQ(s["mostMissed"][0]["wrong"], 1);
+  EXPECT_EQ(s["mostMissed"][0]["card"], Lines(next.out).at(0)["question"]["card"]);
 
   std::ofstream(logFile, std::ios::binary | std::ios::trunc) << std::string(3000, 'z');
   const ToolRun damaged = Drill("", {"--seed", "3"});
