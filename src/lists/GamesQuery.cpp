@@ -126,9 +126,28 @@ TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
     }
   } else {
     const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
+    std::vector<std::uint32_t> entries;
     for (const TSortRange& r : ranges)
-      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p)
+      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p) {
         ids_.push_back(index->EntryAt(p));
+        entries.push_back(p);
+      }
+    // The entries listed are checked as they are read: each names a game of the sub base,
+    // none a game another listed entry names. A bad one is an unreadable row.
+    std::vector<std::size_t> order(ids_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return ids_[a] != ids_[b] ? ids_[a] < ids_[b] : a < b;
+    });
+    list_.SetMakeRows(true);
+    rowOf_.assign(ids_.size(), kNotRead);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const std::size_t i = order[k];
+      if (subBase.HasGame(ids_[i]) && (k == 0 || ids_[order[k - 1]] != ids_[i])) continue;
+      index->NoteBadEntry(entries[i]);
+      rowOf_[i] = kUnreadable;
+    }
+    return;
   }
   list_.SetMakeRows(true);
   rowOf_.assign(ids_.size(), kNotRead);
@@ -276,10 +295,14 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   std::vector<std::uint32_t> rank;
   std::vector<char> allowed;
   if (index != nullptr) {
+    // Entries are checked as they are read: each names a game of the game base, once.
     rank.assign(std::size_t{count} + 1, kUnranked);
     for (std::uint32_t p = 1; p <= index->EntryCount(); ++p) {
       const std::uint32_t id = index->EntryAt(p);
-      if (id >= 1 && id <= count && rank[id] == kUnranked) rank[id] = p;
+      if (id >= 1 && id <= count && rank[id] == kUnranked)
+        rank[id] = p;
+      else
+        index->NoteBadEntry(p);
     }
   }
   if (request.Find) {
