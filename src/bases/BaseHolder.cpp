@@ -246,13 +246,11 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
       // The root counts every sequence of its sub-net's games: no record may count more.
       TSubNety& subNet = **user;
       if (subNet.TotalVariations() <= 0) return false;
-      const TStatCheck check =
-          CheckStatistic(*s, 10, static_cast<std::uint64_t>(subNet.TotalVariations()));
-      if (check.Ok()) return false;
+      s->SetMaxGames(static_cast<std::uint64_t>(subNet.TotalVariations()));
+      if (s->RootPlausible()) return false;
       subNet.Attach(subNet.SubBase(), subNet.Net(), nullptr);
       AddDamage({THolderDamage::dkStatistic, s->FileName(), ErrInconsistent, eoFile,
-                 std::to_string(check.badRecords) + " records count more games than its sub-net " +
-                     "has sequences"});
+                 "its root record counts more games than its sub-net has sequences"});
       return true;
     }
     const bool owned =
@@ -271,25 +269,33 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
   });
 }
 
-void TBaseHolder::CheckSortIndexes() {
-  for (std::size_t i = 0; i < sortIndexes_.size() && i < subBases_.size(); ++i) {
-    std::erase_if(sortIndexes_[i], [&](const std::unique_ptr<THolderSortIndex>& index) {
-      TBaseSorting* sorting = index->Sorting();
-      if (sorting == nullptr) return false;
-      const TEntryCheck entries = sorting->CheckEntries(subBases_[i]);
-      const TTrieCheck trie = sorting->CheckTrie();
-      if (entries.Ok() && trie.Ok()) return false;
-      std::string detail;
-      if (!entries.Ok())
-        detail = std::to_string(entries.badEntries) + " entries name no game of its sub base";
-      if (!trie.Ok())
-        detail += (detail.empty() ? "" : ", ") + std::to_string(trie.badNodes) +
-                  " bad trie nodes, " + std::to_string(trie.badRanges) + " bad entry ranges";
-      AddDamage({THolderDamage::dkSortIndex, sorting->FileName(),
-                 entries.Ok() ? ErrCorrupt : ErrInconsistent, eoSortIndex, detail});
-      return true;
-    });
+void TBaseHolder::ReportDamageMetInUse() {
+  for (const auto& stat : statistics_) {
+    const std::uint64_t implausible = stat->ImplausibleRecords();
+    const std::uint32_t errors = stat->TakeErrors();
+    if (errors == 0) continue;
+    AddDamage({THolderDamage::dkStatistic, stat->FileName(), errors, eoFile,
+               implausible == 0
+                   ? "met while reading its records"
+                   : std::to_string(implausible) + " records with impossible counts (first: " +
+                         std::to_string(stat->FirstImplausible()) + ")"});
   }
+  for (const auto& list : sortIndexes_)
+    for (const auto& index : list) {
+      TBaseSorting* sorting = index->Sorting();
+      if (sorting == nullptr) continue;
+      const std::uint32_t errors = sorting->TakeErrors();
+      if (errors == 0) continue;
+      std::string detail;
+      if (sorting->BadEntriesMet() != 0)
+        detail = std::to_string(sorting->BadEntriesMet()) +
+                 " entries that name no game or a game twice (first: " +
+                 std::to_string(sorting->FirstBadEntryMet()) + ")";
+      if (sorting->BadNodesMet() != 0)
+        detail += (detail.empty() ? "" : ", ") + std::to_string(sorting->BadNodesMet()) +
+                  " reads of trie nodes that do not verify";
+      AddDamage({THolderDamage::dkSortIndex, sorting->FileName(), errors, eoSortIndex, detail});
+    }
 }
 
 void TBaseHolder::AddDamage(THolderDamage damage) {
@@ -418,14 +424,12 @@ void TBaseHolder::SetVarsDir(const std::string& text) {
     vars->SetMapped(true);
     const std::string name = WithSlash(text) + "Vars";
     if (vars->Open(name)) {
-      // Its sound variations still read; the damage is reported all the same.
-      const TVarsIndexCheck check = CheckVarsIndex(*vars);
-      if (!check.Ok())
+      // Its sound variations still read; the damage is reported all the same. An open checks
+      // the ends of its files; each variation is checked as it is read.
+      if (!VarsEndsAgree(*vars))
         AddDamage({THolderDamage::dkVarsBase, name + ".vim", ErrInconsistent, eoFile,
-                   std::to_string(check.badRecords) + " bad index records, " +
-                       std::to_string(check.chained) + " of " + std::to_string(check.variations) +
-                       " variations in the chains of .vpb, " + std::to_string(check.dataBytes) +
-                       " of " + std::to_string(check.dataSize) + " bytes of .vdm named"});
+                   "the last of its " + std::to_string(vars->VariationCount()) +
+                       " index records does not end where .vdm ends"});
       varsBase_ = std::move(vars);
     } else if (const std::uint32_t errors = vars->TakeErrors();
                errors != 0 && (FileExists(name + ".vpb") || FileExists(name + ".vim") ||
@@ -500,14 +504,14 @@ void TBaseHolder::LoadStatistics() {
       [this](const std::string& file, std::uint32_t errors, const std::string& detail) {
         AddDamage({THolderDamage::dkStatistic, file, errors, eoFile, detail});
       });
-  // The counts of a file without record checksums: implausible ones refuse the file.
+  // What is cheap to check of a file without record checksums: its size and its root record.
+  // Every other record is checked as it is read.
   std::erase_if(statistics_, [this](const std::unique_ptr<TStatistic>& stat) {
-    const TStatCheck check = CheckStatistic(*stat);
-    if (check.Ok()) return false;
+    const bool sizeMatches = stat->FileSize() == stat->LayoutSize();
+    if (sizeMatches && stat->RootPlausible()) return false;
     AddDamage({THolderDamage::dkStatistic, stat->FileName(), ErrInconsistent, eoFile,
-               std::to_string(check.badRecords) + " records with impossible counts, " +
-                   std::to_string(check.badOverflow) + " bad overflow entries" +
-                   (check.sizeMatches ? "" : ", file size does not match its layout")});
+               sizeMatches ? "its root record has impossible counts"
+                           : "file size does not match its layout"});
     return true;
   });
 }
@@ -718,7 +722,6 @@ void TBaseHolder::Analyze() {
     }
     if (sortIndexes_.empty()) sortIndexes_.resize(1);
   }
-  CheckSortIndexes();
 }
 
 std::vector<THolderSortIndex*> TBaseHolder::SortIndexesOf(std::size_t i) const {

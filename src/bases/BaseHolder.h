@@ -137,6 +137,10 @@ class TBaseHolder {
 
   // Every damaged file met by the loads that made the current state, in the order met.
   const std::vector<THolderDamage>& Damage() const { return damage_; }
+  // An open checks cheaply (sizes, header checksums, identities); a statistic record or a
+  // sort index entry or trie node is checked when it is read. This tells the damage those
+  // reads met since the last call as damage of their files (OnDamage, Damage()).
+  void ReportDamageMetInUse();
 
   TProgress OnProgress;
   // Told of each damaged file as it is met; without it the holder writes the damage's text
@@ -156,10 +160,9 @@ class TBaseHolder {
   void Report(const std::string& text) const;
   void AddDamage(THolderDamage damage);
   void ForgetDamage(std::initializer_list<THolderDamage::TKind> kinds);
-  // Refuses statistics that fail their checks or that no sub-net could own, and sort
-  // indexes whose entries name games their sub base does not have.
+  // Refuses statistics that no sub-net could own or whose root record exceeds its sub-net's
+  // sequences, and gives the others their sub-net's bound for the records read later.
   void CheckStatistics(const std::vector<std::uint32_t>& subNetIds);
-  void CheckSortIndexes();
   // Forgets every list that refers into objects a setter is about to free.
   void ForgetBindings();
   void AddSubNetItems(TMenuEntry& menu, TSubNety* net,

@@ -307,6 +307,11 @@ TEntryCheck TBaseSorting::CheckEntries(TSubBase* subBase, std::size_t reportLimi
   return result;
 }
 
+void TBaseSorting::NoteBadEntry(std::uint32_t entry) {
+  errors_ |= ErrInconsistent;
+  if (badEntriesMet_++ == 0 || entry < firstBadEntryMet_) firstBadEntryMet_ = entry;
+}
+
 bool TBaseSorting::ReadNode(std::uint32_t offset, TTrieNode& node) {
   node.Chars.clear();
   node.Items.clear();
@@ -315,6 +320,7 @@ bool TBaseSorting::ReadNode(std::uint32_t offset, TTrieNode& node) {
   const std::uint64_t at = std::uint64_t{TrieBase()} + offset;
   if (at + 4 > size) {
     errors_ |= ErrCorrupt;
+    ++badNodesMet_;
     return false;
   }
   std::uint8_t countBytes[2];
@@ -323,12 +329,14 @@ bool TBaseSorting::ReadNode(std::uint32_t offset, TTrieNode& node) {
   const std::uint64_t body = 2 + std::uint64_t{n} * (1 + kTrieItemSize);
   if (at + body + 2 > size) {
     errors_ |= ErrCorrupt;
+    ++badNodesMet_;
     return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(body + 2));
   map_.Read(bytes.data(), static_cast<std::int64_t>(at), static_cast<std::uint32_t>(bytes.size()));
   if (Crc16(bytes.data(), body) != LoadLE16(bytes.data() + body)) {
     errors_ |= ErrCorrupt;
+    ++badNodesMet_;
     return false;
   }
   node.Chars.assign(reinterpret_cast<const char*>(bytes.data() + 2), n);
@@ -364,6 +372,7 @@ TSortRange TBaseSorting::FindRange(std::string_view text) {
   }
   if (item.First == 0 || item.First > item.Last || item.Last > n) {
     errors_ |= ErrCorrupt;
+    ++badNodesMet_;
     return {};
   }
   return {item.First, item.Last};
@@ -460,6 +469,7 @@ bool TBaseSorting::FindNeighbours(std::string_view text, std::string& lower, std
 TTrieCheck TBaseSorting::CheckTrie(std::uint64_t maxNodes) {
   TTrieCheck check;
   if (!Active()) return check;
+  const std::uint64_t metBefore = badNodesMet_;
   const std::uint32_t n = EntryCount();
   // Children are written before their parents, so a well-formed child lies below its parent;
   // the walk stays bounded on a hostile file by the node limit alone.
@@ -483,6 +493,7 @@ TTrieCheck TBaseSorting::CheckTrie(std::uint64_t maxNodes) {
     }
   }
   errors_ &= ~ErrCorrupt;  // a check reports, it does not mark the index
+  badNodesMet_ = metBefore;
   return check;
 }
 

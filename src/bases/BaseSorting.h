@@ -10,7 +10,9 @@
 // before it. Keys begin with their 16-bit language (low byte first).
 //
 // Every offset and count read from a file is checked against the file before it is used; a
-// node whose check value does not match ends a search without a result.
+// node whose check value does not match ends a search without a result. An open checks the
+// header, the name and the layout; trie nodes are checked as they are read, and entries by
+// the readers that list them (NoteBadEntry), so that damage met in use can be reported.
 
 #include <array>
 #include <cstdint>
@@ -141,6 +143,13 @@ class TBaseSorting : public THolderSortIndex {
   // Checks every entry, against the games of `subBase` when given.
   TEntryCheck CheckEntries(TSubBase* subBase, std::size_t reportLimit = 10);
 
+  // Damage met in use: an entry that names no game of its sub base or a game twice (told by
+  // the reader that found it; sets ErrInconsistent), and trie nodes that did not verify.
+  void NoteBadEntry(std::uint32_t entry);
+  std::uint64_t BadEntriesMet() const { return badEntriesMet_; }
+  std::uint32_t FirstBadEntryMet() const { return firstBadEntryMet_; }
+  std::uint64_t BadNodesMet() const { return badNodesMet_; }
+
   // Writable side. Entries are numbered in the order they are added, so add them in key
   // order: an item's range covers every entry added under its path.
   void SetKeyElements(const std::vector<TGameInfoElement>& elements);
@@ -171,6 +180,9 @@ class TBaseSorting : public THolderSortIndex {
   bool readOnly_ = true;
   bool dirty_ = false;
   std::uint32_t errors_ = 0;
+  std::uint64_t badEntriesMet_ = 0;
+  std::uint32_t firstBadEntryMet_ = 0;
+  std::uint64_t badNodesMet_ = 0;
   std::vector<std::uint32_t> entries_;
   std::vector<TMemNode> nodes_;  // writable side; nodes_[0] is the root
 };

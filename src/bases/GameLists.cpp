@@ -45,11 +45,21 @@ std::uint64_t PositionKeyHash(const std::string& packed) {
 }
 
 TGameList UniteGameLists(const std::vector<TGameList>& lists) {
-  TGameList all;
-  for (const TGameList& list : lists) all.insert(all.end(), list.begin(), list.end());
-  std::sort(all.begin(), all.end(), [](const TGameListEntry& a, const TGameListEntry& b) {
+  const auto less = [](const TGameListEntry& a, const TGameListEntry& b) {
     return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
-  });
+  };
+  // Lists are stored in game order: merged one after the other, else sorted whole.
+  TGameList all;
+  bool sorted = true;
+  for (const TGameList& list : lists) {
+    const auto middle = static_cast<std::ptrdiff_t>(all.size());
+    all.insert(all.end(), list.begin(), list.end());
+    if (sorted && std::is_sorted(list.begin(), list.end(), less))
+      std::inplace_merge(all.begin(), all.begin() + middle, all.end(), less);
+    else
+      sorted = false;
+  }
+  if (!sorted) std::sort(all.begin(), all.end(), less);
   TGameList out;
   out.reserve(all.size());
   for (const TGameListEntry& e : all) {

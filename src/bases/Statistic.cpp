@@ -82,6 +82,9 @@ void TStatistic::Open(const std::string& fileName) {
   if (!active_) return;
   ownerIdentity_ = counterCount_ = recordCount_ = overflowCount_ = 0;
   overflow_.clear();
+  root_ = StatRecord{};
+  implausible_ = 0;
+  firstImplausible_ = 0;
   const auto size = FileSizeOf(fileHandle_);
   if (!size) {
     errors_ |= ErrIO;
@@ -123,6 +126,10 @@ void TStatistic::Open(const std::string& fileName) {
                                                          : (fileSize_ - kStatHeaderSize) /
                                                                std::max<std::uint64_t>(stride, 1));
     overflowCount_ = 0;
+  }
+  if (readOnly_ && recordCount_ > 0) {
+    bool smallOverflow = false;
+    DecodeRecord(0, root_, &smallOverflow);
   }
   if (!readOnly_ && overflowCount_ > 0) {
     std::vector<std::uint8_t> bytes(std::size_t{kStatOverflowSize} * overflowCount_);
@@ -233,6 +240,42 @@ bool TStatistic::WriteBytes(std::uint64_t offset, const void* buffer, std::size_
 }
 
 void TStatistic::ReadRecord(std::uint32_t index, StatRecord& out) {
+  bool smallOverflow = false;
+  DecodeRecord(index, out, &smallOverflow);
+  if (!readOnly_ || !active_ || index >= recordCount_) return;
+  // An overflow entry exists only for a triple a cell cannot hold.
+  if (!smallOverflow && Plausible(index, out)) return;
+  out = StatRecord{};
+  errors_ |= ErrInconsistent;
+  if (implausible_++ == 0) firstImplausible_ = index;
+}
+
+bool TStatistic::Plausible(std::uint32_t index, const StatRecord& record) const {
+  std::uint64_t games = 0, rootGames = 0;
+  for (std::size_t c = 0; c < kStatCategories; ++c) {
+    const StatTriple& t = record.Triples[c];
+    games += t.Games();
+    rootGames += root_.Triples[c].Games();
+    if (index != 0 && t.Games() > root_.Triples[c].Games()) return false;
+  }
+  if (index != 0 && games > rootGames) return false;
+  if (maxGames_ != 0 && games > maxGames_) return false;
+  // A position no game reached has no strongest player.
+  return games != 0 || (record.Strongest[0] == 0 && record.Strongest[1] == 0);
+}
+
+bool TStatistic::RootPlausible() {
+  if (!active_ || recordCount_ == 0) return true;
+  StatRecord root;
+  const std::uint32_t before = errors_;
+  bool smallOverflow = false;
+  DecodeRecord(0, root, &smallOverflow);
+  const bool ok = !smallOverflow && errors_ == before && Plausible(0, root);
+  errors_ = before;
+  return ok;
+}
+
+void TStatistic::DecodeRecord(std::uint32_t index, StatRecord& out, bool* smallOverflow) {
   out = StatRecord{};
   if (!active_ || index >= recordCount_) return;
   const std::uint64_t stride = RecordSize();
@@ -265,6 +308,7 @@ void TStatistic::ReadRecord(std::uint32_t index, StatRecord& out) {
       continue;
     }
     t = LoadOverflow(e);
+    if (FitsCell(t)) *smallOverflow = true;
   }
 }
 
@@ -339,12 +383,12 @@ TStatCheck CheckStatistic(TStatistic& statistic, std::size_t reportLimit, std::u
   std::vector<std::uint8_t> uses(overflow, 0);
   StatRecord root, record;
   statistic.TakeErrors();
-  statistic.ReadRecord(0, root);
+  statistic.ReadStoredRecord(0, root);
   std::uint64_t rootGames = 0;
   for (const StatTriple& t : root.Triples) rootGames += t.Games();
   for (std::uint32_t i = 0; i < statistic.RecordCount(); ++i) {
     statistic.TakeErrors();
-    statistic.ReadRecord(i, record);
+    statistic.ReadStoredRecord(i, record);
     bool ok = statistic.TakeErrors() == 0;
     std::uint64_t games = 0;
     for (std::size_t c = 0; c < kStatCategories; ++c) {

@@ -14,6 +14,11 @@
 // read-only file are hostile: a layout larger than the file fails to open, and every read
 // is checked against the file. The writable side keeps overflow entries in memory and
 // writes them after the records at Close, so records can be written in any order.
+//
+// The format keeps no record checksums, so a read-only file checks each record's counts for
+// plausibility as it is read (against the root record, read at open, and the bound set with
+// SetMaxGames): an implausible record reads as zero and sets ErrInconsistent, and the first
+// such record is kept for the damage report. CheckStatistic checks every record at once.
 
 #include <array>
 #include <cstdint>
@@ -76,8 +81,21 @@ class TStatistic {
   void SetReadOnly(bool readOnly);
   std::uint32_t TakeErrors();
 
-  // All zero for an index outside 0..N-1 or when not active.
+  // All zero for an index outside 0..N-1 or when not active, and for a record whose counts
+  // cannot be (read-only files).
   void ReadRecord(std::uint32_t index, StatRecord& out);
+  // The record as stored, without the plausibility check (what a whole check reads).
+  void ReadStoredRecord(std::uint32_t index, StatRecord& out) {
+    bool smallOverflow = false;
+    DecodeRecord(index, out, &smallOverflow);
+  }
+  // The games no record may exceed (the sequences of the owning sub-net; 0: no bound).
+  void SetMaxGames(std::uint64_t maxGames) { maxGames_ = maxGames; }
+  // Whether the root record reads and stays within the bound: what an open checks cheaply.
+  bool RootPlausible();
+  // Records found implausible as they were read, and the first of them.
+  std::uint64_t ImplausibleRecords() const { return implausible_; }
+  std::uint32_t FirstImplausible() const { return firstImplausible_; }
   // The stored 24-bit cells of record `index` (zero beyond K); false when it cannot be read.
   bool ReadCells(std::uint32_t index, std::array<std::uint32_t, kStatCategories>& cells);
   // Overflow entry `entry` of a read-only file; zero when it cannot be read.
@@ -112,6 +130,8 @@ class TStatistic {
   bool MapView(std::uint64_t size);
   void Unmap();
   void EncodeHeader(std::uint8_t* out) const;
+  void DecodeRecord(std::uint32_t index, StatRecord& out, bool* smallOverflow);
+  bool Plausible(std::uint32_t index, const StatRecord& record) const;
 
   TFileHandle fileHandle_ = kInvalidHandle;
   std::uint8_t* view_ = nullptr;
@@ -126,6 +146,10 @@ class TStatistic {
   bool readOnly_ = true;
   std::uint32_t errors_ = 0;
   std::string fileName_;
+  StatRecord root_;  // record 0 of a read-only file
+  std::uint64_t maxGames_ = 0;
+  std::uint64_t implausible_ = 0;
+  std::uint32_t firstImplausible_ = 0;
 };
 
 // The integrity check of a whole statistic file: the file size against the layout, every

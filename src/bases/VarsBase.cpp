@@ -227,6 +227,25 @@ std::uint32_t TVarsBase::AppendVariation(const TMatrix& start, TRegionWord regio
   return n;
 }
 
+bool VarsEndsAgree(TVarsBase& vars) {
+  if (!vars.Active()) return false;
+  const std::uint32_t count = vars.VariationCount();
+  const std::uint64_t dataSize = vars.MoveData().LogicalDataSize();
+  TVarIndex index;
+  if (count == 0) return dataSize == 0;
+  const bool read = vars.ReadIndex(count, index) && index.DataWord != 0;
+  vars.TakeErrors();  // what a read met is told by the answer
+  if (!read) return false;
+  const std::uint64_t at = (std::uint64_t{index.DataWord} - 1) * 4;
+  if (at + kVarDataHeadSize > dataSize) return false;
+  std::uint8_t head[kVarDataHeadSize];
+  vars.MoveData().Read(head, static_cast<std::int64_t>(at), kVarDataHeadSize);
+  const std::uint64_t end =
+      at + (kVarDataHeadSize + std::uint64_t{LoadLE16(head + 8)} * kVarMoveSize + 3) / 4 * 4;
+  // The last record may end inside its final padding word.
+  return end >= dataSize && end - dataSize < 4;
+}
+
 TVarsIndexCheck CheckVarsIndex(TVarsBase& vars, std::size_t reportLimit) {
   TVarsIndexCheck result;
   if (!vars.Active()) return result;

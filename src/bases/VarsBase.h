@@ -133,6 +133,10 @@ struct TVarsIndexCheck {
   }
 };
 TVarsIndexCheck CheckVarsIndex(TVarsBase& vars, std::size_t reportLimit = 10);
+// What an open checks cheaply: variations are appended, so the last index record must read
+// and its move data must end where ".vdm" ends; a file cut or grown shows here. Each record's
+// own checks run when it is read (ReadVar), and CheckVarsIndex checks them all.
+bool VarsEndsAgree(TVarsBase& vars);
 
 // Brings a variation into another orientation: bits 0-2 turn the moves inside the region and
 // the start position, bit 3 swaps colours.

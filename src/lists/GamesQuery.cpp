@@ -126,9 +126,28 @@ TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
     }
   } else {
     const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
+    std::vector<std::uint32_t> entries;
     for (const TSortRange& r : ranges)
-      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p)
+      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p) {
         ids_.push_back(index->EntryAt(p));
+        entries.push_back(p);
+      }
+    // The entries listed are checked as they are read: each names a game of the sub base,
+    // none a game another listed entry names. A bad one is an unreadable row.
+    std::vector<std::size_t> order(ids_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return ids_[a] != ids_[b] ? ids_[a] < ids_[b] : a < b;
+    });
+    list_.SetMakeRows(true);
+    rowOf_.assign(ids_.size(), kNotRead);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const std::size_t i = order[k];
+      if (subBase.HasGame(ids_[i]) && (k == 0 || ids_[order[k - 1]] != ids_[i])) continue;
+      index->NoteBadEntry(entries[i]);
+      rowOf_[i] = kUnreadable;
+    }
+    return;
   }
   list_.SetMakeRows(true);
   rowOf_.assign(ids_.size(), kNotRead);
@@ -270,18 +289,9 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
   result.Records = std::move(found.Records);
   result.Damaged = result.ListsDamaged = found.Damaged;
 
-  // Each game's place in the index, and with a search text the games in its ranges.
+  // With a search text only the games in the index's ranges.
   const std::uint32_t count = gameBase->GameCount();
-  constexpr std::uint32_t kUnranked = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> rank;
   std::vector<char> allowed;
-  if (index != nullptr) {
-    rank.assign(std::size_t{count} + 1, kUnranked);
-    for (std::uint32_t p = 1; p <= index->EntryCount(); ++p) {
-      const std::uint32_t id = index->EntryAt(p);
-      if (id >= 1 && id <= count && rank[id] == kUnranked) rank[id] = p;
-    }
-  }
   if (request.Find) {
     allowed.assign(std::size_t{count} + 1, 0);
     for (const TSortRange& r : SearchRanges(*index, *request.Find))
@@ -290,21 +300,43 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
         if (id >= 1 && id <= count) allowed[id] = 1;
       }
   }
-  TGameList games;
+  TGameList games;  // in ascending game number, as united
   for (const TGameListEntry& e : found.Games)
     if (e.Game <= count && (allowed.empty() || allowed[e.Game])) games.push_back(e);
-  auto rankOf = [&](std::uint32_t g) { return rank.empty() ? g : rank[g]; };
   const std::size_t first = std::min(request.First, games.size());
   const std::size_t shown =
       request.Limit == 0 ? games.size() : std::min(first + request.Limit, games.size());
-  std::partial_sort(games.begin(), games.begin() + static_cast<std::ptrdiff_t>(shown), games.end(),
-                    [&](const TGameListEntry& x, const TGameListEntry& y) {
-                      const std::uint32_t rx = rankOf(x.Game), ry = rankOf(y.Game);
-                      return rx != ry ? rx < ry : x.Game < y.Game;
-                    });
   result.Total = games.size();
   for (const TGameListEntry& e : games)
     result.Corners += static_cast<std::size_t>(std::popcount(e.Corners));
+  // The rows shown in the order of the index: its entries are read from the first until the
+  // rows are found (a common position needs few), each checked as it is read (it names a
+  // game of the game base, once); games the index does not hold follow by number.
+  if (index != nullptr && shown > 0) {
+    TGameList ordered;
+    ordered.reserve(shown);
+    std::vector<bool> seen(std::size_t{count} + 1, false);
+    const auto listed = [&games](std::uint32_t id) {
+      const auto at =
+          std::lower_bound(games.begin(), games.end(), id,
+                           [](const TGameListEntry& e, std::uint32_t g) { return e.Game < g; });
+      return at != games.end() && at->Game == id ? &*at : nullptr;
+    };
+    for (std::uint32_t p = 1; p <= index->EntryCount() && ordered.size() < shown; ++p) {
+      const std::uint32_t id = index->EntryAt(p);
+      if (id < 1 || id > count || seen[id]) {
+        index->NoteBadEntry(p);
+        continue;
+      }
+      seen[id] = true;
+      if (const TGameListEntry* e = listed(id)) ordered.push_back(*e);
+    }
+    for (const TGameListEntry& e : games) {
+      if (ordered.size() >= shown) break;
+      if (!seen[e.Game]) ordered.push_back(e);
+    }
+    std::copy(ordered.begin(), ordered.end(), games.begin());
+  }
 
   for (std::size_t i = first; i < shown; ++i) {
     TPositionGameRow row;

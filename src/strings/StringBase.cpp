@@ -295,7 +295,7 @@ bool TStringBase::OpenFiles(const std::string& name, bool create) {
   active_ = true;
   LoadFreeList();
   if (tags_.LogicalDataSize() == 0) RebuildIndex();
-  CheckOverlaps();
+  if (!readOnly_ || checkOverlaps_) CheckOverlaps();
   if ((tags_.Errors() | holder_.Errors()) != 0) {
     errors_ |= ErrOpenFailed;
     Abandon();

@@ -189,6 +189,9 @@ class TStringBase {
 
   // Only while closed.
   void SetReadOnly(bool value);
+  // A read-only open leaves out the overlap check of free blocks and records, which guards
+  // the reuse of free blocks (each record is still checked as it is read); this asks for it.
+  void SetCheckOverlaps(bool value) { checkOverlaps_ = value; }
   void SetMappedTags(bool value);
   void SetHolderExt(const std::string& ext);
   void SetTagExt(const std::string& ext);
@@ -248,6 +251,7 @@ class TStringBase {
   std::string backupExt_ = ".sbk";
   std::string fileName_;
   bool readOnly_ = false;
+  bool checkOverlaps_ = false;
   bool active_ = false;
   std::uint32_t errors_ = 0;
   bool mappedTags_ = true;

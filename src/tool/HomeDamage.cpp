@@ -15,8 +15,10 @@ void WatchHomeDamage(const ToolIo& io, const std::string& command, TBaseHolder& 
   };
 }
 
-int HomeDamageStatus(const ToolIo& io, const std::string& command, const TBaseHolder& holder,
+int HomeDamageStatus(const ToolIo& io, const std::string& command, TBaseHolder& holder,
                      TSubNety* net, int status) {
+  // Damage the command's reads met in a statistic or a sort index names its file.
+  holder.ReportDamageMetInUse();
   // The sub-net's errors carry those of its net, sub base, variations base and statistic.
   const std::uint32_t errors = net != nullptr ? net->TakeErrors() : 0;
   if (errors != 0)

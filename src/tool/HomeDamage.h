@@ -18,9 +18,9 @@ namespace kessaro::tool {
 // Tells each damaged file on io.err as the holder meets it ("kessaro-tool CMD: damaged: ...").
 void WatchHomeDamage(const ToolIo& io, const std::string& command, TBaseHolder& holder);
 
-// kExitCheckFailed (after telling the errors) when the holder met damage or reading `net`
-// set error bits; `status` otherwise.
-int HomeDamageStatus(const ToolIo& io, const std::string& command, const TBaseHolder& holder,
+// kExitCheckFailed (after telling the errors) when the holder met damage, at open or in the
+// records the command read, or reading `net` set error bits; `status` otherwise.
+int HomeDamageStatus(const ToolIo& io, const std::string& command, TBaseHolder& holder,
                      TSubNety* net, int status);
 
 }  // namespace kessaro::tool

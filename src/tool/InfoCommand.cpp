@@ -619,6 +619,7 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TIn
   const TStringBaseNames names = StringBaseNames(name, givenTagFile);
   TStringBase base;
   base.SetReadOnly(true);
+  base.SetCheckOverlaps(true);
   base.SetHolderExt(names.holderExt);
   base.SetTagExt(names.tagExt);
   errno = 0;

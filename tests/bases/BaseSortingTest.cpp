@@ -254,9 +254,11 @@ TEST(BaseSorting, ACorruptNodeEndsTheSearchWithoutAResult) {
   EXPECT_EQ(index.FindRange("ab"), TSortRange{});
   EXPECT_EQ(index.FindRange("ac"), TSortRange{});
   EXPECT_TRUE(index.TakeErrors() & ErrCorrupt);
+  EXPECT_EQ(index.BadNodesMet(), 2u);  // counted for the damage report of its use
   const TTrieCheck check = index.CheckTrie();
   EXPECT_EQ(check.badNodes, 1u);
   EXPECT_FALSE(check.Ok());
+  EXPECT_EQ(index.BadNodesMet(), 2u);  // a whole check reports, it does not count as use
 }
 
 TEST(BaseSorting, HostileChildLinksStayBounded) {

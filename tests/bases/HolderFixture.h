@@ -162,6 +162,8 @@ inline StatRecord Stat(std::uint32_t proWins, std::uint32_t kyuUnknown = 0,
   return r;
 }
 
+// Without a record 0 the root gets the sum of the others, as a built statistic's root counts
+// every sequence: a record that counts more than its root reads as damage.
 inline void WriteStats(const std::string& path, std::uint32_t owner,
                        const std::map<std::uint32_t, StatRecord>& records) {
   TStatistic s;
@@ -169,6 +171,11 @@ inline void WriteStats(const std::string& path, std::uint32_t owner,
   s.Open(path);
   s.SetOwnerIdentity(owner);
   s.SetCounterCount(6);
+  if (!records.empty() && !records.contains(0)) {
+    StatRecord root;
+    for (const auto& [index, record] : records) MergeStatRecords(record, root);
+    s.WriteRecord(0, root);
+  }
   for (const auto& [index, record] : records) s.WriteRecord(index, record);
   s.Close();
 }

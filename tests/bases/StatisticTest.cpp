@@ -70,7 +70,7 @@ TEST_P(StatAccess, DecodesInlineCellsAndOverflowEntries) {
   EXPECT_EQ(s.OwnerIdentity(), 0xCAFE0001u);
   EXPECT_EQ(s.RecordCount(), 2u);
   StatRecord r;
-  s.ReadRecord(1, r);
+  s.ReadStoredRecord(1, r);
   EXPECT_EQ(r.Strongest, (std::array<std::uint8_t, 2>{9, 2}));
   EXPECT_EQ(r.Triples[0], (StatTriple{1023, 1023, 7}));
   EXPECT_EQ(r.Triples[1], (StatTriple{5000, 70000, 9}));
@@ -80,6 +80,9 @@ TEST_P(StatAccess, DecodesInlineCellsAndOverflowEntries) {
   s.ReadRecord(2, r);  // index N
   EXPECT_EQ(r, StatRecord{});
   EXPECT_EQ(s.TakeErrors(), 0u);
+  s.ReadRecord(1, r);  // read for use, it counts more than the root
+  EXPECT_EQ(r, StatRecord{});
+  EXPECT_EQ(s.TakeErrors(), ErrInconsistent);
   // Every reference reads, but the counts cannot be: record 0 names strongest players of no
   // game, record 1 counts more games than the root, overflow entries 0-4 are named by no cell.
   const TStatCheck check = CheckStatistic(s);
@@ -127,10 +130,62 @@ TEST_P(StatAccess, HostileCountsAndReferences) {
   }
 }
 
+// A record read for use is checked against the root and the bound of its sub-net, since the
+// format keeps no checksum: one that cannot be reads as zero, sets ErrInconsistent and is
+// counted for the damage report. The whole check still finds them all.
+TEST_P(StatAccess, RecordsAreCheckedAsTheyAreRead) {
+  const std::uint32_t rootCell = 10 | 10 << 10 | 2 << 20;  // 22 games
+  const TBytes file =
+      StatFile(1, 6,
+               {Record(5, 5, {rootCell, 3, 0, 0, 0, 0}), Record(4, 0, {5 | 5 << 10, 0, 0, 0, 0, 0}),
+                Record(1, 0, {0, 4, 0, 0, 0, 0}), Record(2, 0, {0, 0, 0, 0, 0, 0}),
+                Record(0, 0, {0x800000, 0, 0, 0, 0, 0}), Record(0, 0, {0, 0, 0, 0, 0, 0})},
+               {{1, 1, 1}});
+  const std::string path = test::TempPath("plausible.stc");
+  test::WriteFileBytes(path, file);
+  TStatistic s;
+  OpenStat(s, path);
+  ASSERT_TRUE(s.Active());
+  EXPECT_TRUE(s.RootPlausible());
+  struct Case {
+    std::uint32_t index;
+    bool sound;
+    const char* why;
+  } cases[] = {
+      {1, true, "within the root"},
+      {2, false, "more games of a category than the root"},
+      {3, false, "a strongest player of no game"},
+      {4, false, "an overflow entry a cell could hold"},
+      {5, true, "no game, no strongest player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    StatRecord read, stored;
+    s.ReadRecord(c.index, read);
+    s.ReadStoredRecord(c.index, stored);
+    EXPECT_EQ(read, c.sound ? stored : StatRecord{});
+    EXPECT_EQ(s.TakeErrors(), c.sound ? 0u : ErrInconsistent);
+  }
+  EXPECT_EQ(s.ImplausibleRecords(), 3u);
+  EXPECT_EQ(s.FirstImplausible(), 2u);
+  // The sub-net's sequences bound every record, the root too.
+  s.SetMaxGames(9);
+  StatRecord r;
+  s.ReadRecord(1, r);
+  EXPECT_EQ(r, StatRecord{});
+  EXPECT_FALSE(s.RootPlausible());
+  s.SetMaxGames(25);
+  EXPECT_TRUE(s.RootPlausible());
+  s.TakeErrors();
+  const TStatCheck check = CheckStatistic(s, 10, 25);
+  EXPECT_EQ(check.firstBad, (std::vector<std::uint32_t>{2, 3}));
+  EXPECT_EQ(check.badOverflow, 1u);
+}
+
 TEST(Statistic, ReaderTakesAtMostSixCells) {
   const std::string path = test::TempPath("eight.stc");
   test::WriteFileBytes(path, StatFile(1, 8,
-                                      {Record(1, 1, {1, 2, 3, 4, 5, 6, 7, 8}),
+                                      {Record(1, 1, {10, 2, 3, 4, 5, 6, 7, 8}),
                                        Record(2, 2, {9, 0, 0, 0, 0, 0, 0, 0})},
                                       {}));
   TStatistic s;
@@ -194,11 +249,11 @@ TEST_P(StatAccess, WriterRoundTripWithOverflow) {
   EXPECT_EQ(s.RecordCount(), 4u);
   EXPECT_EQ(s.OverflowCount(), 2u);
   StatRecord r;
-  s.ReadRecord(3, r);
+  s.ReadStoredRecord(3, r);
   EXPECT_EQ(r, big);
-  s.ReadRecord(0, r);
+  s.ReadStoredRecord(0, r);
   EXPECT_EQ(r, small);
-  s.ReadRecord(1, r);
+  s.ReadStoredRecord(1, r);
   EXPECT_EQ(r, StatRecord{});
   // The writer's overflow entries are each named once; record 3 counts more than the root.
   const TStatCheck check = CheckStatistic(s);

@@ -69,9 +69,11 @@ class SubNetyTest : public ::testing::Test {
 };
 
 TEST_F(SubNetyTest, WithoutSelectionEveryRecordShowsTurnedWithStatsAndRepeats) {
-  Build(test::RingNet(), {}, {{0, Stat(9)}, {3, Stat(2, 1, 5)}, {4, Stat(3, 0, 7)}, {6, Stat(1)}});
+  // The root counts at least what any record counts: records are read for use only so.
+  Build(test::RingNet(), {},
+        {{0, Stat(9, 1)}, {3, Stat(2, 1, 5)}, {4, Stat(3, 0, 7)}, {6, Stat(1)}});
   sub_.ExpandRoot(root_);
-  EXPECT_EQ(static_cast<TNetRootData*>(root_->Data)->Stats, Stat(9));
+  EXPECT_EQ(static_cast<TNetRootData*>(root_->Data)->Stats, Stat(9, 1));
   auto level1 = Children(root_);
   ASSERT_EQ(level1.size(), 2u);
   EXPECT_EQ(ColouredMove(level1[0]), MakeMove(2, 2));
@@ -114,7 +116,7 @@ TEST_F(SubNetyTest, SelectionHidesSiblingsAndAddressesStatsAndGameEndsByRank) {
   shape.UseSelection = true;
   shape.Selected = {1, 2, 3, 4, 6, 8, 10};  // ranks 1-7; 7 is left out
   shape.GameEndRanks = {5};                 // node 6
-  Build(test::RingNet(), shape, {{5, Stat(4)}, {6, Stat(6)}, {7, Stat(8)}});
+  Build(test::RingNet(), shape, {{0, Stat(9)}, {5, Stat(4)}, {6, Stat(6)}, {7, Stat(8)}});
   EXPECT_EQ(sub_.SelectedCount(), 7u);
   sub_.ExpandRoot(root_);
   TSequence* n1 = root_->FirstChild;

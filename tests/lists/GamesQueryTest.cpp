@@ -98,6 +98,33 @@ TEST_F(GamesQuery, ListsInIndexOrderSearchesAndPagesBothWays) {
   EXPECT_EQ(TGamesListQuery(*source_.SubBase, players, std::nullopt, 2).Count(), 2u);
 }
 
+// An open reads no entry; the entries a list reads are checked then: one that names no game of
+// the sub base, or a game an entry before it names, is an unreadable row, and the holder names
+// the index with them once asked for the damage met in use.
+TEST_F(GamesQuery, EntriesAreCheckedAsTheyAreListed) {
+  WriteIndex("bad.sbx", {GI_BlackPlayer}, {{3, "cho"}, {9, "kato"}, {2, "kitani"}, {3, "kubo"}});
+  TBaseHolder holder;
+  std::vector<std::string> told;
+  holder.OnDamage = [&told](const THolderDamage& d) { told.push_back(d.Text()); };
+  holder.SetReadOnly(true);
+  holder.ApplyStartDirs(DefaultHolderDirs(home_.Home));
+  EXPECT_TRUE(holder.Damage().empty());
+  source_ = GamesListSource(holder, true);
+  TBaseSorting* bad = Named("bad.sbx");
+  ASSERT_NE(bad, nullptr);
+  TGamesListQuery query(*source_.SubBase, bad);
+  std::vector<bool> unreadable;
+  for (const TGamesListRow& row : query.Page(0, 10)) unreadable.push_back(row.Unreadable);
+  EXPECT_EQ(unreadable, (std::vector<bool>{false, true, false, true}));
+  holder.ReportDamageMetInUse();
+  ASSERT_EQ(holder.Damage().size(), 1u);
+  EXPECT_EQ(holder.Damage()[0].File, home_.Home + "/Index/bad.sbx");
+  EXPECT_EQ(holder.Damage()[0].Detail, "2 entries that name no game or a game twice (first: 2)");
+  EXPECT_EQ(told, std::vector<std::string>{holder.Damage()[0].Text()});
+  holder.ReportDamageMetInUse();  // told once
+  EXPECT_EQ(holder.Damage().size(), 1u);
+}
+
 TEST(GameListsFile, IsTheNetsFileWithTheListsExtension) {
   EXPECT_EQ(GameListsFileOf("/home/Net/Joseki.net"), "/home/Net/Joseki.ngl");
   EXPECT_EQ(GameListsFileOf("/home/Net.old/Joseki"), "/home/Net.old/Joseki.ngl");

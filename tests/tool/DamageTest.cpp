@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -54,36 +55,96 @@ TEST_F(DamageTest, TheBuiltHomeIsSound) {
   }
 }
 
-// One damage per format: what info says, and the file that walk and games name.
+// One damage per format: what info says, and the file that the commands name. A file whose
+// damage shows only in its records is named by the commands that read them; cheap checks
+// (sizes, identities) name it at every open.
 TEST_F(DamageTest, EachDamagedFormatIsReported) {
+  using TArgs = std::vector<std::string>;
   struct Case {
     const char* what;
     const char* file;  // the damaged file
     const char* info;  // the file info is given
     std::function<void(test::TBytes&)> damage;
     const char* infoSays;
+    std::vector<TArgs> readers;  // commands after HOME that read what is damaged
     const char* toolSays;
   };
+  const TArgs walk = {"walk"}, games = {"games"};
   const Case cases[] = {
       // A flipped byte in the sort index's entry table turns a variation into a game of
       // a source the sub base does not draw from (D0000002 becomes 55000002).
-      {"sort index entry", "/Index/Joseki by Black.sbx", "/Index/Joseki by Black.sbx",
+      {"sort index entry",
+       "/Index/Joseki by Black.sbx",
+       "/Index/Joseki by Black.sbx",
        [](test::TBytes& b) { b[4 + LoadLE32(&b[4 + 36]) + 4 * 2 + 3] = 0x55; },
        "entries that name no game or a game twice (first: 2)",
-       "Joseki by Black.sbx: records contradict"},
+       {{"games", "--joseki"}},
+       "Joseki by Black.sbx: records contradict the files they refer to or their counts (1 "
+       "entries that name no game or a game twice (first: 2))"},
+      // Entry 2 names the game entry 1 names.
+      {"sort index entry twice",
+       "/Index/Joseki Games by Date.sbx",
+       "/Index/Joseki Games by Date.sbx",
+       [](test::TBytes& b) {
+         const std::size_t table = 4 + LoadLE32(&b[4 + 36]);
+         std::copy_n(&b[table + 4], 4, &b[table + 8]);
+       },
+       "entries that name no game or a game twice (first: 2)",
+       {{"games", "--index", "Joseki Games by Date.sbx"}, {"games", "--at", "pd"}},
+       "Joseki Games by Date.sbx: records contradict the files they refer to or their counts (1 "
+       "entries"},
+      // The root node of the trie, which every search reads first, no longer verifies.
+      {"sort index trie node",
+       "/Index/Joseki Games by Black.sbx",
+       "/Index/Joseki Games by Black.sbx",
+       [](test::TBytes& b) { b[b.size() - 3] ^= 0x01; },
+       "corrupt: 1 bad trie nodes",
+       {{"games", "--find", "Cho"}},
+       "Joseki Games by Black.sbx: checksum mismatch (6 reads of trie nodes that do not verify)"},
       // ".vim" cut at a record boundary: one variation fewer, its data left unnamed.
-      {"short .vim", "/Vars Base/Vars.vim", "/Vars Base/Vars.vpb",
-       [](test::TBytes& b) { b.resize(b.size() - 14); }, "the index does not match the other files",
+      {"short .vim",
+       "/Vars Base/Vars.vim",
+       "/Vars Base/Vars.vpb",
+       [](test::TBytes& b) { b.resize(b.size() - 14); },
+       "the index does not match the other files",
+       {walk, games},
        "Vars.vim: records contradict"},
       // The statistic's owner identity no longer names its sub-net.
-      {"statistic owner", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.stc",
-       [](test::TBytes& b) { b[0] ^= 0x01; }, "its owner identity names no sub-net",
+      {"statistic owner",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[0] ^= 0x01; },
+       "its owner identity names no sub-net",
+       {walk, games},
        "Joseki.stc: records contradict the files they refer to or their counts (its owner "
        "identity"},
-      // A count of record 1 raised above the root's: the format has no record checksum.
-      {"statistic count", "/Sub Base/Joseki.stc", "/Sub Base/Joseki.stc",
-       [](test::TBytes& b) { b[16 + 20 + 2 + 1] |= 0x03; }, "corrupt: 1 bad records (first: 1)",
-       "Joseki.stc: records contradict the files they refer to or their counts (1 records"},
+      // A count of record 1 raised above the root's: the format has no record checksum. The
+      // walk reads it among the children of the empty corner.
+      {"statistic count",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[16 + 20 + 2 + 1] |= 0x03; },
+       "corrupt: 1 bad records (first: 1)",
+       {walk},
+       "Joseki.stc: records contradict the files they refer to or their counts (1 records with "
+       "impossible counts (first: 1))"},
+      // The root's counts raised beyond the sequences of its sub-net: an open checks the root.
+      {"statistic root",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[16 + 2 + 1] |= 0x0C; },
+       "bad records (first: 0",
+       {walk, games},
+       "Joseki.stc: records contradict the files they refer to or their counts (its root"},
+      // A statistic one byte longer than its layout.
+      {"statistic size",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b.push_back(0); },
+       "file size does not match its layout",
+       {walk, games},
+       "Joseki.stc: records contradict the files they refer to or their counts (file size does "
+       "not match its layout)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,13 +155,14 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
     const ToolRun info = RunInfo({home + c.info});
     EXPECT_EQ(info.status, kExitCheckFailed) << info.out;
     EXPECT_NE(info.out.find(c.infoSays), std::string::npos) << info.out;
-    for (const char* command : {"walk", "games"}) {
-      const ToolRun r = RunCli({command, home});
-      EXPECT_EQ(r.status, kExitCheckFailed) << command << "\n" << r.out << r.err;
-      EXPECT_NE(r.err.find(std::string("kessaro-tool ") + command + ": damaged: "),
-                std::string::npos)
+    for (const TArgs& reader : c.readers) {
+      TArgs args = {reader[0], home};
+      args.insert(args.end(), reader.begin() + 1, reader.end());
+      const ToolRun r = RunCli(args);
+      EXPECT_EQ(r.status, kExitCheckFailed) << reader[0] << "\n" << r.out << r.err;
+      EXPECT_NE(r.err.find("kessaro-tool " + reader[0] + ": damaged: "), std::string::npos)
           << r.err;
-      EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << command << "\n" << r.err;
+      EXPECT_NE(r.err.find(c.toolSays), std::string::npos) << reader[0] << "\n" << r.err;
     }
   }
 }
