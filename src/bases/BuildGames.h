@@ -18,8 +18,12 @@
 namespace kessaro {
 
 struct TGameEntry {
-  TVarMoves Moves;  // every move of the main line but passes, in the game's own frame
-  std::array<std::string, kBuildSortIndexes> SortKeys;  // one per sort index
+  // Every move of the main line but passes, in the game's own frame, and the sort keys (one
+  // per sort index): held while the game is read, then on disk at MovesAt (MoveCount moves).
+  TVarMoves Moves;
+  std::array<std::string, kBuildSortIndexes> SortKeys;
+  std::uint64_t MovesAt = 0;
+  std::uint32_t MoveCount = 0;
   std::uint8_t BlackRank = 0, WhiteRank = 0;
   TStatCategory Category = scUnknown;
   int Winner = 0;                // 1 Black, 2 White

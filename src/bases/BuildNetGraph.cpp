@@ -88,7 +88,9 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
       }
     }
     const std::uint32_t e = EdgeOf(w.Position, best);
-    if (recordPasses_) passes_.push_back({e, s, w.Step});
+    if (passes_ != nullptr)
+      passes_->Append(TEdgePass{e, game.BaseNumber, seq.MoveNumber[w.Step],
+                                static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3)), 0});
     TMoveEdge& edge = edges_[e];
     if (edge.Count == 0 || s < edge.FirstSeq) {
       edge.FirstSeq = s;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bases/BuildGames.h"
+#include "bases/BuildSpill.h"
 #include "bases/Statistic.h"
 #include "board/PointTypes.h"
 #include "board/PositionFunc.h"
@@ -157,8 +158,13 @@ struct TWalker {
 
 // One step of a corner sequence along an edge: the games behind each net record.
 struct TEdgePass {
-  std::uint32_t Edge = 0, Seq = 0, Step = 0;
+  std::uint32_t Edge = 0;
+  std::uint32_t Game = 0;        // in the game base, 0 for a game it could not take
+  std::uint16_t MoveNumber = 0;  // of the step among the main line's nodes
+  std::uint8_t Corners = 0;      // the bit of the corner that made the step
+  std::uint8_t Unused = 0;
 };
+static_assert(sizeof(TEdgePass) == 12);
 
 class TNetGraph {
  public:
@@ -177,10 +183,9 @@ class TNetGraph {
   TFrames& Frames() { return frames_; }
   std::vector<TPositionNode>& Positions() { return positions_; }
   std::vector<TMoveEdge>& Edges() { return edges_; }
-  const std::vector<TEdgePass>& Passes() const { return passes_; }
-  // Whether every step is kept for the game lists (on by default).
-  void SetRecordPasses(bool record) { recordPasses_ = record; }
-  void ReleasePasses() { std::vector<TEdgePass>().swap(passes_); }
+  // Every step of the walks is written to `passes` (for the game lists) when it is given;
+  // the file is the caller's and must outlive the walks.
+  void SetPassFile(TSpillFile* passes) { passes_ = passes; }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
 
@@ -199,8 +204,7 @@ class TNetGraph {
   std::unordered_map<std::string, std::uint32_t> index_;
   std::vector<TMoveEdge> edges_;
   std::vector<TWalker> walkers_;
-  std::vector<TEdgePass> passes_;
-  bool recordPasses_ = true;
+  TSpillFile* passes_ = nullptr;
   std::uint32_t root_ = 0;
   StatRecord rootStats_;
 };
