@@ -188,7 +188,7 @@ class TFileWriter {
     subBaseIdentity_ = sub.Identity();
     netIdentity_ = net.Identity();
     std::int64_t totalMoves = 0;
-    for (const TCornerSeq& s : c_.Seqs) totalMoves += static_cast<std::int64_t>(s.Moves.size());
+    for (const TCornerSeq& s : c_.Seqs) totalMoves += s.Steps;
     {
       TSubNety subNet;
       subNet.SetReadOnly(false);

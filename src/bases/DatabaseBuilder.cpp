@@ -159,14 +159,18 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
   TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
   // The steps of the walks, a dozen bytes each and hundreds a game, wait on disk for the game
   // lists.
-  TSpillFile passes;
+  TSpillFile passes, sequences;
+  if (!sequences.Create(folder.Path() + "sequences.tmp"))
+    return Fail(summary, "cannot write into " + homeIn);
+  graph.SetSequenceFile(&sequences);
   if (options.GameBase) {
     if (!passes.Create(folder.Path() + "passes.tmp"))
       return Fail(summary, "cannot write into " + homeIn);
     graph.SetPassFile(&passes);
   }
   ReadIntoNet(files, options, games, seqs, graph, gameBase, spills, summary, clock);
-  if (!spills.Good()) return Fail(summary, "cannot write into " + homeIn);
+  if (!spills.Good() || !sequences.Good()) return Fail(summary, "cannot write into " + homeIn);
+  sequences.Remove();
   // Input of which the reader kept no game would replace the database with an empty one.
   if (!files.empty() && summary.Games == 0)
     return Fail(summary, "no game could be read from the input (" +
