@@ -290,12 +290,16 @@ class TFileWriter {
           PositionKeyHash(*positions[edges[c_.Layout.RecordEdge[r - 1]].To].Key));
     // The runs, planned by the edges' counts: bounds holds the first record of each, then
     // moveNodes + 1.
-    constexpr std::uint64_t kRunPasses = std::uint64_t{8} << 20;  // 64 MiB of list entries
+    std::uint64_t total = 0;
+    for (std::uint32_t r = 1; r <= moveNodes; ++r)
+      total += edges[c_.Layout.RecordEdge[r - 1]].Count;
+    const std::uint64_t runPasses =
+        std::max({c_.Options.ListRunEntries, total / 128 + 1, std::uint64_t{1}});
     std::vector<std::uint32_t> bounds{1};
     std::uint64_t inRun = 0;
     for (std::uint32_t r = 1; r <= moveNodes; ++r) {
       const std::uint64_t n = edges[c_.Layout.RecordEdge[r - 1]].Count;
-      if (inRun > 0 && inRun + n > kRunPasses) {
+      if (inRun > 0 && inRun + n > runPasses) {
         bounds.push_back(r);
         inRun = 0;
       }
