@@ -48,13 +48,11 @@ bool TSpillFile::Rewind() {
 bool TSpillFile::ReadAt(std::uint64_t offset, void* out, std::size_t size) {
   if (file_ == nullptr || failed_) return false;
   EndWriting();
-  if (offset + size > bytes_ || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0)
-    return false;
-  if (size != 0 && std::fread(out, size, 1, file_) != 1) {
+  // A failed read fails the file, so that the build that asked reports it.
+  if (offset + size > bytes_ || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+      (size != 0 && std::fread(out, size, 1, file_) != 1))
     failed_ = true;
-    return false;
-  }
-  return true;
+  return !failed_;
 }
 
 std::size_t TSpillFile::ReadBytes(void* out, std::size_t size, std::size_t max) {
