@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -101,8 +103,15 @@ class TFileWriter {
       return;
     }
     const TMatrix empty(361, kCellEmpty);
+    TVarMoves moves;
     for (std::uint32_t g : c_.Layout.Referenced) {
-      if (vars.AppendVariation(empty, MakeRegion(rkWholeBoard, 19, 19), c_.Games[g].Moves) == 0) {
+      const TGameEntry& game = c_.Games[g];
+      moves.resize(game.MoveCount);
+      if (!c_.GameMoves.ReadAt(game.MovesAt, moves.data(), moves.size() * sizeof(TVarMove))) {
+        varsError_ = "cannot read back the moves of the games";
+        return;
+      }
+      if (vars.AppendVariation(empty, MakeRegion(rkWholeBoard, 19, 19), moves) == 0) {
         varsError_ = "cannot write the variations base";
         return;
       }
@@ -179,7 +188,7 @@ class TFileWriter {
     subBaseIdentity_ = sub.Identity();
     netIdentity_ = net.Identity();
     std::int64_t totalMoves = 0;
-    for (const TCornerSeq& s : c_.Seqs) totalMoves += static_cast<std::int64_t>(s.Moves.size());
+    for (const TCornerSeq& s : c_.Seqs) totalMoves += s.Steps;
     {
       TSubNety subNet;
       subNet.SetReadOnly(false);
@@ -201,26 +210,39 @@ class TFileWriter {
   // The games of the variations base in key order (the same keys in the order of their
   // variation numbers).
   bool WriteSortIndexes() {
-    const std::vector<std::uint32_t>& referenced = c_.Layout.Referenced;
+    const auto referenced = static_cast<std::uint32_t>(c_.Layout.Referenced.size());
+    const auto slotOf = [&](std::uint32_t g) { return c_.Games[g].VarNumber - 1; };
     for (std::size_t i = 0; i < kBuildSortIndexes; ++i) {
-      std::vector<std::uint32_t> order(referenced.size());
-      for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-      std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return c_.Games[referenced[a]].SortKeys[i] < c_.Games[referenced[b]].SortKeys[i];
-      });
       indexFiles_.push_back(BuildSortIndexFile(name_, i));
-      TBaseSorting index;
-      index.SetReadOnly(false);
-      if (!index.Open(folder_ + indexFiles_.back()))
-        return Fail("cannot create " + indexFiles_.back());
-      index.SetKeyElements(BuildSortIndexElements(i));
-      index.SetOrderKey(static_cast<std::uint32_t>(i + 1));
-      index.SetSubBaseIdentity(subBaseIdentity_);
-      for (std::uint32_t k : order)
-        index.AddEntry(kVarGameIdFirst + k + 1, c_.Games[referenced[k]].SortKeys[i]);
-      index.Close();
-      if (index.TakeErrors() != 0) return Fail("cannot write " + indexFiles_.back());
+      if (!WriteSortIndex(c_.GameKeys, i, slotOf, referenced, kVarGameIdFirst + 1, subBaseIdentity_,
+                          indexFiles_.back()))
+        return false;
     }
+    return true;
+  }
+
+  // One sort index over `count` games whose keys `slotOf` picks from `keys`: entry ids from
+  // `firstId` in slot order, entries in key order (equal keys in slot order).
+  bool WriteSortIndex(TSortKeySpill& keys, std::size_t i,
+                      const std::function<std::uint32_t(std::uint32_t)>& slotOf,
+                      std::uint32_t count, std::uint32_t firstId, std::uint32_t owner,
+                      const std::string& file) {
+    TKeyColumn column;
+    if (!keys.Load(i, slotOf, count, column)) return Fail("cannot read back the sort keys");
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t k = 0; k < count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return column.Key(a) < column.Key(b);
+    });
+    TBaseSorting index;
+    index.SetReadOnly(false);
+    if (!index.Open(folder_ + file)) return Fail("cannot create " + file);
+    index.SetKeyElements(BuildSortIndexElements(i));
+    index.SetOrderKey(static_cast<std::uint32_t>(i + 1));
+    index.SetSubBaseIdentity(owner);
+    for (std::uint32_t k : order) index.AddEntry(firstId + k, column.Key(k));
+    index.Close();
+    if (index.TakeErrors() != 0) return Fail("cannot write " + file);
     return true;
   }
 
@@ -241,32 +263,22 @@ class TFileWriter {
     TSubBase sub;
     if (!sub.Open(folder_ + gameSbsFile_) || !sub.Bind(&games, nullptr, nullptr))
       return Fail("cannot read back " + gameSbsFile_);
-    const TGameBaseKeys& keys = c_.BaseKeys;
+    const std::uint32_t count = c_.BaseKeys.Games();
+    const auto slotOf = [](std::uint32_t g) { return g; };
     for (std::size_t i = 0; i < kBuildSortIndexes; ++i) {
-      std::vector<std::uint32_t> order(keys.size());
-      for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::uint32_t a, std::uint32_t b) { return keys[a][i] < keys[b][i]; });
       gameIndexFiles_.push_back(BuildSortIndexFile(name_ + " Games", i));
-      TBaseSorting index;
-      index.SetReadOnly(false);
-      if (!index.Open(folder_ + gameIndexFiles_.back()))
-        return Fail("cannot create " + gameIndexFiles_.back());
-      index.SetKeyElements(BuildSortIndexElements(i));
-      index.SetOrderKey(static_cast<std::uint32_t>(i + 1));
-      index.SetSubBaseIdentity(sub.Identity());
-      for (std::uint32_t k : order) index.AddEntry(k + 1, keys[k][i]);
-      index.Close();
-      if (index.TakeErrors() != 0) return Fail("cannot write " + gameIndexFiles_.back());
+      if (!WriteSortIndex(c_.BaseKeys, i, slotOf, count, 1, sub.Identity(), gameIndexFiles_.back()))
+        return false;
     }
     return true;
   }
 
   // Per move record the games whose corner sequences passed it, and the position it reaches.
+  // The passes come from their file in runs of records that fit a budget: with more than one
+  // run they are first sorted into a file per run, so that each is read whole once.
   bool WriteGameListsFile() {
     const auto& edges = c_.Graph.Edges();
     const auto& positions = c_.Graph.Positions();
-    const auto& passes = c_.Graph.Passes();
     TGameListsContents lists;
     lists.NetIdentity = netIdentity_;
     lists.GameBaseIdentity = gameBaseIdentity_;
@@ -276,28 +288,89 @@ class TFileWriter {
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
       lists.PositionHashes.push_back(
           PositionKeyHash(*positions[edges[c_.Layout.RecordEdge[r - 1]].To].Key));
-    // The passes grouped by record (a counting sort), then each group by game.
-    std::vector<std::uint32_t> start(std::size_t{moveNodes} + 2, 0);
-    for (const TEdgePass& p : passes) ++start[edges[p.Edge].Record + 1];
-    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-    std::vector<TGameListEntry> grouped(passes.size());
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (const TEdgePass& p : passes) {
-      const TCornerSeq& seq = c_.Seqs[p.Seq];
-      const std::uint32_t game = c_.Games[seq.Game].BaseNumber;
-      grouped[fill[edges[p.Edge].Record]++] = {
-          game, seq.MoveNumber[p.Step], static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3))};
+    // The runs, planned by the edges' counts: bounds holds the first record of each, then
+    // moveNodes + 1.
+    std::uint64_t total = 0;
+    for (std::uint32_t r = 1; r <= moveNodes; ++r)
+      total += edges[c_.Layout.RecordEdge[r - 1]].Count;
+    const std::uint64_t runPasses =
+        std::max({c_.Options.ListRunEntries, total / 128 + 1, std::uint64_t{1}});
+    std::vector<std::uint32_t> bounds{1};
+    std::uint64_t inRun = 0;
+    for (std::uint32_t r = 1; r <= moveNodes; ++r) {
+      const std::uint64_t n = edges[c_.Layout.RecordEdge[r - 1]].Count;
+      if (inRun > 0 && inRun + n > runPasses) {
+        bounds.push_back(r);
+        inRun = 0;
+      }
+      inRun += n;
     }
-    // The passes are in the groups now; their memory goes before the lists are made.
-    c_.Graph.ReleasePasses();
-    std::vector<std::uint32_t>().swap(fill);
+    bounds.push_back(moveNodes + 1);
+    const std::size_t runs = bounds.size() - 1;
+    TSpillFile& passes = *c_.Passes;
+    std::vector<TEdgePass> buffer(std::size_t{1} << 16);
+    // Calls `each` with the record of every pass of `file` that has one.
+    auto scan = [&](TSpillFile& file, auto&& each) {
+      if (!file.Rewind()) return false;
+      while (const std::size_t n = file.Read(buffer.data(), buffer.size()))
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::uint32_t r = edges[buffer[i].Edge].Record;
+          if (r != 0 && r <= moveNodes) each(r, buffer[i]);
+        }
+      return file.Good();
+    };
+    std::vector<std::unique_ptr<TSpillFile>> parts;
+    if (runs > 1) {
+      for (std::size_t k = 0; k < runs; ++k) {
+        parts.push_back(std::make_unique<TSpillFile>());
+        if (!parts.back()->Create(folder_ + "passes-" + std::to_string(k) + ".tmp"))
+          return Fail("cannot write " + gameListsFile_);
+      }
+      const bool read = scan(passes, [&](std::uint32_t r, const TEdgePass& p) {
+        const auto k = std::upper_bound(bounds.begin(), bounds.end(), r) - bounds.begin() - 1;
+        parts[static_cast<std::size_t>(k)]->Append(p);
+      });
+      passes.Remove();
+      if (!read || !std::all_of(parts.begin(), parts.end(), [](auto& f) { return f->Good(); }))
+        return Fail("cannot write " + gameListsFile_);
+    }
+    // The passes of the current run grouped by record (a counting sort), in file order.
+    std::vector<TGameListEntry> grouped;
+    std::vector<std::uint64_t> start;
+    std::size_t run = 0;
+    bool loaded = false, failed = false;
+    auto load = [&](std::size_t k) {
+      TSpillFile& file = runs > 1 ? *parts[k] : passes;
+      const std::uint32_t first = bounds[k], last = bounds[k + 1];
+      auto inRange = [&](std::uint32_t r) { return r >= first && r < last; };
+      start.assign(std::size_t{last - first} + 1, 0);
+      failed |= !scan(file, [&](std::uint32_t r, const TEdgePass&) {
+        if (inRange(r)) ++start[r - first + 1];
+      });
+      for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+      std::vector<TGameListEntry>().swap(grouped);
+      grouped.resize(start.back());
+      std::vector<std::uint64_t> fill(start.begin(), start.end() - 1);
+      failed |= !scan(file, [&](std::uint32_t r, const TEdgePass& p) {
+        if (inRange(r)) grouped[fill[r - first]++] = {p.Game, p.MoveNumber, p.Corners};
+      });
+      if (runs > 1) parts[k]->Remove();
+    };
     const auto listOf = [&](std::uint32_t r, TGameList& list) {
-      if (r > moveNodes) return;  // junctions and game references have no games
-      auto first = grouped.begin() + start[r], last = grouped.begin() + start[r + 1];
-      std::sort(first, last, [](const TGameListEntry& a, const TGameListEntry& b) {
+      if (r > moveNodes || failed) return;  // junctions and game references have no games
+      if (!loaded || r >= bounds[run + 1]) {
+        if (loaded) ++run;
+        while (r >= bounds[run + 1]) ++run;
+        load(run);
+        loaded = true;
+      }
+      const std::uint32_t first = bounds[run];
+      auto from = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first]);
+      auto to = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first + 1]);
+      std::sort(from, to, [](const TGameListEntry& a, const TGameListEntry& b) {
         return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
       });
-      for (auto it = first; it != last; ++it) {
+      for (auto it = from; it != to; ++it) {
         if (it->Game == 0) continue;  // a game the game base could not take
         if (!list.empty() && list.back().Game == it->Game)
           list.back().Corners = static_cast<std::uint8_t>(list.back().Corners | it->Corners);
@@ -305,8 +378,9 @@ class TFileWriter {
           list.push_back(*it);
       }
     };
-    if (!WriteGameLists(folder_ + gameListsFile_, lists, netRecords_, listOf, now_))
-      return Fail("cannot write " + gameListsFile_);
+    const bool wrote = WriteGameLists(folder_ + gameListsFile_, lists, netRecords_, listOf, now_);
+    passes.Remove();
+    if (!wrote || failed) return Fail("cannot write " + gameListsFile_);
     return true;
   }
 

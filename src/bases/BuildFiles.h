@@ -22,8 +22,11 @@ struct TBuildContents {
   const TNetLayout& Layout;
   const std::vector<TGameEntry>& Games;
   const std::vector<TCornerSeq>& Seqs;
-  const TBuildSummary& Counts;    // of the reading stage
-  const TGameBaseKeys& BaseKeys;  // the sort keys of the game base's games, game 1 first
+  const TBuildSummary& Counts;  // of the reading stage
+  TSpillFile& GameMoves;        // the moves of Games (TVarMove at each MovesAt)
+  TSortKeySpill& GameKeys;      // the sort keys of Games, in their order
+  TSortKeySpill& BaseKeys;      // the sort keys of the game base's games, game 1 first
+  TSpillFile* Passes;           // the steps of the walks (TEdgePass), with a game base
 };
 
 struct TWrittenFiles {

@@ -18,8 +18,12 @@
 namespace kessaro {
 
 struct TGameEntry {
-  TVarMoves Moves;  // every move of the main line but passes, in the game's own frame
-  std::array<std::string, kBuildSortIndexes> SortKeys;  // one per sort index
+  // Every move of the main line but passes, in the game's own frame, and the sort keys (one
+  // per sort index): held while the game is read, then on disk at MovesAt (MoveCount moves).
+  TVarMoves Moves;
+  std::array<std::string, kBuildSortIndexes> SortKeys;
+  std::uint64_t MovesAt = 0;
+  std::uint32_t MoveCount = 0;
   std::uint8_t BlackRank = 0, WhiteRank = 0;
   TStatCategory Category = scUnknown;
   int Winner = 0;                // 1 Black, 2 White
@@ -45,6 +49,10 @@ struct TCornerSeq {
   std::vector<std::uint16_t> VarIndex;
   std::vector<std::uint16_t> MoveNumber;  // of each move among the main line's nodes, from 1
   bool EndedBySetup = false;  // set-up stones in the corner ended it before the game did
+  // What stays when the three lists above wait on disk between walks (BuildNetGraph).
+  std::uint32_t Steps = 0;  // the number of moves
+  std::uint16_t LastVarIndex = 0;
+  std::uint64_t SpillAt = 0;
 };
 
 // What one file gave: its games that have a corner sequence, their sequences (Game counts

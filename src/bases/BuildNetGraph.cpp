@@ -37,9 +37,19 @@ void TNetGraph::AddSequences() {
   walkers_.resize(seqs_.size());
   std::deque<std::uint32_t> active;
   for (std::uint32_t s = first; s < seqs_.size(); ++s) {
+    TCornerSeq& seq = seqs_[s];
+    seq.Steps = static_cast<std::uint32_t>(seq.Moves.size());
+    seq.LastVarIndex = seq.VarIndex.empty() ? 0 : seq.VarIndex.back();
+    if (seqFile_ != nullptr) {
+      seq.SpillAt = seqFile_->Bytes();
+      seqFile_->AppendBytes(seq.Moves.data(), seq.Steps * sizeof(TMoveWord));
+      seqFile_->AppendBytes(seq.VarIndex.data(), seq.Steps * sizeof(std::uint16_t));
+      seqFile_->AppendBytes(seq.MoveNumber.data(), seq.Steps * sizeof(std::uint16_t));
+      loaded_.push_back(s);
+    }
     walkers_[s].Actual = empty;
     walkers_[s].Position = root_;
-    CountGame(rootStats_, games_[seqs_[s].Game], false);
+    CountGame(rootStats_, games_[seq.Game], false);
     active.push_back(s);
   }
   while (!active.empty()) {
@@ -47,6 +57,42 @@ void TNetGraph::AddSequences() {
     active.pop_front();
     Advance(s, active);
   }
+  for (std::uint32_t s : loaded_) Unload(s);
+  loaded_.clear();
+}
+
+void TNetGraph::Unload(std::uint32_t s) {
+  TCornerSeq& seq = seqs_[s];
+  std::vector<TMoveWord>().swap(seq.Moves);
+  std::vector<std::uint16_t>().swap(seq.VarIndex);
+  std::vector<std::uint16_t>().swap(seq.MoveNumber);
+  TMatrix().swap(walkers_[s].Actual);
+}
+
+void TNetGraph::Load(std::uint32_t s) {
+  TCornerSeq& seq = seqs_[s];
+  TWalker& w = walkers_[s];
+  seq.Moves.resize(seq.Steps);
+  seq.VarIndex.resize(seq.Steps);
+  seq.MoveNumber.resize(seq.Steps);
+  const std::uint64_t n = seq.Steps;
+  if (!seqFile_->ReadAt(seq.SpillAt, seq.Moves.data(), n * sizeof(TMoveWord)) ||
+      !seqFile_->ReadAt(seq.SpillAt + n * sizeof(TMoveWord), seq.VarIndex.data(), n * 2) ||
+      !seqFile_->ReadAt(seq.SpillAt + n * 4, seq.MoveNumber.data(), n * 2)) {
+    // The file failed (its fault shows when the build checks it): the walk ends here.
+    seq.Moves.clear();
+    seq.VarIndex.clear();
+    seq.MoveNumber.clear();
+  }
+  // The stones the walk placed so far, placed again in the same order.
+  const int width = RegionWidth(frames_.Region()), height = RegionHeight(frames_.Region());
+  w.Actual.assign(static_cast<std::size_t>(frames_.Cells()), kCellEmpty);
+  for (std::uint32_t i = 0; i < w.Step && i < seq.Moves.size(); ++i) {
+    const TMoveWord m = seq.Moves[i];
+    PlaceStone(w.Actual, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, MoveY(m),
+               MoveX(m), height);
+  }
+  loaded_.push_back(s);
 }
 
 std::uint32_t TNetGraph::PositionOf(const std::string& key) {
@@ -60,6 +106,7 @@ std::uint32_t TNetGraph::PositionOf(const std::string& key) {
 }
 
 void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
+  if (seqFile_ != nullptr && seqs_[s].Moves.size() != seqs_[s].Steps) Load(s);
   TWalker& w = walkers_[s];
   const TCornerSeq& seq = seqs_[s];
   const TGameEntry& game = games_[seq.Game];
@@ -88,7 +135,9 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
       }
     }
     const std::uint32_t e = EdgeOf(w.Position, best);
-    if (recordPasses_) passes_.push_back({e, s, w.Step});
+    if (passes_ != nullptr)
+      passes_->Append(TEdgePass{e, game.BaseNumber, seq.MoveNumber[w.Step],
+                                static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3)), 0});
     TMoveEdge& edge = edges_[e];
     if (edge.Count == 0 || s < edge.FirstSeq) {
       edge.FirstSeq = s;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bases/BuildGames.h"
+#include "bases/BuildSpill.h"
 #include "bases/Statistic.h"
 #include "board/PointTypes.h"
 #include "board/PositionFunc.h"
@@ -157,13 +158,18 @@ struct TWalker {
 
 // One step of a corner sequence along an edge: the games behind each net record.
 struct TEdgePass {
-  std::uint32_t Edge = 0, Seq = 0, Step = 0;
+  std::uint32_t Edge = 0;
+  std::uint32_t Game = 0;        // in the game base, 0 for a game it could not take
+  std::uint16_t MoveNumber = 0;  // of the step among the main line's nodes
+  std::uint8_t Corners = 0;      // the bit of the corner that made the step
+  std::uint8_t Unused = 0;
 };
+static_assert(sizeof(TEdgePass) == 12);
 
 class TNetGraph {
  public:
   TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games,
-            const std::vector<TCornerSeq>& seqs)
+            std::vector<TCornerSeq>& seqs)
       : frames_(w, h),
         minGames_(std::max<std::uint32_t>(minGames, 1)),
         games_(games),
@@ -177,10 +183,13 @@ class TNetGraph {
   TFrames& Frames() { return frames_; }
   std::vector<TPositionNode>& Positions() { return positions_; }
   std::vector<TMoveEdge>& Edges() { return edges_; }
-  const std::vector<TEdgePass>& Passes() const { return passes_; }
-  // Whether every step is kept for the game lists (on by default).
-  void SetRecordPasses(bool record) { recordPasses_ = record; }
-  void ReleasePasses() { std::vector<TEdgePass>().swap(passes_); }
+  // Every step of the walks is written to `passes` (for the game lists) when it is given;
+  // the file is the caller's and must outlive the walks.
+  void SetPassFile(TSpillFile* passes) { passes_ = passes; }
+  // With a file, the moves of a sequence wait there while it is not walked (most wait at a
+  // position too few games reach, for good): only their count, the place and the walker's
+  // frame and position stay in memory. The file is the caller's.
+  void SetSequenceFile(TSpillFile* file) { seqFile_ = file; }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
 
@@ -189,18 +198,22 @@ class TNetGraph {
   // Moves sequence s on while its position is expanded; it waits at the first one that is not.
   void Advance(std::uint32_t s, std::deque<std::uint32_t>& active);
   static void Finish(TWalker& w);
+  // The moves of sequence s back from the file, with its walker's stones.
+  void Load(std::uint32_t s);
+  void Unload(std::uint32_t s);
   std::uint32_t EdgeOf(std::uint32_t from, TMoveWord move);
 
   TFrames frames_;
   std::uint32_t minGames_;
   const std::vector<TGameEntry>& games_;
-  const std::vector<TCornerSeq>& seqs_;
+  std::vector<TCornerSeq>& seqs_;
+  TSpillFile* seqFile_ = nullptr;
+  std::vector<std::uint32_t> loaded_;  // sequences whose moves are in memory, while walking
   std::vector<TPositionNode> positions_;
   std::unordered_map<std::string, std::uint32_t> index_;
   std::vector<TMoveEdge> edges_;
   std::vector<TWalker> walkers_;
-  std::vector<TEdgePass> passes_;
-  bool recordPasses_ = true;
+  TSpillFile* passes_ = nullptr;
   std::uint32_t root_ = 0;
   StatRecord rootStats_;
 };

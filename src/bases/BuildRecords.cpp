@@ -123,7 +123,7 @@ void AddGameReferences(TNetGraph& graph, TNetLayout& layout, const std::vector<T
     ref.SetContMove(kNoMove);
     ref.SetContIndex(static_cast<std::int16_t>(e.FirstVarIndex + 1));
     // A sequence ended by set-up stones continues only up to its last move.
-    ref.SetContLast(seq.EndedBySetup ? static_cast<std::int16_t>(seq.VarIndex.back()) : -1);
+    ref.SetContLast(seq.EndedBySetup ? static_cast<std::int16_t>(seq.LastVarIndex) : -1);
     ref.SetOrigin(0, 0);
     ref.SetGameBoardSize(19);
     ref.SetGameSymmetry(static_cast<std::uint8_t>((seq.Corner & 7) | (e.FirstCode & 0x0F) << 4));

@@ -32,6 +32,9 @@ struct TBuildOptions {
   bool GameBase = true;
   // Read every dan rank as professional ("9d" in a collection of professional games).
   bool Professional = false;
+  // Game list entries (8 bytes each) held at a time while the game lists are written; the
+  // steps of a larger net are first sorted into files by record, at most 256 of them.
+  std::uint64_t ListRunEntries = std::uint64_t{8} << 20;
   // Called on the calling thread after every file taken into the net.
   std::function<void(const TBuildProgress&)> Progress;
 };

@@ -27,6 +27,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The temporary files of a build, in its folder.
+struct TBuildSpills {
+  TSpillFile GameMoves;
+  TSortKeySpill GameKeys, BaseKeys;
+  bool Create(const std::string& folder) {
+    return GameMoves.Create(folder + "moves.tmp") && GameKeys.Create(folder + "keys.tmp") &&
+           BaseKeys.Create(folder + "base-keys.tmp");
+  }
+  bool Good() const { return GameMoves.Good() && GameKeys.Good() && BaseKeys.Good(); }
+};
+
 bool Fail(TBuildSummary& summary, const std::string& text) {
   summary.Error = text;
   return false;
@@ -57,7 +68,7 @@ std::string CheckOptions(const TBuildOptions& options) {
 // summary and a progress report after every file.
 void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& options,
                  std::vector<TGameEntry>& games, std::vector<TCornerSeq>& seqs, TNetGraph& graph,
-                 TGameBaseWriter& gameBase, TGameBaseKeys& baseKeys, TBuildSummary& summary,
+                 TGameBaseWriter& gameBase, TBuildSpills& spills, TBuildSummary& summary,
                  const TStopwatch& clock) {
   TBuildProgress progress;
   progress.FilesTotal = files.size();
@@ -67,7 +78,7 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     for (std::size_t i = 0; i < part.BaseGames.size(); ++i) {
       TGameBaseItem& item = part.BaseGames[i];
       numbers[i] = gameBase.Add(item.Game, item.Moves, {part.File, item.GameInFile, item.Offset});
-      if (numbers[i] != 0) baseKeys.push_back(std::move(item.SortKeys));
+      if (numbers[i] != 0) spills.BaseKeys.Add(item.SortKeys);
     }
     part.BaseGames.clear();
     for (TGameEntry& g : part.Games)
@@ -77,7 +88,16 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
       seq.Game += offset;
       seqs.push_back(std::move(seq));
     }
-    for (TGameEntry& g : part.Games) games.push_back(std::move(g));
+    // A game's moves and keys wait on disk until the files are written.
+    for (TGameEntry& g : part.Games) {
+      g.MovesAt = spills.GameMoves.Bytes();
+      g.MoveCount = static_cast<std::uint32_t>(g.Moves.size());
+      spills.GameMoves.AppendBytes(g.Moves.data(), g.Moves.size() * sizeof(TVarMove));
+      TVarMoves().swap(g.Moves);
+      spills.GameKeys.Add(g.SortKeys);
+      g.SortKeys = {};
+      games.push_back(std::move(g));
+    }
     const TBuildSummary& c = part.Counts;
     summary.FilesRejected += c.FilesRejected;
     summary.GamesRejected += c.GamesRejected;
@@ -134,10 +154,23 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
 
   std::vector<TGameEntry> games;
   std::vector<TCornerSeq> seqs;
-  TGameBaseKeys baseKeys;
+  TBuildSpills spills;
+  if (!spills.Create(folder.Path())) return Fail(summary, "cannot write into " + homeIn);
   TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
-  graph.SetRecordPasses(options.GameBase);
-  ReadIntoNet(files, options, games, seqs, graph, gameBase, baseKeys, summary, clock);
+  // The steps of the walks, a dozen bytes each and hundreds a game, wait on disk for the game
+  // lists.
+  TSpillFile passes, sequences;
+  if (!sequences.Create(folder.Path() + "sequences.tmp"))
+    return Fail(summary, "cannot write into " + homeIn);
+  graph.SetSequenceFile(&sequences);
+  if (options.GameBase) {
+    if (!passes.Create(folder.Path() + "passes.tmp"))
+      return Fail(summary, "cannot write into " + homeIn);
+    graph.SetPassFile(&passes);
+  }
+  ReadIntoNet(files, options, games, seqs, graph, gameBase, spills, summary, clock);
+  if (!spills.Good() || !sequences.Good()) return Fail(summary, "cannot write into " + homeIn);
+  sequences.Remove();
   // Input of which the reader kept no game would replace the database with an empty one.
   if (!files.empty() && summary.Games == 0)
     return Fail(summary, "no game could be read from the input (" +
@@ -151,7 +184,9 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
   TWrittenFiles written;
   std::string error;
   if (!WriteBuildFiles(folder.Path(), homeIn,
-                       {options, graph, layout, games, seqs, summary, baseKeys}, written, error) ||
+                       {options, graph, layout, games, seqs, summary, spills.GameMoves,
+                        spills.GameKeys, spills.BaseKeys, &passes},
+                       written, error) ||
       !MoveIntoPlace(home, homeIn, folder, written.Files, error))
     return Fail(summary, error);
   for (const std::string& f : written.Files)

@@ -1,5 +1,6 @@
 #include "bases/GameLists.h"
 
+#include <sys/types.h>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -244,27 +245,6 @@ bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, do
 
 bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, std::uint32_t records,
                     const TGameListSource& listOf, double created) {
-  std::vector<std::uint8_t> directory(std::size_t{records} * kGlDirEntrySize);
-  std::vector<std::uint8_t> area;
-  TGameList list;
-  for (std::uint32_t r = 0; r < records; ++r) {
-    const std::size_t at = area.size();
-    std::uint32_t last = 0;
-    list.clear();
-    listOf(r + 1, list);
-    for (const TGameListEntry& e : list) {
-      PutVarint(area, e.Game - last);
-      PutVarint(area, std::uint64_t{e.MoveNumber} << 4 | (e.Corners & 0x0F));
-      last = e.Game;
-    }
-    if (area.size() > 0xF0000000u) return false;
-    std::uint8_t* d = &directory[std::size_t{r} * kGlDirEntrySize];
-    StoreLE32(d, static_cast<std::uint32_t>(at));
-    StoreLE32(d + 4, static_cast<std::uint32_t>(area.size() - at));
-    StoreLE32(d + 8, static_cast<std::uint32_t>(list.size()));
-    StoreLE16(d + 12, Crc16(area.data() + at, area.size() - at));
-    StoreLE16(d + 14, Crc16(d, kGlDirEntrySize - 2));
-  }
   std::vector<std::pair<std::uint64_t, std::uint32_t>> positions;
   for (std::uint32_t r = 0; r < c.PositionHashes.size() && r < records; ++r)
     positions.emplace_back(c.PositionHashes[r], r + 1);
@@ -276,23 +256,57 @@ bool WriteGameLists(const std::string& fileName, const TGameListsContents& c, st
     StoreLE32(e + 8, positions[i].second);
     StoreLE16(e + 14, Crc16(e, kGlPositionEntrySize - 2));
   }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(positions);
+  std::FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (f == nullptr) return false;
+  // The lists go straight to their place after the directory and the table, one at a time,
+  // so that the list area (the largest part by far) is never held; the header and the
+  // directory follow once the lists are known.
+  std::vector<std::uint8_t> directory(std::size_t{records} * kGlDirEntrySize);
+  const auto areaAt = static_cast<off_t>(4 + kGameListHeaderSize + directory.size() + table.size());
+  bool ok = fseeko(f, areaAt, SEEK_SET) == 0;
+  std::uint64_t areaSize = 0;
+  std::vector<std::uint8_t> bytes;
+  TGameList list;
+  for (std::uint32_t r = 0; ok && r < records; ++r) {
+    std::uint32_t last = 0;
+    list.clear();
+    bytes.clear();
+    listOf(r + 1, list);
+    for (const TGameListEntry& e : list) {
+      PutVarint(bytes, e.Game - last);
+      PutVarint(bytes, std::uint64_t{e.MoveNumber} << 4 | (e.Corners & 0x0F));
+      last = e.Game;
+    }
+    if (areaSize + bytes.size() > 0xF0000000u) {
+      ok = false;
+      break;
+    }
+    std::uint8_t* d = &directory[std::size_t{r} * kGlDirEntrySize];
+    StoreLE32(d, static_cast<std::uint32_t>(areaSize));
+    StoreLE32(d + 4, static_cast<std::uint32_t>(bytes.size()));
+    StoreLE32(d + 8, static_cast<std::uint32_t>(list.size()));
+    StoreLE16(d + 12, Crc16(bytes.data(), bytes.size()));
+    StoreLE16(d + 14, Crc16(d, kGlDirEntrySize - 2));
+    if (!bytes.empty()) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    areaSize += bytes.size();
+  }
   std::array<std::uint8_t, 4 + kGameListHeaderSize> head{};
   StoreLE32(head.data(), kGameListSignature);
   std::uint8_t* h = head.data() + 4;
   StoreDouble(h + kGlCreated, created);
   StoreDouble(h + kGlModified, Now());
   StoreLE32(h + kGlRecordCount, records);
-  StoreLE32(h + kGlPositionCount, static_cast<std::uint32_t>(positions.size()));
-  StoreLE32(h + kGlListsSize, static_cast<std::uint32_t>(area.size()));
+  StoreLE32(h + kGlPositionCount, static_cast<std::uint32_t>(table.size() / kGlPositionEntrySize));
+  StoreLE32(h + kGlListsSize, static_cast<std::uint32_t>(areaSize));
   StoreLE32(h + kGlNetIdentity, c.NetIdentity);
   StoreLE32(h + kGlGameBaseIdentity, c.GameBaseIdentity);
   h[kGlRegion] = static_cast<std::uint8_t>(c.RegionWidth);
   h[kGlRegion + 1] = static_cast<std::uint8_t>(c.RegionHeight);
   SealHeader(std::span<std::uint8_t>(h, kGameListHeaderSize));
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-  for (const auto* part : {&directory, &table, &area})
+  ok = ok && fseeko(f, 0, SEEK_SET) == 0 &&
+       std::fwrite(head.data(), 1, head.size(), f) == head.size();
+  for (const auto* part : {&directory, &table})
     if (ok && !part->empty()) ok = std::fwrite(part->data(), 1, part->size(), f) == part->size();
   ok = std::fflush(f) == 0 && ok;
   return std::fclose(f) == 0 && ok;

@@ -15,6 +15,9 @@
 #include "bases/BaseHolder.h"
 #include "bases/BaseSorting.h"
 #include "bases/DatabaseBuilder.h"
+#include "bases/GameLists.h"
+#include "bases/Nety.h"
+#include "board/CheckSum.h"
 #include "board/PositionFunc.h"
 #include "board/SymmetryFunctions.h"
 #include "platform/FileSystem.h"
@@ -223,8 +226,11 @@ void ExpectSameDatabase(const std::string& one, const std::string& other) {
   same("Net/Joseki.net", 4 + kNetHeaderSize);
   same("Sub Base/Joseki.stc", 4);  // after the owner
   same("Vars Base/Vars.vdm", 4);
-  for (std::size_t i = 0; i < kBuildSortIndexes; ++i)
+  same("Net/Joseki.ngl", 4 + kGameListHeaderSize);
+  for (std::size_t i = 0; i < kBuildSortIndexes; ++i) {
     same(BuildSortIndexFile("Joseki", i), 4 + kSortHeaderSize);
+    same(BuildSortIndexFile("Joseki Games", i), 4 + kSortHeaderSize);
+  }
 }
 
 // The collection (upper-left corner unless said; region 10 x 10, min-games 2):
@@ -732,6 +738,49 @@ TEST(DatabaseBuilderReal, EveryCornerWalksAndCountsAddUp) {
     ASSERT_TRUE(BuildDatabase(files, again, jobs, s)) << s.Error;
     ExpectSameDatabase(home, again);
     fs::remove_all(again);
+  }
+  {
+    // The game lists grouped a few thousand entries at a time, through files per run.
+    const std::string again = TempPath("builder-real-runs");
+    fs::remove_all(again);
+    TBuildOptions runs;
+    runs.ListRunEntries = 3000;
+    TBuildSummary s;
+    ASSERT_TRUE(BuildDatabase(files, again, runs, s)) << s.Error;
+    ExpectSameDatabase(home, again);
+    fs::remove_all(again);
+  }
+  {
+    // The records of this collection's database, pinned (CRC-32 and size of each file after
+    // its header): a change of any record, its order or the lists shows here.
+    struct Pinned {
+      const char* file;
+      std::uint32_t crc, size;
+      std::size_t header;
+    };
+    const std::size_t sx = 4 + kSortHeaderSize;
+    const Pinned pinned[] = {
+        {"Net/Joseki.net", 0x103B5E1Bu, 85620u, 4 + kNetHeaderSize},
+        {"Net/Joseki.ngl", 0xC0B6419Bu, 141671u, 4 + kGameListHeaderSize},
+        {"Sub Base/Joseki.stc", 0x980DF998u, 85652u, 4},
+        {"Vars Base/Vars.vdm", 0xEBF97904u, 193704u, 4},
+        {"Index/Joseki by Black.sbx", 0x976A88A2u, 66141u, sx},
+        {"Index/Joseki Games by Black.sbx", 0x1536DA87u, 66996u, sx},
+        {"Index/Joseki by White.sbx", 0x4F9A649Cu, 65367u, sx},
+        {"Index/Joseki Games by White.sbx", 0x458F6899u, 66456u, sx},
+        {"Index/Joseki by Date.sbx", 0x7F607C31u, 64052u, sx},
+        {"Index/Joseki Games by Date.sbx", 0xA36F0C31u, 65604u, sx},
+        {"Index/Joseki by Event.sbx", 0x065490DCu, 57878u, sx},
+        {"Index/Joseki Games by Event.sbx", 0x89E89647u, 59422u, sx},
+    };
+    if (files.size() == 300) {
+      for (const Pinned& p : pinned) {
+        const TBytes bytes = ReadFileBytes(home + "/" + p.file);
+        ASSERT_GE(bytes.size(), p.header) << p.file;
+        EXPECT_EQ(bytes.size() - p.header, p.size) << p.file;
+        EXPECT_EQ(Crc32(bytes.data() + p.header, bytes.size() - p.header), p.crc) << p.file;
+      }
+    }
   }
   const std::vector<TCorner> corners = CornersOf(files, w, h);
   ASSERT_EQ(corners.size(), summary.Corners);
