@@ -1,5 +1,7 @@
 #include "records/BoardFormFunc.h"
 
+#include <mutex>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +23,155 @@ std::unique_ptr<TNodeData> TGameRootData::Clone() const {
   auto copy = std::make_unique<TGameRootData>();
   CopyGame(GameRecord, copy->GameRecord);
   return copy;
+}
+
+// The node pool. Every thread keeps a list of free blocks of its own, so that building and
+// releasing a tree takes no lock; a thread holding more than kCachedNodes free blocks (one
+// that releases the trees another one builds) gives half of them to the shared list, where
+// threads that run out take them from, and a thread gives all of them back when it ends.
+// Blocks are carved from chunks of kChunkNodes that stay for the process's life: memory of
+// released trees is kept for new nodes, as the general allocator keeps it. Under
+// AddressSanitizer nodes come from the general allocator, so that a use after release shows.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESSARO_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESSARO_NODE_POOL 0
+#endif
+#endif
+#ifndef KESSARO_NODE_POOL
+#define KESSARO_NODE_POOL 1
+#endif
+
+#if KESSARO_NODE_POOL
+namespace {
+
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+
+struct TBlockList {
+  TFreeBlock* Head = nullptr;
+  std::size_t Count = 0;
+
+  void Push(void* block) {
+    auto* b = static_cast<TFreeBlock*>(block);
+    b->Next = Head;
+    Head = b;
+    ++Count;
+  }
+  void* Pop() {
+    TFreeBlock* b = Head;
+    Head = b->Next;
+    --Count;
+    return b;
+  }
+  // Moves every block of other to the front of this list.
+  void Take(TBlockList& other) {
+    if (!other.Head) return;
+    TFreeBlock* tail = other.Head;
+    while (tail->Next) tail = tail->Next;
+    tail->Next = Head;
+    Head = other.Head;
+    Count += other.Count;
+    other = {};
+  }
+  // Moves up to n blocks from the front of this list to other.
+  void Give(TBlockList& other, std::size_t n) {
+    while (n-- > 0 && Head) other.Push(Pop());
+  }
+};
+
+constexpr std::size_t kChunkNodes = 256;
+constexpr std::size_t kCachedNodes = std::size_t{1} << 16;
+
+struct TSharedPool {
+  std::mutex Lock;
+  TBlockList Free;
+
+  // Fills list with free blocks: shared ones first, else a new chunk. Called with Lock held.
+  void Refill(TBlockList& list) {
+    if (Free.Head) {
+      Free.Give(list, kChunkNodes);
+      return;
+    }
+    auto* chunk = static_cast<unsigned char*>(::operator new(kChunkNodes * sizeof(TSequence)));
+    for (std::size_t i = kChunkNodes; i-- > 0;) list.Push(chunk + i * sizeof(TSequence));
+  }
+};
+
+// Never destroyed: nodes may still be released while the process exits.
+TSharedPool& SharedPool() {
+  static auto* pool = new TSharedPool;
+  return *pool;
+}
+
+struct TThreadBlocks {
+  TBlockList Free;
+  bool Closed = false;  // the thread is ending: its blocks went back to the shared list
+};
+thread_local TThreadBlocks tBlocks;
+
+// Gives a thread's blocks back when it ends; registered by the thread's first refill.
+struct TThreadBlocksReturn {
+  ~TThreadBlocksReturn() {
+    TSharedPool& pool = SharedPool();
+    const std::lock_guard lock(pool.Lock);
+    pool.Free.Take(tBlocks.Free);
+    tBlocks.Closed = true;
+  }
+};
+thread_local TThreadBlocksReturn tBlocksReturn;
+
+}  // namespace
+#endif
+
+void* TSequence::operator new(std::size_t size) {
+#if KESSARO_NODE_POOL
+  if (size == sizeof(TSequence)) {
+    TThreadBlocks& blocks = tBlocks;
+    if (!blocks.Free.Head) {
+      TSharedPool& pool = SharedPool();
+      const std::lock_guard lock(pool.Lock);
+      if (blocks.Closed) {
+        TBlockList one;
+        pool.Refill(one);
+        void* node = one.Pop();
+        pool.Free.Take(one);
+        return node;
+      }
+      static_cast<void>(&tBlocksReturn);
+      pool.Refill(blocks.Free);
+    }
+    return blocks.Free.Pop();
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TSequence::operator delete(void* node, std::size_t size) noexcept {
+  if (!node) return;
+#if KESSARO_NODE_POOL
+  if (size == sizeof(TSequence)) {
+    TThreadBlocks& blocks = tBlocks;
+    if (blocks.Closed) {
+      TSharedPool& pool = SharedPool();
+      const std::lock_guard lock(pool.Lock);
+      pool.Free.Push(node);
+      return;
+    }
+    blocks.Free.Push(node);
+    if (blocks.Free.Count > kCachedNodes) {
+      TBlockList surplus;
+      blocks.Free.Give(surplus, kCachedNodes / 2);
+      TSharedPool& pool = SharedPool();
+      const std::lock_guard lock(pool.Lock);
+      pool.Free.Take(surplus);
+    }
+    return;
+  }
+#endif
+  ::operator delete(node, size);
 }
 
 namespace {

@@ -489,7 +489,8 @@ class TGameParser {
   struct TFrame {
     TSequence* node;
     std::size_t cur, end;
-    std::string lastId;
+    std::string lastId;  // kept for the log when its code is unknown
+    int lastCode = npNone;
     TSequence* lastVariation = nullptr;
   };
 
@@ -892,7 +893,10 @@ class TGameParser {
       const std::size_t q = s_.NextToken(f.cur, bracket + 1, false);
       const std::uint8_t c = s_.At(q);
       if (c == '[') {
-        if (s_.Identifier(f.cur, q, &id)) f.lastId = id;
+        if (s_.Identifier(f.cur, q, &id)) {
+          f.lastCode = LookUp(kNodeProperties, id);
+          if (f.lastCode < 0) f.lastId = id;
+        }
         const std::size_t e = s_.ValueEnd(q + 1);
         if (e == npos && !cut_) throw TGameRejected{"a value without its closing bracket"};
         if (e == npos || e >= f.end) {
@@ -902,7 +906,7 @@ class TGameParser {
         }
         f.cur = e + 1;
         std::string_view value = s_.Value(q, e, scratch_);
-        const int code = LookUp(kNodeProperties, f.lastId);
+        const int code = f.lastCode;
         if (code < 0) {
           LogUnknown(f.lastId, value);
           continue;
@@ -917,7 +921,7 @@ class TGameParser {
         continue;
       }
       if (!s_.OnlyWhitespace(f.cur, q)) throw TGameRejected{"text outside a property value"};
-      f.lastId.clear();
+      f.lastCode = npNone;
       if (c == ';') {
         if (f.node->Point == kMoveNotRead) {
           if (!(options_ & EmptyNodeAsPass)) throw TGameRejected{"a node without a move"};
@@ -1188,6 +1192,11 @@ TLoger& HomeLog() {
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options) {
   return LoadGamesFromFile(First, fileName, options, &HomeLog(), nullptr);
+}
+
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TSgfReport& report) {
+  return ReadGamesFromFile(fileName, options, sink, &HomeLog(), &report);
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options,
