@@ -199,7 +199,7 @@ void FreeReachable(TSequence* start) {
     pending.pop_back();
     if (n->FirstChild) pending.push_back(n->FirstChild);
     if (n->NextSibling) pending.push_back(n->NextSibling);
-    ReleaseContents(n);
+    if (KindOwnsData(n->Kind)) delete n->Data;  // the rest goes with the node
     delete n;
   }
 }

@@ -32,6 +32,9 @@ constexpr TMoveWord kMoveNotRead = 0xFFFF;
 bool IsWhitespace(std::uint8_t c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
+bool IsLower(std::uint8_t c) {
+  return c >= 'a' && c <= 'z';
+}
 bool IsLetter(std::uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -204,6 +207,14 @@ class TSgfScanner {
   std::uint8_t At(std::size_t p) const { return d_[p]; }
   const std::uint8_t* Data() const { return d_; }
 
+  // A move property of the common form at p: "B[pd]" or "W[pd]".
+  bool MoveAt(std::size_t p) const {
+    if (p + 5 > n_) return false;
+    const std::uint8_t* m = d_ + p;
+    return (m[0] == 'B' || m[0] == 'W') && m[1] == '[' && IsLower(m[2]) && IsLower(m[3]) &&
+           m[4] == ']';
+  }
+
   // A '(', ')', ';' or ']' right after a backslash is no token.
   bool Escaped(std::size_t p) const { return p > 0 && d_[p - 1] == '\\'; }
 
@@ -372,6 +383,11 @@ class TBlockFinder {
       return npos;
     };
     while (true) {
+      if (s_.MoveAt(cur)) {  // the most frequent property, passed over at once
+        cur += 5;
+        afterValue = true;
+        continue;
+      }
       const std::size_t q = s_.NextToken(cur, s_.Size(), true);
       if (q == npos) return fail(s_.Size());
       const std::uint8_t c = s_.At(q);
@@ -496,6 +512,9 @@ class TGameParser {
 
   std::size_t NextBracket(std::size_t from) {
     if (nextBracket_ != npos && nextBracket_ < from) {
+      // The next '[' is mostly a few bytes on (";B["): look at those before calling memchr.
+      for (std::size_t p = from, stop = std::min(s_.Size(), from + 4); p < stop; ++p)
+        if (s_.At(p) == '[') return nextBracket_ = p;
       const void* hit =
           from < s_.Size() ? std::memchr(s_.Data() + from, '[', s_.Size() - from) : nullptr;
       nextBracket_ =
@@ -885,6 +904,15 @@ class TGameParser {
     std::string id;
     while (!frames.empty()) {
       TFrame& f = frames.back();
+      // Most properties are a move: "B[pd]" right where the last one ended.
+      if (f.cur + 5 <= f.end && s_.MoveAt(f.cur)) {
+        const std::uint8_t* m = s_.Data() + f.cur;
+        f.lastCode = m[0] == 'B' ? npBlack : npWhite;
+        ApplyNodeProperty(f.node, f.lastCode,
+                          std::string_view(reinterpret_cast<const char*>(m + 2), 2));
+        f.cur += 5;
+        continue;
+      }
       const std::size_t bracket = NextBracket(f.cur);
       if (bracket == npos || bracket >= f.end) {
         FinishFrame(frames);

@@ -14,26 +14,36 @@ std::string SgfMove(const TSequence* node) {
 
 namespace {
 
-void AppendPoint(std::string& out, std::uint16_t point) {
-  if ((point & kPointMask) == kNoMove) return;
-  out += static_cast<char>('a' + (point & 0xFF));
-  out += static_cast<char>('a' + (point >> 8));
+// The point's letters at to; the count written (none for the pass point).
+std::size_t PutPoint(char* to, std::uint16_t point) {
+  if ((point & kPointMask) == kNoMove) return 0;
+  to[0] = static_cast<char>('a' + (point & 0xFF));
+  to[1] = static_cast<char>('a' + (point >> 8));
+  return 2;
 }
 
-// One node appended in place: a tree of many thousands of nodes builds no string per node.
+// One node appended in place, each property in one piece: a tree of many thousands of nodes
+// builds no string per node.
 void AppendNode(std::string& out, const TSequence* n, bool isRoot) {
+  char item[8];
   if (!isRoot) {
-    out += ';';
+    std::size_t k = 0;
+    item[k++] = ';';
     if (n->Point != 0xFFFF) {
-      out += (n->Flags & sfBlack) ? "B[" : "W[";
-      AppendPoint(out, n->Point);
-      out += ']';
+      item[k++] = (n->Flags & sfBlack) ? 'B' : 'W';
+      item[k++] = '[';
+      k += PutPoint(item + k, n->Point);
+      item[k++] = ']';
     }
+    out.append(item, k);
   }
   for (const auto& s : n->Setup) {
-    out += s.Value == 1 ? "AB[" : s.Value == 2 ? "AW[" : "AE[";
-    AppendPoint(out, s.Point);
-    out += ']';
+    item[0] = 'A';
+    item[1] = s.Value == 1 ? 'B' : s.Value == 2 ? 'W' : 'E';
+    item[2] = '[';
+    std::size_t k = 3 + PutPoint(item + 3, s.Point);
+    item[k++] = ']';
+    out.append(item, k);
   }
   if (!n->Comment.empty()) out.append("C[").append(n->Comment).append("]");
   if (!n->NodeName.empty()) out.append("N[").append(n->NodeName).append("]");
