@@ -510,6 +510,19 @@ class TGameParser {
     TSequence* lastVariation = nullptr;
   };
 
+  // The node a ';' opens after node: as AddNode makes it (taking over node's children, which
+  // a variation closed before the ';' left), without a comment or set-up to copy.
+  static TSequence* NextNode(TSequence* node) {
+    auto* next = new TSequence;
+    next->Point = kMoveNotRead;
+    next->Kind = node->Kind;
+    next->Data = node->Data;
+    next->FirstChild = std::exchange(node->FirstChild, next);
+    for (TSequence* c = next->FirstChild; c; c = c->NextSibling) c->ParentNode = next;
+    next->ParentNode = node;
+    return next;
+  }
+
   std::size_t NextBracket(std::size_t from) {
     if (nextBracket_ != npos && nextBracket_ < from) {
       // The next '[' is mostly a few bytes on (";B["): look at those before calling memchr.
@@ -561,12 +574,13 @@ class TGameParser {
 
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
   // fewer is the older form of a pass. Walked without recursion.
-  static void CheckPoints(TSequence* root, int boardSize) {
+  void CheckPoints(TSequence* root, int boardSize) {
     constexpr std::uint16_t kTT = 19 | (19 << 8);
     const auto onBoard = [boardSize](std::uint16_t p) {
       return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
     };
-    std::vector<TSequence*> stack{root};
+    std::vector<TSequence*>& stack = checkStack_;
+    stack.assign(1, root);
     while (!stack.empty()) {
       TSequence* n = stack.back();
       stack.pop_back();
@@ -654,16 +668,21 @@ class TGameParser {
     return r.ec == std::errc() && r.ptr == e && b != e;
   }
 
-  void SetText(PStringSet& field, const std::string& value) {
+  void SetText(PStringSet& field, std::string_view value) {
     if (!field) field = std::make_unique<TStringSet>();
-    field->SetText(kNoLanguage, Text(value));
+    if (charsetName_.empty())
+      field->SetText(kNoLanguage, value);
+    else
+      field->SetText(kNoLanguage, Text(value));
   }
 
   // GC and C of the root gather here; SetRootComment stores them once the game is read.
-  void AppendGameComment(const std::string& value) {
-    const std::string text = Text(value);
+  void AppendGameComment(std::string_view value) {
     if (!rootComment_.empty()) rootComment_ += "\r\n";
-    rootComment_ += text;
+    if (charsetName_.empty())
+      rootComment_ += value;
+    else
+      rootComment_ += Text(value);
   }
 
   void ReadRootProperties(TSequence* root, std::size_t start, std::size_t end) {
@@ -676,7 +695,7 @@ class TGameParser {
       const std::size_t e = s_.ValueEnd(q + 1);
       if (e == npos) throw TGameRejected{};
       cur = e + 1;
-      const std::string value(s_.Value(q, e, scratch_));
+      const std::string_view value = s_.Value(q, e, scratch_);
       const int code = LookUp(kRootProperties, lastId);
       if (code < 0) {
         LogUnknown(lastId, value);
@@ -694,12 +713,12 @@ class TGameParser {
     }
   }
 
-  void ApplyRootProperty(TSequence* root, int code, const std::string& v) {
+  void ApplyRootProperty(TSequence* root, int code, std::string_view v) {
     TGameInfo& info = game_->Info;
     long long number = 0;
     switch (code) {
       case rpCharset: {
-        std::string upper = v;
+        std::string upper(v);
         for (auto& c : upper)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         game_->Charset = CharsetFromIdentifier(upper).value_or(0);
@@ -766,7 +785,7 @@ class TGameParser {
         SetText(info.RecorderName, v);
         break;
       case rpKomi:
-        SetKomi(v);
+        SetKomi(std::string(v));
         break;
       case rpHandicap:
         if (ParseInt(v, number))
@@ -955,7 +974,7 @@ class TGameParser {
           if (!(options_ & EmptyNodeAsPass)) throw TGameRejected{"a node without a move"};
           f.node->Point = kNoMove;
         }
-        f.node = AddNode(f.node, kMoveNotRead, std::string(), f.node->Kind, f.node->Data, {});
+        f.node = NextNode(f.node);
         f.lastVariation = nullptr;
         f.cur = q + 1;
         continue;
@@ -1015,6 +1034,7 @@ class TGameParser {
   TGame* game_ = nullptr;
   std::size_t nextBracket_ = 0;
   std::string scratch_;  // processed values that differ from the file's bytes
+  std::vector<TSequence*> checkStack_;
 };
 
 }  // namespace
