@@ -4,7 +4,8 @@
 // bytes, the least any reader must do. Reading must be linear: compare the 32 MiB and 64 MiB
 // rows. "cold_MBps" and "cold_ms", shown beside every row, are the first read of that size in
 // the process (for the first size, the process's first read: no freed node to reuse yet), in
-// CPU time like the bytes_per_second column, which is the rate of the warm re-reads.
+// CPU time like the bytes_per_second column, which is the rate of the warm re-reads (the first
+// read is not among them).
 // scripts/sgf-read-compare runs it beside the same benchmark of another branch.
 // Run: build/default/bench/SgfBench --benchmark_repetitions=5
 
@@ -76,16 +77,22 @@ std::map<std::int64_t, double>& ColdReads() {
 void BM_ReadCollection(benchmark::State& state) {
   const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);
   std::size_t games = 0;
-  for (auto _ : state) {
-    const double start = CpuMs();
+  const auto read = [&] {
     TSequence first;
     LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), 0,
                        {});
     games = 0;
     for (const TSequence* r = &first; r && r->Data; r = r->NextSibling) ++games;
     ClearRoot(&first);
-    ColdReads().try_emplace(state.range(0), CpuMs() - start);
+  };
+  // The first read of this size is timed on its own, outside the loop: the loop's rate is
+  // that of warm re-reads only.
+  if (!ColdReads().contains(state.range(0))) {
+    const double start = CpuMs();
+    read();
+    ColdReads()[state.range(0)] = CpuMs() - start;
   }
+  for (auto _ : state) read();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
   state.counters["games"] = static_cast<double>(games);
   const double coldMs = ColdReads()[state.range(0)];

@@ -27,8 +27,8 @@ std::unique_ptr<TNodeData> TGameRootData::Clone() const {
 
 // The node pool. Every thread keeps a list of free blocks of its own, so that building and
 // releasing a tree takes no lock; a thread holding more than kCachedNodes free blocks (one
-// that releases the trees another one builds) gives half of them to the shared list, where
-// threads that run out take them from, and a thread gives all of them back when it ends.
+// that releases the trees another one builds) gives its list to the shared ones, where
+// threads that run out take a list from, and a thread gives its list back when it ends.
 // Blocks are carved from chunks of kChunkNodes that stay for the process's life: memory of
 // released trees is kept for new nodes, as the general allocator keeps it. Under
 // AddressSanitizer nodes come from the general allocator, so that a use after release shows.
@@ -46,9 +46,13 @@ std::unique_ptr<TNodeData> TGameRootData::Clone() const {
 #if KESSARO_NODE_POOL
 namespace {
 
+// A free block; the first block of a list in the shared pool also links the next list.
 struct TFreeBlock {
   TFreeBlock* Next;
+  TFreeBlock* NextList;
+  std::size_t ListCount;
 };
+static_assert(sizeof(TFreeBlock) <= sizeof(TSequence));
 
 struct TBlockList {
   TFreeBlock* Head = nullptr;
@@ -66,33 +70,32 @@ struct TBlockList {
     --Count;
     return b;
   }
-  // Moves every block of other to the front of this list.
-  void Take(TBlockList& other) {
-    if (!other.Head) return;
-    TFreeBlock* tail = other.Head;
-    while (tail->Next) tail = tail->Next;
-    tail->Next = Head;
-    Head = other.Head;
-    Count += other.Count;
-    other = {};
-  }
-  // Moves up to n blocks from the front of this list to other.
-  void Give(TBlockList& other, std::size_t n) {
-    while (n-- > 0 && Head) other.Push(Pop());
-  }
 };
 
 constexpr std::size_t kChunkNodes = 256;
 constexpr std::size_t kCachedNodes = std::size_t{1} << 16;
 
+// Free blocks are handed between threads as whole lists, kept in a stack linked through
+// their first blocks: no block is walked and nothing is allocated on the way.
 struct TSharedPool {
   std::mutex Lock;
-  TBlockList Free;
+  TFreeBlock* Lists = nullptr;
 
-  // Fills list with free blocks: shared ones first, else a new chunk. Called with Lock held.
+  // Called with Lock held.
+  void Put(TBlockList& list) {
+    if (list.Head) {
+      list.Head->NextList = Lists;
+      list.Head->ListCount = list.Count;
+      Lists = list.Head;
+    }
+    list = {};
+  }
+  // Fills an empty list: a shared list, else a new chunk. Called with Lock held.
   void Refill(TBlockList& list) {
-    if (Free.Head) {
-      Free.Give(list, kChunkNodes);
+    if (TFreeBlock* first = Lists) {
+      Lists = first->NextList;
+      list.Head = first;
+      list.Count = first->ListCount;
       return;
     }
     auto* chunk = static_cast<unsigned char*>(::operator new(kChunkNodes * sizeof(TSequence)));
@@ -108,7 +111,7 @@ TSharedPool& SharedPool() {
 
 struct TThreadBlocks {
   TBlockList Free;
-  bool Closed = false;  // the thread is ending: its blocks went back to the shared list
+  bool Closed = false;  // the thread is ending: its blocks went back to the shared lists
 };
 thread_local TThreadBlocks tBlocks;
 
@@ -117,7 +120,7 @@ struct TThreadBlocksReturn {
   ~TThreadBlocksReturn() {
     TSharedPool& pool = SharedPool();
     const std::lock_guard lock(pool.Lock);
-    pool.Free.Take(tBlocks.Free);
+    pool.Put(tBlocks.Free);
     tBlocks.Closed = true;
   }
 };
@@ -134,10 +137,10 @@ void* TSequence::operator new(std::size_t size) {
       TSharedPool& pool = SharedPool();
       const std::lock_guard lock(pool.Lock);
       if (blocks.Closed) {
-        TBlockList one;
-        pool.Refill(one);
-        void* node = one.Pop();
-        pool.Free.Take(one);
+        TBlockList list;
+        pool.Refill(list);
+        void* node = list.Pop();
+        pool.Put(list);
         return node;
       }
       static_cast<void>(&tBlocksReturn);
@@ -156,17 +159,17 @@ void TSequence::operator delete(void* node, std::size_t size) noexcept {
     TThreadBlocks& blocks = tBlocks;
     if (blocks.Closed) {
       TSharedPool& pool = SharedPool();
+      TBlockList list;
+      list.Push(node);
       const std::lock_guard lock(pool.Lock);
-      pool.Free.Push(node);
+      pool.Put(list);
       return;
     }
     blocks.Free.Push(node);
     if (blocks.Free.Count > kCachedNodes) {
-      TBlockList surplus;
-      blocks.Free.Give(surplus, kCachedNodes / 2);
       TSharedPool& pool = SharedPool();
       const std::lock_guard lock(pool.Lock);
-      pool.Free.Take(surplus);
+      pool.Put(blocks.Free);
     }
     return;
   }
