@@ -68,6 +68,8 @@ struct TBlockList {
     TFreeBlock* b = Head;
     Head = b->Next;
     --Count;
+    // The next pop reads that block's link: fetch it now rather than wait for it then.
+    if (Head) __builtin_prefetch(Head);
     return b;
   }
 };
