@@ -156,11 +156,13 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
       WriteJsonTree(io.out, &root, game);
       io.out << "}";
     } else {
-      io.out << "Game " << index + 1 << "\n";
+      // A game's lines are gathered and written at once.
+      std::string lines = "Game " + std::to_string(index + 1) + "\n";
       if (game)
         for (const auto& [name, text] : InfoLines(*game))
-          io.out << "  " << name << ": " << text << "\n";
-      io.out << "  " << Utf8(game, SgfTreeText(&root)) << "\n";
+          lines.append("  ").append(name).append(": ").append(text).append("\n");
+      lines.append("  ").append(Utf8(game, SgfTreeText(&root))).append("\n");
+      io.out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     }
     ++index;
   };
