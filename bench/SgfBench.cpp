@@ -2,14 +2,17 @@
 // goban-original-games package (installed by scripts/setup), concatenated until the file
 // reaches the size asked for. The baseline is one memchr pass counting '[' over the same
 // bytes, the least any reader must do. Reading must be linear: compare the 32 MiB and 64 MiB
-// rows. "cold_ms", shown beside every row, is the first read of that size in the process (for
-// the first size, the process's first read), timed like the Time column.
+// rows. "cold_MBps" and "cold_ms", shown beside every row, are the first read of that size in
+// the process (for the first size, the process's first read: no freed node to reuse yet), in
+// CPU time like the bytes_per_second column, which is the rate of the warm re-reads (the first
+// read is not among them).
+// scripts/sgf-read-compare runs it beside the same benchmark of another branch.
 // Run: build/default/bench/SgfBench --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +61,13 @@ double PeakMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The first read of each size in the process, in milliseconds of wall time: a read before the
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The first read of each size in the process, in milliseconds of CPU time: a read before the
 // allocator holds any freed nodes to reuse, what a user opening one collection meets.
 std::map<std::int64_t, double>& ColdReads() {
   static std::map<std::int64_t, double> reads;
@@ -68,21 +77,27 @@ std::map<std::int64_t, double>& ColdReads() {
 void BM_ReadCollection(benchmark::State& state) {
   const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);
   std::size_t games = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  const auto read = [&] {
     TSequence first;
     LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), 0,
                        {});
     games = 0;
     for (const TSequence* r = &first; r && r->Data; r = r->NextSibling) ++games;
     ClearRoot(&first);
-    ColdReads().try_emplace(state.range(0), std::chrono::duration<double, std::milli>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count());
+  };
+  // The first read of this size is timed on its own, outside the loop: the loop's rate is
+  // that of warm re-reads only.
+  if (!ColdReads().contains(state.range(0))) {
+    const double start = CpuMs();
+    read();
+    ColdReads()[state.range(0)] = CpuMs() - start;
   }
+  for (auto _ : state) read();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
   state.counters["games"] = static_cast<double>(games);
-  state.counters["cold_ms"] = ColdReads()[state.range(0)];
+  const double coldMs = ColdReads()[state.range(0)];
+  state.counters["cold_ms"] = coldMs;
+  state.counters["cold_MBps"] = coldMs > 0 ? static_cast<double>(file.size()) / 1e3 / coldMs : 0;
   state.counters["peakMiB"] = PeakMiB();
 }
 BENCHMARK(BM_ReadCollection)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);

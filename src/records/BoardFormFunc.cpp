@@ -1,5 +1,7 @@
 #include "records/BoardFormFunc.h"
 
+#include <mutex>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +23,160 @@ std::unique_ptr<TNodeData> TGameRootData::Clone() const {
   auto copy = std::make_unique<TGameRootData>();
   CopyGame(GameRecord, copy->GameRecord);
   return copy;
+}
+
+// The node pool. Every thread keeps a list of free blocks of its own, so that building and
+// releasing a tree takes no lock; a thread holding more than kCachedNodes free blocks (one
+// that releases the trees another one builds) gives its list to the shared ones, where
+// threads that run out take a list from, and a thread gives its list back when it ends.
+// Blocks are carved from chunks of kChunkNodes that stay for the process's life: memory of
+// released trees is kept for new nodes, as the general allocator keeps it. Under
+// AddressSanitizer nodes come from the general allocator, so that a use after release shows.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESSARO_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESSARO_NODE_POOL 0
+#endif
+#endif
+#ifndef KESSARO_NODE_POOL
+#define KESSARO_NODE_POOL 1
+#endif
+
+#if KESSARO_NODE_POOL
+namespace {
+
+// A free block; the first block of a list in the shared pool also links the next list.
+struct TFreeBlock {
+  TFreeBlock* Next;
+  TFreeBlock* NextList;
+  std::size_t ListCount;
+};
+static_assert(sizeof(TFreeBlock) <= sizeof(TSequence));
+
+struct TBlockList {
+  TFreeBlock* Head = nullptr;
+  std::size_t Count = 0;
+
+  void Push(void* block) {
+    auto* b = static_cast<TFreeBlock*>(block);
+    b->Next = Head;
+    Head = b;
+    ++Count;
+  }
+  void* Pop() {
+    TFreeBlock* b = Head;
+    Head = b->Next;
+    --Count;
+    // The next pop reads that block's link: fetch it now rather than wait for it then.
+    if (Head) __builtin_prefetch(Head);
+    return b;
+  }
+};
+
+constexpr std::size_t kChunkNodes = 256;
+constexpr std::size_t kCachedNodes = std::size_t{1} << 16;
+
+// Free blocks are handed between threads as whole lists, kept in a stack linked through
+// their first blocks: no block is walked and nothing is allocated on the way.
+struct TSharedPool {
+  std::mutex Lock;
+  TFreeBlock* Lists = nullptr;
+
+  // Called with Lock held.
+  void Put(TBlockList& list) {
+    if (list.Head) {
+      list.Head->NextList = Lists;
+      list.Head->ListCount = list.Count;
+      Lists = list.Head;
+    }
+    list = {};
+  }
+  // Fills an empty list: a shared list, else a new chunk. Called with Lock held.
+  void Refill(TBlockList& list) {
+    if (TFreeBlock* first = Lists) {
+      Lists = first->NextList;
+      list.Head = first;
+      list.Count = first->ListCount;
+      return;
+    }
+    auto* chunk = static_cast<unsigned char*>(::operator new(kChunkNodes * sizeof(TSequence)));
+    for (std::size_t i = kChunkNodes; i-- > 0;) list.Push(chunk + i * sizeof(TSequence));
+  }
+};
+
+// Never destroyed: nodes may still be released while the process exits.
+TSharedPool& SharedPool() {
+  static auto* pool = new TSharedPool;
+  return *pool;
+}
+
+struct TThreadBlocks {
+  TBlockList Free;
+  bool Closed = false;  // the thread is ending: its blocks went back to the shared lists
+};
+thread_local TThreadBlocks tBlocks;
+
+// Gives a thread's blocks back when it ends; registered by the thread's first refill.
+struct TThreadBlocksReturn {
+  ~TThreadBlocksReturn() {
+    TSharedPool& pool = SharedPool();
+    const std::lock_guard lock(pool.Lock);
+    pool.Put(tBlocks.Free);
+    tBlocks.Closed = true;
+  }
+};
+thread_local TThreadBlocksReturn tBlocksReturn;
+
+}  // namespace
+#endif
+
+void* TSequence::operator new(std::size_t size) {
+#if KESSARO_NODE_POOL
+  if (size == sizeof(TSequence)) {
+    TThreadBlocks& blocks = tBlocks;
+    if (!blocks.Free.Head) {
+      TSharedPool& pool = SharedPool();
+      const std::lock_guard lock(pool.Lock);
+      if (blocks.Closed) {
+        TBlockList list;
+        pool.Refill(list);
+        void* node = list.Pop();
+        pool.Put(list);
+        return node;
+      }
+      static_cast<void>(&tBlocksReturn);
+      pool.Refill(blocks.Free);
+    }
+    return blocks.Free.Pop();
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TSequence::operator delete(void* node, std::size_t size) noexcept {
+  if (!node) return;
+#if KESSARO_NODE_POOL
+  if (size == sizeof(TSequence)) {
+    TThreadBlocks& blocks = tBlocks;
+    if (blocks.Closed) {
+      TSharedPool& pool = SharedPool();
+      TBlockList list;
+      list.Push(node);
+      const std::lock_guard lock(pool.Lock);
+      pool.Put(list);
+      return;
+    }
+    blocks.Free.Push(node);
+    if (blocks.Free.Count > kCachedNodes) {
+      TSharedPool& pool = SharedPool();
+      const std::lock_guard lock(pool.Lock);
+      pool.Put(blocks.Free);
+    }
+    return;
+  }
+#endif
+  ::operator delete(node, size);
 }
 
 namespace {
@@ -48,7 +204,7 @@ void FreeReachable(TSequence* start) {
     pending.pop_back();
     if (n->FirstChild) pending.push_back(n->FirstChild);
     if (n->NextSibling) pending.push_back(n->NextSibling);
-    ReleaseContents(n);
+    if (KindOwnsData(n->Kind)) delete n->Data;  // the rest goes with the node
     delete n;
   }
 }

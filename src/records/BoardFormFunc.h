@@ -1,6 +1,7 @@
 #pragma once
-// Operations on move trees. Nodes are allocated with new and released only through these
-// operations, which work without recursion so that trees millions of nodes deep are safe.
+// Operations on move trees. Nodes are allocated with new (from the node pool) and released
+// only through these operations, which work without recursion so that trees millions of nodes
+// deep are safe.
 
 #include <string>
 

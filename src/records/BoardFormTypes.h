@@ -4,6 +4,7 @@
 // annotations, setup stones and marks.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,11 @@ class TGameRootData : public TNodeData {
 };
 
 struct TSequence {
+  // Nodes come from a pool of fixed-size blocks: a tree of millions of nodes is built and
+  // released without a trip through the general allocator for each of them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size) noexcept;
+
   TMoveWord Point = kNoMove;  // mask 0x1F1F; the colour is in Flags
   std::uint8_t CaptureFlags = 0;
   std::uint8_t Flags = 0;

@@ -32,6 +32,9 @@ constexpr TMoveWord kMoveNotRead = 0xFFFF;
 bool IsWhitespace(std::uint8_t c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
+bool IsLower(std::uint8_t c) {
+  return c >= 'a' && c <= 'z';
+}
 bool IsLetter(std::uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -204,6 +207,14 @@ class TSgfScanner {
   std::uint8_t At(std::size_t p) const { return d_[p]; }
   const std::uint8_t* Data() const { return d_; }
 
+  // A move property of the common form at p: "B[pd]" or "W[pd]".
+  bool MoveAt(std::size_t p) const {
+    if (p + 5 > n_) return false;
+    const std::uint8_t* m = d_ + p;
+    return (m[0] == 'B' || m[0] == 'W') && m[1] == '[' && IsLower(m[2]) && IsLower(m[3]) &&
+           m[4] == ']';
+  }
+
   // A '(', ')', ';' or ']' right after a backslash is no token.
   bool Escaped(std::size_t p) const { return p > 0 && d_[p - 1] == '\\'; }
 
@@ -372,6 +383,11 @@ class TBlockFinder {
       return npos;
     };
     while (true) {
+      if (s_.MoveAt(cur)) {  // the most frequent property, passed over at once
+        cur += 5;
+        afterValue = true;
+        continue;
+      }
       const std::size_t q = s_.NextToken(cur, s_.Size(), true);
       if (q == npos) return fail(s_.Size());
       const std::uint8_t c = s_.At(q);
@@ -489,12 +505,29 @@ class TGameParser {
   struct TFrame {
     TSequence* node;
     std::size_t cur, end;
-    std::string lastId;
+    std::string lastId;  // kept for the log when its code is unknown
+    int lastCode = npNone;
     TSequence* lastVariation = nullptr;
   };
 
+  // The node a ';' opens after node: as AddNode makes it (taking over node's children, which
+  // a variation closed before the ';' left), without a comment or set-up to copy.
+  static TSequence* NextNode(TSequence* node) {
+    auto* next = new TSequence;
+    next->Point = kMoveNotRead;
+    next->Kind = node->Kind;
+    next->Data = node->Data;
+    next->FirstChild = std::exchange(node->FirstChild, next);
+    for (TSequence* c = next->FirstChild; c; c = c->NextSibling) c->ParentNode = next;
+    next->ParentNode = node;
+    return next;
+  }
+
   std::size_t NextBracket(std::size_t from) {
     if (nextBracket_ != npos && nextBracket_ < from) {
+      // The next '[' is mostly a few bytes on (";B["): look at those before calling memchr.
+      for (std::size_t p = from, stop = std::min(s_.Size(), from + 4); p < stop; ++p)
+        if (s_.At(p) == '[') return nextBracket_ = p;
       const void* hit =
           from < s_.Size() ? std::memchr(s_.Data() + from, '[', s_.Size() - from) : nullptr;
       nextBracket_ =
@@ -541,12 +574,13 @@ class TGameParser {
 
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
   // fewer is the older form of a pass. Walked without recursion.
-  static void CheckPoints(TSequence* root, int boardSize) {
+  void CheckPoints(TSequence* root, int boardSize) {
     constexpr std::uint16_t kTT = 19 | (19 << 8);
     const auto onBoard = [boardSize](std::uint16_t p) {
       return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
     };
-    std::vector<TSequence*> stack{root};
+    std::vector<TSequence*>& stack = checkStack_;
+    stack.assign(1, root);
     while (!stack.empty()) {
       TSequence* n = stack.back();
       stack.pop_back();
@@ -634,16 +668,21 @@ class TGameParser {
     return r.ec == std::errc() && r.ptr == e && b != e;
   }
 
-  void SetText(PStringSet& field, const std::string& value) {
+  void SetText(PStringSet& field, std::string_view value) {
     if (!field) field = std::make_unique<TStringSet>();
-    field->SetText(kNoLanguage, Text(value));
+    if (charsetName_.empty())
+      field->SetText(kNoLanguage, value);
+    else
+      field->SetText(kNoLanguage, Text(value));
   }
 
   // GC and C of the root gather here; SetRootComment stores them once the game is read.
-  void AppendGameComment(const std::string& value) {
-    const std::string text = Text(value);
+  void AppendGameComment(std::string_view value) {
     if (!rootComment_.empty()) rootComment_ += "\r\n";
-    rootComment_ += text;
+    if (charsetName_.empty())
+      rootComment_ += value;
+    else
+      rootComment_ += Text(value);
   }
 
   void ReadRootProperties(TSequence* root, std::size_t start, std::size_t end) {
@@ -656,7 +695,7 @@ class TGameParser {
       const std::size_t e = s_.ValueEnd(q + 1);
       if (e == npos) throw TGameRejected{};
       cur = e + 1;
-      const std::string value(s_.Value(q, e, scratch_));
+      const std::string_view value = s_.Value(q, e, scratch_);
       const int code = LookUp(kRootProperties, lastId);
       if (code < 0) {
         LogUnknown(lastId, value);
@@ -674,12 +713,12 @@ class TGameParser {
     }
   }
 
-  void ApplyRootProperty(TSequence* root, int code, const std::string& v) {
+  void ApplyRootProperty(TSequence* root, int code, std::string_view v) {
     TGameInfo& info = game_->Info;
     long long number = 0;
     switch (code) {
       case rpCharset: {
-        std::string upper = v;
+        std::string upper(v);
         for (auto& c : upper)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         game_->Charset = CharsetFromIdentifier(upper).value_or(0);
@@ -746,7 +785,7 @@ class TGameParser {
         SetText(info.RecorderName, v);
         break;
       case rpKomi:
-        SetKomi(v);
+        SetKomi(std::string(v));
         break;
       case rpHandicap:
         if (ParseInt(v, number))
@@ -884,6 +923,15 @@ class TGameParser {
     std::string id;
     while (!frames.empty()) {
       TFrame& f = frames.back();
+      // Most properties are a move: "B[pd]" right where the last one ended.
+      if (f.cur + 5 <= f.end && s_.MoveAt(f.cur)) {
+        const std::uint8_t* m = s_.Data() + f.cur;
+        f.lastCode = m[0] == 'B' ? npBlack : npWhite;
+        ApplyNodeProperty(f.node, f.lastCode,
+                          std::string_view(reinterpret_cast<const char*>(m + 2), 2));
+        f.cur += 5;
+        continue;
+      }
       const std::size_t bracket = NextBracket(f.cur);
       if (bracket == npos || bracket >= f.end) {
         FinishFrame(frames);
@@ -892,7 +940,10 @@ class TGameParser {
       const std::size_t q = s_.NextToken(f.cur, bracket + 1, false);
       const std::uint8_t c = s_.At(q);
       if (c == '[') {
-        if (s_.Identifier(f.cur, q, &id)) f.lastId = id;
+        if (s_.Identifier(f.cur, q, &id)) {
+          f.lastCode = LookUp(kNodeProperties, id);
+          if (f.lastCode < 0) f.lastId = id;
+        }
         const std::size_t e = s_.ValueEnd(q + 1);
         if (e == npos && !cut_) throw TGameRejected{"a value without its closing bracket"};
         if (e == npos || e >= f.end) {
@@ -902,7 +953,7 @@ class TGameParser {
         }
         f.cur = e + 1;
         std::string_view value = s_.Value(q, e, scratch_);
-        const int code = LookUp(kNodeProperties, f.lastId);
+        const int code = f.lastCode;
         if (code < 0) {
           LogUnknown(f.lastId, value);
           continue;
@@ -917,13 +968,13 @@ class TGameParser {
         continue;
       }
       if (!s_.OnlyWhitespace(f.cur, q)) throw TGameRejected{"text outside a property value"};
-      f.lastId.clear();
+      f.lastCode = npNone;
       if (c == ';') {
         if (f.node->Point == kMoveNotRead) {
           if (!(options_ & EmptyNodeAsPass)) throw TGameRejected{"a node without a move"};
           f.node->Point = kNoMove;
         }
-        f.node = AddNode(f.node, kMoveNotRead, std::string(), f.node->Kind, f.node->Data, {});
+        f.node = NextNode(f.node);
         f.lastVariation = nullptr;
         f.cur = q + 1;
         continue;
@@ -983,6 +1034,7 @@ class TGameParser {
   TGame* game_ = nullptr;
   std::size_t nextBracket_ = 0;
   std::string scratch_;  // processed values that differ from the file's bytes
+  std::vector<TSequence*> checkStack_;
 };
 
 }  // namespace
@@ -1188,6 +1240,11 @@ TLoger& HomeLog() {
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options) {
   return LoadGamesFromFile(First, fileName, options, &HomeLog(), nullptr);
+}
+
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TSgfReport& report) {
+  return ReadGamesFromFile(fileName, options, sink, &HomeLog(), &report);
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options,

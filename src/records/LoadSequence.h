@@ -85,6 +85,9 @@ bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options,
 // that becomes shorter while it is read gives the part read, and FileNote says so.
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report = nullptr);
+// The same logging to kGameLoadLog in the user home.
+bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
+                       TSgfReport& report);
 
 // Reads a file, copied whole into memory, logging to kGameLoadLog in the user home.
 // False when the file cannot be opened or read (or is shorter than 4 bytes) or reading raised

@@ -1,7 +1,5 @@
 #include "records/TreeText.h"
 
-#include <vector>
-
 namespace kessaro {
 
 std::string SgfPoint(std::uint16_t point) {
@@ -16,51 +14,69 @@ std::string SgfMove(const TSequence* node) {
 
 namespace {
 
-std::string NodeText(const TSequence* n, bool isRoot) {
-  std::string t = isRoot ? "" : ";" + SgfMove(n);
-  for (const auto& s : n->Setup)
-    t += std::string(s.Value == 1 ? "AB[" : s.Value == 2 ? "AW[" : "AE[") + SgfPoint(s.Point) + "]";
-  if (!n->Comment.empty()) t += "C[" + n->Comment + "]";
-  if (!n->NodeName.empty()) t += "N[" + n->NodeName + "]";
-  return t;
+// The point's letters at to; the count written (none for the pass point).
+std::size_t PutPoint(char* to, std::uint16_t point) {
+  if ((point & kPointMask) == kNoMove) return 0;
+  to[0] = static_cast<char>('a' + (point & 0xFF));
+  to[1] = static_cast<char>('a' + (point >> 8));
+  return 2;
+}
+
+// One node appended in place, each property in one piece: a tree of many thousands of nodes
+// builds no string per node.
+void AppendNode(std::string& out, const TSequence* n, bool isRoot) {
+  char item[8];
+  if (!isRoot) {
+    std::size_t k = 0;
+    item[k++] = ';';
+    if (n->Point != 0xFFFF) {
+      item[k++] = (n->Flags & sfBlack) ? 'B' : 'W';
+      item[k++] = '[';
+      k += PutPoint(item + k, n->Point);
+      item[k++] = ']';
+    }
+    out.append(item, k);
+  }
+  for (const auto& s : n->Setup) {
+    item[0] = 'A';
+    item[1] = s.Value == 1 ? 'B' : s.Value == 2 ? 'W' : 'E';
+    item[2] = '[';
+    std::size_t k = 3 + PutPoint(item + 3, s.Point);
+    item[k++] = ']';
+    out.append(item, k);
+  }
+  if (!n->Comment.empty()) out.append("C[").append(n->Comment).append("]");
+  if (!n->NodeName.empty()) out.append("N[").append(n->NodeName).append("]");
 }
 
 }  // namespace
 
 std::string SgfTreeText(const TSequence* root) {
   if (!root) return "";
-  // Items: a node to write, or a parenthesis.
-  struct Item {
-    const TSequence* node;
-    char bracket;
-  };
-  std::vector<Item> stack;
-  auto pushChildren = [&stack](const TSequence* n) {
-    if (n->FirstChild && !n->FirstChild->NextSibling) {
-      stack.push_back({n->FirstChild, 0});
-      return;
-    }
-    std::vector<const TSequence*> kids;
-    for (const TSequence* c = n->FirstChild; c; c = c->NextSibling) kids.push_back(c);
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-      stack.push_back({nullptr, ')'});
-      stack.push_back({*it, 0});
-      stack.push_back({nullptr, '('});
-    }
-  };
-  std::string out = NodeText(root, true);
-  pushChildren(root);
-  while (!stack.empty()) {
-    const Item item = stack.back();
-    stack.pop_back();
-    if (!item.node) {
-      out += item.bracket;
+  // Walked through the parent links: down the first children, then up to the next sibling;
+  // a node with more than one child puts each of them in parentheses.
+  const auto branches = [](const TSequence* n) { return n->FirstChild->NextSibling != nullptr; };
+  std::string out;
+  AppendNode(out, root, true);
+  const TSequence* n = root;
+  while (true) {
+    if (const TSequence* child = n->FirstChild) {
+      if (branches(n)) out += '(';
+      AppendNode(out, child, false);
+      n = child;
       continue;
     }
-    out += NodeText(item.node, false);
-    pushChildren(item.node);
+    while (n != root) {
+      const TSequence* parent = n->ParentNode;
+      if (branches(parent)) out += ')';
+      if (n->NextSibling) break;
+      n = parent;
+    }
+    if (n == root) return out;
+    n = n->NextSibling;
+    out += '(';
+    AppendNode(out, n, false);
   }
-  return out;
 }
 
 }  // namespace kessaro

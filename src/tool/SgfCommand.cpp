@@ -105,10 +105,8 @@ std::vector<std::pair<std::string, std::string>> InfoLines(const TGame& game) {
   return lines;
 }
 
-int RunSgf(const ToolIo& io, const SgfOptions& o) {
-  const int options = (o.ignoreGameInfo ? IgnoreGameInfo : 0) |
-                      (o.ignoreComments ? IgnoreComments : 0) |
-                      (o.emptyNodeAsPass ? EmptyNodeAsPass : 0);
+// --write: the main line of the first game, with its game information.
+int WriteFirstGame(const ToolIo& io, const SgfOptions& o, int options) {
   TSequence first;
   struct Release {
     TSequence* root;
@@ -120,28 +118,34 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
            << (report.FileNote.empty() ? "" : ": " + report.FileNote) << "\n";
     return kExitCheckFailed;
   }
-  // What the reader dropped or cut is said, never passed over.
   for (const std::string& line : report.Lines())
     io.err << "kessaro-tool sgf: " << o.file << ": " << line << "\n";
-  if (!o.write.empty()) {
-    if (!first.Data) {
-      io.err << "kessaro-tool sgf: " << o.file << " holds no game that could be read\n";
-      return kExitCheckFailed;
-    }
-    const TSequence* last = &first;
-    while (last->FirstChild) last = last->FirstChild;
-    if (!SaveSequenceToFile(last, o.write, 0, WriteGameInfo)) {
-      io.err << "kessaro-tool sgf: cannot write " << o.write << "\n";
-      return kExitCheckFailed;
-    }
-    return kExitOk;
+  if (!first.Data) {
+    io.err << "kessaro-tool sgf: " << o.file << " holds no game that could be read\n";
+    return kExitCheckFailed;
   }
-  if (o.json) io.out << "{\"games\":[";
+  const TSequence* last = &first;
+  while (last->FirstChild) last = last->FirstChild;
+  if (!SaveSequenceToFile(last, o.write, 0, WriteGameInfo)) {
+    io.err << "kessaro-tool sgf: cannot write " << o.write << "\n";
+    return kExitCheckFailed;
+  }
+  return kExitOk;
+}
+
+int RunSgf(const ToolIo& io, const SgfOptions& o) {
+  const int options = (o.ignoreGameInfo ? IgnoreGameInfo : 0) |
+                      (o.ignoreComments ? IgnoreComments : 0) |
+                      (o.emptyNodeAsPass ? EmptyNodeAsPass : 0);
+  if (!o.write.empty()) return WriteFirstGame(io, o, options);
+  TSgfReport report;
+  // Each game is printed as soon as it is read and released after it: memory holds one game,
+  // whatever the size of the file.
   int index = 0;
-  for (const TSequence* root = &first; root && root->Data; root = root->NextSibling, ++index) {
-    const TGame* game = root->Data->Game();
+  const auto print = [&](TSequence& root, std::size_t, std::size_t) {
+    const TGame* game = root.Data->Game();
     if (o.json) {
-      io.out << (index ? "," : "") << "{\"info\":{";
+      io.out << (index ? "," : "{\"games\":[") << "{\"info\":{";
       bool firstLine = true;
       if (game)
         for (const auto& [name, text] : InfoLines(*game)) {
@@ -149,20 +153,30 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
           firstLine = false;
         }
       io.out << "},\"root\":";
-      WriteJsonTree(io.out, root, game);
+      WriteJsonTree(io.out, &root, game);
       io.out << "}";
     } else {
-      io.out << "Game " << index + 1 << "\n";
+      // A game's lines are gathered and written at once.
+      std::string lines = "Game " + std::to_string(index + 1) + "\n";
       if (game)
         for (const auto& [name, text] : InfoLines(*game))
-          io.out << "  " << name << ": " << text << "\n";
-      io.out << "  " << Utf8(game, SgfTreeText(root)) << "\n";
+          lines.append("  ").append(name).append(": ").append(text).append("\n");
+      lines.append("  ").append(Utf8(game, SgfTreeText(&root))).append("\n");
+      io.out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
     }
+    ++index;
+  };
+  const bool read = ReadGamesFromFile(o.file, options, print, report);
+  if (o.json && (read || index > 0)) io.out << (index ? "" : "{\"games\":[") << "]}\n";
+  if (!read) {
+    io.err << "kessaro-tool sgf: cannot read " << o.file
+           << (report.FileNote.empty() ? "" : ": " + report.FileNote) << "\n";
+    return kExitCheckFailed;
   }
-  if (o.json)
-    io.out << "]}\n";
-  else if (index == 0)
-    io.out << "no game could be read\n";
+  // What the reader dropped or cut is said, never passed over.
+  for (const std::string& line : report.Lines())
+    io.err << "kessaro-tool sgf: " << o.file << ": " << line << "\n";
+  if (!o.json && index == 0) io.out << "no game could be read\n";
   return kExitOk;
 }
 

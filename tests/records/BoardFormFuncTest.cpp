@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "board/Diagram.h"
 #include "records/GameFunc.h"
 
@@ -222,5 +225,40 @@ TEST(MoveTree, MillionNodeChainIsCopiedAndReleasedWithoutRecursion) {
   EXPECT_EQ(depth, 1000000);
 }
 
+// Nodes come from pools kept per thread: trees built on some threads and released on others,
+// some of them at once and by threads that end right after, must stay whole until released.
+TEST(MoveTree, TreesBuiltAndReleasedOnDifferentThreadsStayWhole) {
+  constexpr int kNodes = 100000;  // more free nodes than one thread keeps for itself
+  const auto point = [](int i) { return MakeMove(i % 19, i / 19 % 19) & kPointMask; };
+  const auto build = [&] {
+    TSequence* root = NewNodeUnder(nullptr);
+    TSequence* n = root;
+    for (int i = 0; i < kNodes; ++i) n = AddMove(n, point(i), 0, skPlain, nullptr);
+    return root;
+  };
+  const auto whole = [&](const TSequence* root) {
+    int i = 0;
+    for (const TSequence* c = root->FirstChild; c; c = c->FirstChild, ++i)
+      if (c->Point != point(i)) return false;
+    return i == kNodes;
+  };
+  for (int round = 0; round < 3; ++round) {
+    TSequence* trees[2] = {};
+    std::thread a([&] { trees[0] = build(); });
+    std::thread b([&] { trees[1] = build(); });
+    a.join();
+    b.join();
+    TSequence* mine = build();
+    std::thread c([&] {
+      EXPECT_TRUE(whole(mine));
+      ReleaseTree(mine);
+    });
+    for (TSequence* t : trees) {
+      EXPECT_TRUE(whole(t));
+      ReleaseTree(t);
+    }
+    c.join();
+  }
+}
 }  // namespace
 }  // namespace kessaro

@@ -59,6 +59,9 @@ TEST(ToolSgf, TextOutputWriteAndErrors) {
   r = RunCli({"sgf", Write("none.sgf", "no games here")});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("no game"), std::string::npos);
+  r = RunCli({"sgf", "--json", Write("none.sgf", "no games here")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(nlohmann::json::parse(r.out)["games"].empty()) << r.out;
 }
 
 }  // namespace
