@@ -115,8 +115,8 @@ bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
     copies.push_back(std::move(form));
   });
   if (copies.empty()) return false;
-  const std::uint8_t type = options_.PrintOptions.DiagramType;
-  if (!keepType) options_.PrintOptions.DiagramType = 0;
+  const TDiagramType type = options_.PrintOptions.DiagramType;
+  if (!keepType) options_.PrintOptions.DiagramType = dtGame;
   std::vector<TBoardForm*> forms;
   for (const auto& copy : copies) forms.push_back(copy.get());
   const bool printed = PrintForms(forms, target, true);

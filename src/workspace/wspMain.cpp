@@ -209,14 +209,7 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
   windowProperties_ = std::make_unique<TBoardProperties>(graphics, player);
   clipboardProperties_ = std::make_unique<TBoardProperties>(graphics, player);
   printProperties_ = std::make_unique<TBoardProperties>(graphics, player);
-  TBoardProperties& print = *printProperties_;
-  print.Background.SetColor(MakeColor(255, 255, 255));
-  print.Background.SetUseBitmap(false);
-  print.BlackStone.SetColor(0);
-  print.BlackStone.SetUseBitmap(false);
-  print.WhiteStone.SetColor(MakeColor(255, 255, 255));
-  print.WhiteStone.SetUseBitmap(false);
-  print.Update();
+  SetPrintAppearance(*printProperties_);
 
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SetEditable(false);
   NodeChanged(nullptr, nullptr);

@@ -197,17 +197,24 @@ TPdfTarget::TPdfTarget(const QString& fileName, std::unique_ptr<QPdfWriter> writ
       writer_(std::move(writer)) {}
 
 TPdfTarget::~TPdfTarget() {
-  EndPainter();
+  Finish();
 }
 
 bool TPdfTarget::BeginJob() {
+  if (failed_ || writer_ == nullptr) return false;
+  if (Painter().isActive()) {
+    // A further job of the same document: a new page.
+    if (!NewPage()) return false;
+    jobOpen_ = true;
+    return true;
+  }
   ResetPageCount();
-  if (writer_ == nullptr) writer_ = MakePdfWriter(fileName_, DpiX());
   if (!BeginPainter(writer_.get())) {
-    writer_.reset();
+    failed_ = true;
     return false;
   }
   CountPage();
+  jobOpen_ = true;
   return true;
 }
 
@@ -218,17 +225,27 @@ bool TPdfTarget::NewPage() {
 }
 
 bool TPdfTarget::EndJob() {
-  if (!Painter().isActive()) return false;
-  EndPainter();
-  writer_.reset();  // the file is complete once the writer is gone
-  // A file that cannot be written shows only here: the painter draws into its buffer.
-  return QFile::exists(fileName_) && QFile(fileName_).size() > 0;
+  const bool open = jobOpen_ && Painter().isActive();
+  jobOpen_ = false;
+  return open;
 }
 
 void TPdfTarget::AbortJob() {
   EndPainter();
   writer_.reset();
+  jobOpen_ = false;
+  failed_ = true;
   QFile::remove(fileName_);
+}
+
+bool TPdfTarget::Finish() {
+  if (writer_ == nullptr) return !failed_ && PageCount() > 0;
+  const bool painted = Painter().isActive();
+  EndPainter();
+  writer_.reset();  // the file is complete once the writer is gone
+  const QFile file(fileName_);
+  failed_ = failed_ || !painted || !file.exists() || file.size() == 0;
+  return !failed_;
 }
 
 // ---------------------------------------------------------------------------------------------

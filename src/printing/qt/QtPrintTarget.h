@@ -81,7 +81,9 @@ class TPrinterTarget : public TQtPrintTarget {
 };
 
 // A PDF file: A4 pages with no margin of the device's own (the printout keeps its margins)
-// at `dpi` device pixels per inch. An aborted job removes the file.
+// at `dpi` device pixels per inch. The file is one document: a job begun after another ended
+// continues it on a new page (a PDF cannot be appended to once closed), and the file is
+// closed by Finish or when the target goes. An aborted job removes the file.
 class TPdfTarget : public TQtPrintTarget {
  public:
   TPdfTarget(const QString& fileName, int dpi = kDefaultDpi);
@@ -90,6 +92,8 @@ class TPdfTarget : public TQtPrintTarget {
   bool NewPage() override;
   bool EndJob() override;
   void AbortJob() override;
+  // Closes the file; true when it was written whole. Nothing more can be printed into it.
+  bool Finish();
 
   static constexpr int kDefaultDpi = 600;
 
@@ -97,6 +101,8 @@ class TPdfTarget : public TQtPrintTarget {
   TPdfTarget(const QString& fileName, std::unique_ptr<QPdfWriter> writer);
   QString fileName_;
   std::unique_ptr<QPdfWriter> writer_;
+  bool jobOpen_ = false;
+  bool failed_ = false;
 };
 
 // The preview's pages: one vector picture per page, of the page's size in the pixels of the
