@@ -77,23 +77,19 @@ bool TMainWorkSpace::CanPrintActiveWindow() const {
   return form != nullptr && Printable(*active, *form);
 }
 
-bool TMainWorkSpace::PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target,
-                                bool games) {
+bool TMainWorkSpace::PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target) {
   if (forms.empty()) return false;
   TPrintOptions& options = options_.PrintOptions;
   ComputePageLayout(options, *forms.front(), target);
+  // Several games follow each other in one job: the first begins it, the last ends it. A
+  // failed game has aborted the job.
   int pageY = 0;
-  if (!games)
-    return PrintDiagrams(options, *forms.front(), *printProperties_, pageY, jpSingle, target);
-  // The games of a list follow each other in one job, which ends after the last.
   for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (!PrintDiagrams(options, *forms[i], *printProperties_, pageY, i == 0 ? jpFirst : jpFurther,
-                       target)) {
-      target.AbortJob();
-      return false;
-    }
+    const bool first = i == 0, last = i + 1 == forms.size();
+    const TJobPhase phase = first && last ? jpSingle : first ? jpFirst : last ? jpLast : jpFurther;
+    if (!PrintDiagrams(options, *forms[i], *printProperties_, pageY, phase, target)) return false;
   }
-  return target.EndJob();
+  return true;
 }
 
 bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
@@ -101,7 +97,7 @@ bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
   if (active == nullptr || !CanPrintActiveWindow()) return false;
   if (!IsListWindow(*active)) {
     std::unique_ptr<TBoardForm> copy = PrintCopy(*active);
-    return copy != nullptr && PrintForms({copy.get()}, target, false);
+    return copy != nullptr && PrintForms({copy.get()}, target);
   }
   // One hidden game window per selected game, from its start, as the game is stored.
   std::vector<std::unique_ptr<TBoardForm>> copies;
@@ -119,7 +115,7 @@ bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
   if (!keepType) options_.PrintOptions.DiagramType = dtGame;
   std::vector<TBoardForm*> forms;
   for (const auto& copy : copies) forms.push_back(copy.get());
-  const bool printed = PrintForms(forms, target, true);
+  const bool printed = PrintForms(forms, target);
   if (!keepType) options_.PrintOptions.DiagramType = type;
   return printed;
 }

@@ -423,7 +423,7 @@ class TMainWorkSpace : public TControlPanelTarget {
   // replaces or rewrites it); false when a save failed.
   bool SaveCommittedEdits();
   // Prints the copies as one job, the layout computed for the first.
-  bool PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target, bool games);
+  bool PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target);
   void TellUnsaved(bool unsaved);
   // Closes every window and loads the bases of `dirs` afresh, even when they are the folders
   // loaded now (a build has just written into them).
