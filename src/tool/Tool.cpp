@@ -17,6 +17,7 @@ int RunTool(int argc, const char* const* argv, ToolIo io) {
   AddGamesCommand(app, ctx);
   AddBuildCommand(app, ctx);
   AddImportCommand(app, ctx);
+  AddPrintCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

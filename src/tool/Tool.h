@@ -35,6 +35,7 @@ void AddWalkCommand(CLI::App& app, ToolContext& ctx);
 void AddGamesCommand(CLI::App& app, ToolContext& ctx);
 void AddBuildCommand(CLI::App& app, ToolContext& ctx);
 void AddImportCommand(CLI::App& app, ToolContext& ctx);
+void AddPrintCommand(CLI::App& app, ToolContext& ctx);
 
 int RunTool(int argc, const char* const* argv, ToolIo io);
 

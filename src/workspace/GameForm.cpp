@@ -46,6 +46,31 @@ bool TGameForm::LoadFile(const std::string& fileName) {
   return true;
 }
 
+bool TGameForm::LoadFile(const std::string& fileName, int game) {
+  const bool read = LoadGamesFromFile(&Root(), fileName, 0);
+  if (!ChooseGame(game) || !TakeFirstGame() || !read) return false;
+  SetFileName(fileName);
+  return true;
+}
+
+bool TGameForm::ChooseGame(int game) {
+  TSequence& root = Root();
+  if (game < 1 || root.Data == nullptr) return false;
+  TSequence* chosen = &root;
+  for (int i = 1; i < game && chosen != nullptr; ++i) chosen = chosen->NextSibling;
+  if (chosen == nullptr) return false;
+  if (chosen == &root) return true;
+  // The root is the window's own node: the chosen game's content moves into it and the first
+  // game's into the chosen node, which is released with the other games; the sibling links
+  // stay where they were.
+  std::swap(root, *chosen);
+  std::swap(root.NextSibling, chosen->NextSibling);
+  std::swap(root.ParentNode, chosen->ParentNode);
+  for (TSequence* c = root.FirstChild; c != nullptr; c = c->NextSibling) c->ParentNode = &root;
+  for (TSequence* c = chosen->FirstChild; c != nullptr; c = c->NextSibling) c->ParentNode = chosen;
+  return true;
+}
+
 bool TGameForm::LoadText(const std::string& sgf) {
   const bool read = LoadGamesFromBytes(&Root(), reinterpret_cast<const std::uint8_t*>(sgf.data()),
                                        sgf.size(), 0, {});

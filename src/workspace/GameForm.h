@@ -23,6 +23,8 @@ class TGameForm : public TBoardForm {
   // Reads the first game of an SGF file into the root (before Initialize); false when the file
   // holds no readable game.
   bool LoadFile(const std::string& fileName);
+  // The same for the game-th game of the file, from 1; false when the file has fewer.
+  bool LoadFile(const std::string& fileName, int game);
   // The same from SGF text in memory.
   bool LoadText(const std::string& sgf);
 
@@ -42,6 +44,8 @@ class TGameForm : public TBoardForm {
 
  private:
   bool TakeFirstGame();
+  // Moves the game-th game of the file read (from 1) into the root; false when there is none.
+  bool ChooseGame(int game);
   // A game record that knows neither the board's size nor its number of moves (the empty
   // record of a test or game board made from another window) takes them from the window: the
   // board's size, and the moves of the tree's main line, kept up as moves are added or pruned.
