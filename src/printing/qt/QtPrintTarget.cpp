@@ -126,6 +126,7 @@ void TQtPrintTarget::DrawWrapped(const TRect& rect, const std::string& text,
   painter_.restore();
 }
 
+// A line wider than its rectangle is drawn whole rather than cut off.
 void TQtPrintTarget::DrawLine(const TRect& rect, const std::string& text, const TPageFont& font,
                               TColor color, TTextAlign align) {
   if (!painter_.isActive()) return;
@@ -136,7 +137,8 @@ void TQtPrintTarget::DrawLine(const TRect& rect, const std::string& text, const 
   painter_.setFont(PageFont(font, painter_.device()));
   painter_.setPen(ToQColor(color));
   painter_.drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                    horizontal | Qt::AlignVCenter | Qt::TextSingleLine, Text(text, font));
+                    horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                    Text(text, font));
   painter_.restore();
 }
 
