@@ -77,7 +77,7 @@ bool TQtPrintTarget::BeginPainter(QPaintDevice* device) {
   if (!painter_.begin(device)) return false;
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
-  canvas_ = MakePainterCanvas(painter_);
+  canvas_ = MakePrintCanvas(painter_);
   return true;
 }
 
@@ -91,7 +91,7 @@ TCanvas& TQtPrintTarget::Canvas() {
   // Nothing is open: a picture that is thrown away takes the drawing.
   if (idle_ == nullptr) {
     idlePainter_.begin(&idlePicture_);
-    idle_ = MakePainterCanvas(idlePainter_);
+    idle_ = MakePrintCanvas(idlePainter_);
   }
   return *idle_;
 }
