@@ -88,9 +88,8 @@ void BM_TreeToPdf(benchmark::State& state) {
     const std::vector<std::string> files = CollectInputFiles({kCollection}, missing);
     const std::string folder = BenchFolder() + "/home";
     TBuildSummary summary;
-    return !files.empty() && BuildDatabase(files, folder, TBuildOptions{}, summary)
-               ? folder
-               : std::string();
+    return !files.empty() && BuildDatabase(files, folder, TBuildOptions{}, summary) ? folder
+                                                                                    : std::string();
   }();
   if (home.empty()) return state.SkipWithError("no net could be built from the collection");
   TPrintRequest request;

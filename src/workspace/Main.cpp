@@ -175,7 +175,8 @@ const std::vector<TMenuDef>& Menus() {
   static const std::vector<TMenuDef> menus = {
       {A::actFile,
        {I(A::actImportJoseki), I(A::actSaveBase), kSep, I(A::actPageSetup), I(A::actPrintPreview),
-        I(A::actPrint), I(A::actExportPdf), kSep, I(A::actPreferences), I(A::actLanguage), kSep, I(A::actExit)}},
+        I(A::actPrint), I(A::actExportPdf), kSep, I(A::actPreferences), I(A::actLanguage), kSep,
+        I(A::actExit)}},
       {A::actPreferences, {I(A::actSound), I(A::actOptions)}},
       {A::actLanguage, {}},
       {A::actGoBase, {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition)}},

@@ -55,7 +55,6 @@ void ClearTenukiStates(TSequence* root) {
   }
 }
 
-
 TNodeClass NodeClassOf(std::int32_t kind) {
   switch (kind) {
     case skNetNode:

@@ -52,8 +52,8 @@ TEST(Program, AnswersItsOptionsWithoutADisplay) {
 // and a clear message with a non-zero status when it cannot be made.
 TEST(Program, PrintsAPdfWithoutAWindow) {
   const std::string home = std::getenv("KESSARO_HOME");
-  const std::string game = std::string(std::getenv("KESSARO_SOURCE_DIR")) +
-                           "/data/sample/games/corners.sgf";
+  const std::string game =
+      std::string(std::getenv("KESSARO_SOURCE_DIR")) + "/data/sample/games/corners.sgf";
   const std::string pdf = home + "/printout.pdf";
   struct Case {
     std::string args;
@@ -65,7 +65,8 @@ TEST(Program, PrintsAPdfWithoutAWindow) {
       {"--print-pdf", 2, "kessaro: --print-pdf needs an output file and a source"},
       {"--print-pdf '" + pdf + "' '" + game + "' --type chart", 2, "kessaro: "},
       {"--print-pdf '" + pdf + "' '" + home + "/missing.sgf'", 1, "kessaro: "},
-      {"--print-pdf '" + home + "/no/such/folder/x.pdf' '" + game + "'", 1, "kessaro: cannot write"},
+      {"--print-pdf '" + home + "/no/such/folder/x.pdf' '" + game + "'", 1,
+       "kessaro: cannot write"},
   };
   for (const Case& c : cases) {
     std::remove(pdf.c_str());

@@ -136,7 +136,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(lbVarsBaseDirectory, lbVarsSkipped + 1);
   EXPECT_EQ(frmSubBaseList, lbVarsBaseDirectory + 1);
   EXPECT_EQ(cbShowCoordinates, sbPin + 1);
-  EXPECT_EQ(cbShowCoordinates2, kControlIDCount - 1);
+  EXPECT_EQ(actExportPdf, cbShowCoordinates2 + 1);
+  EXPECT_EQ(actExportPdf, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {

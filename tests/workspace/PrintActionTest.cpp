@@ -61,9 +61,8 @@ struct TPrintUi : TNullCommandUi {
 };
 
 bool Drew(const TRecordingPrintTarget& target, const std::string& text) {
-  return std::ranges::any_of(target.Texts, [&](const TDrawnText& t) {
-    return t.Text.find(text) != std::string::npos;
-  });
+  return std::ranges::any_of(
+      target.Texts, [&](const TDrawnText& t) { return t.Text.find(text) != std::string::npos; });
 }
 
 TEST(PrintAction, TheCopyShowsWhatTheWindowShowsAndPrintingLeavesTheWindowAlone) {

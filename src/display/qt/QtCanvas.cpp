@@ -256,8 +256,8 @@ class TQtCanvasImpl : public Base {
     if (from.x == to.x || from.y == to.y) {
       const QRect span = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
                                QPoint(std::max(from.x, to.x), std::max(from.y, to.y)));
-      p.fillRect(span.adjusted(from.x > to.x ? 1 : 0, from.y > to.y ? 1 : 0,
-                               from.x < to.x ? -1 : 0, from.y < to.y ? -1 : 0),
+      p.fillRect(span.adjusted(from.x > to.x ? 1 : 0, from.y > to.y ? 1 : 0, from.x < to.x ? -1 : 0,
+                               from.y < to.y ? -1 : 0),
                  ToQColor(penColor_));
       return;
     }

@@ -64,8 +64,7 @@ int RunPrintPdf(const std::vector<std::string>& args, std::ostream& out, std::os
   TPdfTarget target(QString::fromStdString(file));
   ComputePageLayout(options, source.Window(), target);
   int pageY = 0;
-  const bool printed =
-      PrintDiagrams(options, source.Window(), appearance, pageY, jpSingle, target);
+  const bool printed = PrintDiagrams(options, source.Window(), appearance, pageY, jpSingle, target);
   if (!target.Finish() || !printed) {
     err << "kessaro: cannot write " << file << "\n";
     return kExitFailure;

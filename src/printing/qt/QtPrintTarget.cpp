@@ -52,7 +52,8 @@ QFont PageFont(const TPageFont& font, QPaintDevice* device) {
     // A positive height is the cell (ascent plus descent): the character height is smaller.
     const QFontMetrics metrics(q, device);
     const int cell = metrics.ascent() + metrics.descent();
-    if (cell > 0 && cell != height) q.setPixelSize(std::max(1, (height * height + cell / 2) / cell));
+    if (cell > 0 && cell != height)
+      q.setPixelSize(std::max(1, (height * height + cell / 2) / cell));
   }
   return q;
 }
@@ -114,8 +115,8 @@ TTextSize TQtPrintTarget::MeasureWrapped(const std::string& text, const TPageFon
   return {bounds.width(), bounds.height()};
 }
 
-void TQtPrintTarget::DrawWrapped(const TRect& rect, const std::string& text,
-                                 const TPageFont& font, TColor color) {
+void TQtPrintTarget::DrawWrapped(const TRect& rect, const std::string& text, const TPageFont& font,
+                                 TColor color) {
   if (!painter_.isActive()) return;
   painter_.save();
   painter_.setFont(PageFont(font, painter_.device()));
@@ -186,15 +187,13 @@ std::unique_ptr<QPdfWriter> MakePdfWriter(const QString& fileName, int dpi) {
   return writer;
 }
 
-
 }  // namespace
 
 TPdfTarget::TPdfTarget(const QString& fileName, int dpi)
     : TPdfTarget(fileName, MakePdfWriter(fileName, dpi)) {}
 
 TPdfTarget::TPdfTarget(const QString& fileName, std::unique_ptr<QPdfWriter> writer)
-    : TQtPrintTarget(writer->width(), writer->height(), writer->resolution(),
-                     writer->resolution()),
+    : TQtPrintTarget(writer->width(), writer->height(), writer->resolution(), writer->resolution()),
       fileName_(fileName),
       writer_(std::move(writer)) {}
 
@@ -256,8 +255,7 @@ TPictureTarget::TPictureTarget(int width, int height, int dpiX, int dpiY)
     : TQtPrintTarget(width, height, dpiX, dpiY) {}
 
 TPictureTarget::TPictureTarget(QPagedPaintDevice& device)
-    : TQtPrintTarget(device.width(), device.height(), device.logicalDpiX(),
-                     device.logicalDpiY()) {}
+    : TQtPrintTarget(device.width(), device.height(), device.logicalDpiX(), device.logicalDpiY()) {}
 
 bool TPictureTarget::OpenPicture() {
   auto picture = std::make_unique<QPicture>();

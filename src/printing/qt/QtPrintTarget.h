@@ -5,8 +5,8 @@
 // language's script.
 #include <QFont>
 #include <QPainter>
-#include <QPicture>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QString>
 #include <memory>
 #include <vector>
