@@ -9,8 +9,7 @@
 #include "display/Board.h"
 #include "display/NullGraphics.h"
 #include "records/GameFunc.h"
-#include "workspace/BoardForm.h"
-#include "workspace/GameComment.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 
@@ -82,6 +81,18 @@ TPageFont GameInfoFont(const TDiagramSettings& s, int language, const TPrintTarg
   return font;
 }
 
+bool NodeIsBlack(const TSequence* node) {
+  return (node->Flags & sfBlack) != 0;
+}
+bool BlackToPlay(const TSequence* node) {
+  return NodeIsBlack(node) == ((node->Flags & sfAlternate) != 0);
+}
+
+std::string GameInfoDisplayName(TGameInfoElement element) {
+  const std::string& translated = Strings().GameInfoFieldName(element);
+  return translated.empty() ? ElementName(element) : translated;
+}
+
 TBoardPoint PointOf(const TSequence* node) {
   return static_cast<TBoardPoint>(node->Point & kPointMask);
 }
@@ -134,7 +145,7 @@ bool IsPrintableElement(TGameInfoElement e) {
 // where walking released and rebuilt nodes).
 class TWindowPlace {
  public:
-  explicit TWindowPlace(const TBoardForm& window) : moveNumber_(window.MoveNumber()) {
+  explicit TWindowPlace(const TPrintWindow& window) : moveNumber_(window.MoveNumber()) {
     std::vector<const TSequence*> line;
     for (const TSequence* n = window.Current(); n != nullptr; n = n->ParentNode) line.push_back(n);
     for (auto it = line.rbegin(); it != line.rend(); ++it) {
@@ -145,7 +156,7 @@ class TWindowPlace {
       copy.ParentNode = chain_.size() > 1 ? &chain_[chain_.size() - 2] : nullptr;
     }
   }
-  void Restore(TBoardForm& window) const {
+  void Restore(TPrintWindow& window) const {
     window.Back(0);
     if (!chain_.empty()) window.FollowLine(&chain_.back());
     // A line the window cannot follow again (it changed): at least the move number.
@@ -169,7 +180,7 @@ const TGame* GameOfLine(const TSequence* node) {
 
 }  // namespace
 
-void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintTarget& target) {
+void ComputePageLayout(TPrintOptions& options, TPrintWindow& window, TPrintTarget& target) {
   TDiagramSettings& s = options.Current();
   TPageLayout& l = options.Layout;
   l = TPageLayout{};
@@ -214,7 +225,7 @@ void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintT
 
   if (s.ShowGameInfo) {
     // GameInfoText walks the window and puts it back: the window ends as it was.
-    auto [text, language] = GameInfoText(const_cast<TBoardForm&>(window), options.GameInfoOrder);
+    auto [text, language] = GameInfoText(window, options.GameInfoOrder);
     if (!text.empty()) {
       const TPageFont font = GameInfoFont(s, language, target);
       TTextSize size;
@@ -263,7 +274,7 @@ void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintT
   }
 }
 
-std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order) {
+std::pair<std::string, int> GameInfoText(TPrintWindow& window, const TGameInfoElementOrder& order) {
   const TWindowPlace place(window);
   window.Forward(0);
   const TGame* game = GameOfLine(window.Current());
@@ -293,7 +304,7 @@ namespace {
 // One printout of a window: the state the diagrams share.
 class TDiagramPrinter {
  public:
-  TDiagramPrinter(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
+  TDiagramPrinter(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
                   TPrintTarget& target, TPrintRecord* record)
       : o_(options),
         s_(options.Current()),
@@ -325,7 +336,10 @@ class TDiagramPrinter {
   void RecordCells(TBoard& board, TPrintedDiagram& d);
   void DrawHeader(const TBoard& board, const TRect& rect, int n, int per, int counter,
                   TPrintedDiagram* d);
-  int DrawNotes(const TRect& rect, int n, int per, int noteOffset, TPrintedDiagram* d);
+  // Draws the captured-move notes below the diagram in `rect` (only measures them without
+  // `draw`); returns the height they take below it.
+  int DrawNotes(const TRect& rect, int n, int per, int noteOffset, TPrintedDiagram* d,
+                bool draw = true);
   void CollectPath();
   bool TreeAdvance(int& per, TValues& before, int& j);
   bool StepInto(TSequence* child);
@@ -334,7 +348,7 @@ class TDiagramPrinter {
   TPrintOptions& o_;
   TDiagramSettings& s_;
   const TPageLayout& l_;
-  TBoardForm& w_;
+  TPrintWindow& w_;
   TBoardProperties& properties_;
   TPrintTarget& target_;
   TPrintRecord* record_;
@@ -576,12 +590,14 @@ void TDiagramPrinter::DrawHeader(const TBoard& board, const TRect& rect, int n, 
 }
 
 int TDiagramPrinter::DrawNotes(const TRect& rect, int n, int per, int noteOffset,
-                               TPrintedDiagram* d) {
+                               TPrintedDiagram* d, bool draw) {
   const int v = l_.CellX * 5 / 6, h = l_.CellY * 5 / 6;
   int x = rect.Left + v, y = rect.Bottom + h / 2;
   bool lineUsed = false, any = false;
-  TCanvas& canvas = target_.Canvas();
+  TNullImage nowhere(0, 0);
+  TCanvas& canvas = draw ? target_.Canvas() : nowhere;
   const auto stone = [&](int colour, const TRect& cell) {
+    if (!draw) return;
     if (colour == 1)
       properties_.BlackStone.Draw(cell, canvas);
     else
@@ -605,18 +621,20 @@ int TDiagramPrinter::DrawNotes(const TRect& rect, int n, int per, int noteOffset
     note.Number = w - noteOffset;
     TRect cell{x, y, x + v, y + h};
     stone(note.Colour, cell);
-    properties_.Letters.DrawNumber(std::to_string(note.Number), textColour(note.Colour), canvas,
-                                   cell);
+    if (draw)
+      properties_.Letters.DrawNumber(std::to_string(note.Number), textColour(note.Colour), canvas,
+                                     cell);
     x += v;
-    DrawMark(kArrowMark, 0, canvas, {x, y, x + v, y + h}, kColorBlack);
+    if (draw) DrawMark(kArrowMark, 0, canvas, {x, y, x + v, y + h}, kColorBlack);
     x += v;
     if (pass) {
       note.Pass = true;
       TPageFont font;
       font.Height = h;
       font.Face = properties_.Letters.Font().Face();
-      target_.DrawLine({x - v / 5, y - h / 5, x + v + v / 5, y + h + h / 5}, "Pass", font,
-                       kColorBlack, taCenter);
+      if (draw)
+        target_.DrawLine({x - v / 5, y - h / 5, x + v + v / 5, y + h + h / 5},
+                         Strings().Output(outPass), font, kColorBlack, taCenter);
       x += v;
     } else {
       const std::uint32_t t = secondary_[i];
@@ -625,15 +643,17 @@ int TDiagramPrinter::DrawNotes(const TRect& rect, int n, int per, int noteOffset
       stone(note.OnColour, cell);
       if (GetMoveNumber(t) + per - n < 1) {
         note.OnMark = MarkKind(t);
-        if (note.OnMark != 0) DrawMark(note.OnMark, t, canvas, cell, textColour(note.OnColour));
+        if (draw && note.OnMark != 0)
+          DrawMark(note.OnMark, t, canvas, cell, textColour(note.OnColour));
       } else {
         note.OnNumber = GetMoveNumber(t) - noteOffset;
-        properties_.Letters.DrawNumber(std::to_string(note.OnNumber), textColour(note.OnColour),
-                                       canvas, cell);
+        if (draw)
+          properties_.Letters.DrawNumber(std::to_string(note.OnNumber), textColour(note.OnColour),
+                                         canvas, cell);
       }
     }
     x += 2 * v;
-    if (d) d->Notes.push_back(note);
+    if (d && draw) d->Notes.push_back(note);
   }
   return any ? y + h - rect.Bottom : 0;
 }
@@ -712,6 +732,9 @@ bool TDiagramPrinter::Run(int& pageY, TJobPhase phase) {
     if (l_.InfoSlots > 0 && s_.ShowGameInfo && s_.CompactGameInfo)
       rowHeight = l_.InfoRect.Height() - l_.DiagramHeight - (s_.ShowHeader ? s_.HeaderHeight : 0);
     int counter = 0, j = 0;
+    // Whether anything stands on the current page: a printout continuing a page, or the
+    // game information.
+    bool placedOnPage = continuing || lastY > 0;
     const int columns = std::max(1, l_.Columns);
     for (int i = 0; i < s_.MaxDiagrams && ok; ++i) {
       const int k = game ? i : j;
@@ -798,7 +821,12 @@ bool TDiagramPrinter::Run(int& pageY, TJobPhase phase) {
         rect.Top = rect.Bottom + l_.SpaceYPx + (s_.ShowHeader ? s_.HeaderHeight : 0);
         rect.Bottom = rect.Top + l_.DiagramHeight;
       }
-      if (pageOffset + l_.PageHeight - l_.BottomPx < rect.Bottom + yOffset + rowExtra) {
+      // The notes belong with their diagram: a diagram whose notes would cross the bottom
+      // margin moves to the next page too, unless it is the first on its page.
+      const int notesHeight =
+          s_.ShowCaptured && placedOnPage ? DrawNotes(rect, n, per, noteOffset, nullptr, false) : 0;
+      if (pageOffset + l_.PageHeight - l_.BottomPx <
+          rect.Bottom + yOffset + rowExtra + notesHeight) {
         yOffset = pageOffset + l_.PageHeight + l_.TopPx - rect.Top +
                   (s_.ShowHeader ? s_.HeaderHeight : 0);
         rowExtra = 0;
@@ -807,12 +835,14 @@ bool TDiagramPrinter::Run(int& pageY, TJobPhase phase) {
           ok = false;
           break;
         }
+        placedOnPage = false;
       }
       if (l_.PageHeight > 0) {
         rect.Top = (rect.Top + yOffset + rowExtra) % l_.PageHeight;
         rect.Bottom = rect.Top + l_.DiagramHeight;
       }
       Draw(*b, rect);
+      placedOnPage = true;
       lastY = rect.Bottom;
       TPrintedDiagram d;
       TPrintedDiagram* dp = record_ ? &d : nullptr;
@@ -845,7 +875,7 @@ bool TDiagramPrinter::Run(int& pageY, TJobPhase phase) {
 
 }  // namespace
 
-bool PrintDiagrams(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
+bool PrintDiagrams(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
                    int& pageY, TJobPhase phase, TPrintTarget& target, TPrintRecord* record) {
   TDiagramPrinter printer(options, window, properties, target, record);
   return printer.Run(pageY, phase);

@@ -10,6 +10,7 @@
 #include "display/BoardProperties.h"
 #include "printing/PrintOptions.h"
 #include "printing/PrintTarget.h"
+#include "printing/PrintWindow.h"
 
 namespace kessaro {
 
@@ -58,15 +59,23 @@ struct TPrintRecord {
 
 // Fills the computed layout fields of `options` for `window`'s board region and `target`
 // (shrinking the diagram size of the current type until a diagram fits the page).
-void ComputePageLayout(TPrintOptions& options, const TBoardForm& window, TPrintTarget& target);
+void ComputePageLayout(TPrintOptions& options, TPrintWindow& window, TPrintTarget& target);
 
 // The game information block of the window's game in `order` ("Name: text" lines joined by
 // CR LF) and the game's language. The window is left at its move number.
-std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order);
+std::pair<std::string, int> GameInfoText(TPrintWindow& window, const TGameInfoElementOrder& order);
 
 // Prints `window` as `options.DiagramType` says, starting at page position `pageY` (updated to
 // where a next game may start). The window is left at its node and move number. `record`, when
 // given, receives what was printed.
+bool PrintDiagrams(TPrintOptions& options, TPrintWindow& window, TBoardProperties& properties,
+                   int& pageY, TJobPhase phase, TPrintTarget& target,
+                   TPrintRecord* record = nullptr);
+
+// The same for a board window of the workspace (defined with its adapter,
+// workspace/BoardPrintWindow.cpp).
+void ComputePageLayout(TPrintOptions& options, TBoardForm& window, TPrintTarget& target);
+std::pair<std::string, int> GameInfoText(TBoardForm& window, const TGameInfoElementOrder& order);
 bool PrintDiagrams(TPrintOptions& options, TBoardForm& window, TBoardProperties& properties,
                    int& pageY, TJobPhase phase, TPrintTarget& target,
                    TPrintRecord* record = nullptr);

@@ -2,10 +2,10 @@
 // A printout asked for from a command line, shared by `kessaro-tool print` and the desktop
 // program's headless `kessaro --print-pdf OUT.pdf SOURCE [options]`: what to open (an SGF file
 // and which of its games, or a user home and a line of its joseki net), the diagram type, the
-// moves per diagram and the numbering. TPrintSource opens the source as a hidden board window
-// and applies the request to the print options, so that both programs print the same thing.
+// moves per diagram and the numbering. TPrintSource (workspace/PrintSource.h) opens the source
+// as a hidden board window and applies the request to the print options, so that both programs
+// print the same thing.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +13,6 @@
 #include "printing/PrintOptions.h"
 
 namespace kessaro {
-
-class TBoardForm;
 
 struct TPrintRequest {
   // An SGF file, or the folder of a user home (a directory).
@@ -45,28 +43,5 @@ std::optional<std::vector<std::int32_t>> ParseMovesPerDiagram(const std::string&
 // `error` set on a bad argument.
 std::optional<TPrintRequest> ParsePrintArguments(const std::vector<std::string>& args,
                                                  std::string& error);
-
-// The hidden board window of a request: a game window over the chosen game of an SGF file,
-// or a net window over the joseki net of a home, walked along the line. Lives as long as the
-// printout needs the window.
-class TPrintSource {
- public:
-  TPrintSource();
-  ~TPrintSource();
-  TPrintSource(const TPrintSource&) = delete;
-  TPrintSource& operator=(const TPrintSource&) = delete;
-
-  // False with `error` set when the source cannot be read, the game does not exist or the
-  // line leaves the net.
-  bool Open(const TPrintRequest& request, std::string& error);
-  // The window opened; only after a successful Open.
-  TBoardForm& Window();
-  // Sets the diagram type (default by the source), the moves per diagram and the numbering.
-  void Apply(TPrintOptions& options) const;
-
- private:
-  struct TState;
-  std::unique_ptr<TState> state_;
-};
 
 }  // namespace kessaro

@@ -118,6 +118,8 @@ namespace kessaro {
   X(outSortScore) X(outSortStrongest) X(outSortAnnotation)                                 \
   /* the games list columns of the number, and of the move and corners of a position */   \
   X(outNumber) X(outMove) X(outCorners)                                                    \
+  /* printed diagrams: a captured-move note of a tenuki */                                 \
+  X(outPass)                                                                               \
   /* printing */                                                                           \
   X(whyNothingToPrint) X(errCannotWritePdf)
 // clang-format on

@@ -27,6 +27,7 @@
 #include "printing/PrintRequest.h"
 #include "printing/RecordingTarget.h"
 #include "tool/Tool.h"
+#include "workspace/PrintSource.h"
 
 extern char** environ;
 

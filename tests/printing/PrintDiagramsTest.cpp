@@ -228,6 +228,19 @@ TEST(PrintDiagrams, GameInformationAboveTheDiagramsAndTheWindowLeftWhereItWas) {
   EXPECT_EQ(p.target.Texts[0].Font.Height, -75);
 }
 
+TEST(PrintDiagrams, EveryTypeLeavesAWindowOnASideLineAtItsNode) {
+  for (const TDiagramType type : {dtGame, dtVariationsTree, dtPosition}) {
+    Window w("(;GM[1]SZ[19];B[dd](;W[pp];B[dp];W[pd])(;W[pd];B[pp]))");
+    w.form.Forward(1);
+    ASSERT_EQ(w.form.PlayMove(MakeBoardPoint(15, 3)), 1);  // the second line's W pd
+    const TSequence* node = w.form.Current();
+    TPrintOptions o = Options(type);
+    Print(w.form, o);
+    EXPECT_EQ(w.form.Current(), node) << type;
+    EXPECT_EQ(w.form.MoveNumber(), 2) << type;
+  }
+}
+
 TEST(PrintDiagrams, MaxDiagramsOnePrintsAllMovesInOneDiagramAndFromToLimitThem) {
   Window w(Sgf(QuietMoves(150)));
   TPrintOptions o = Options(dtGame);
@@ -311,6 +324,8 @@ TEST(PrintDiagrams, ASecondReplacedStoneOfTheSameColourTakesTheNextMark) {
   EXPECT_TRUE(p.record.Diagrams[0].Notes[0].Pass);
   EXPECT_EQ(p.record.Diagrams[0].Notes[0].Number, 13);
   EXPECT_EQ(p.record.Diagrams[0].Notes[0].Colour, 1);
+  EXPECT_TRUE(std::any_of(p.target.Texts.begin(), p.target.Texts.end(),
+                          [](const TDrawnText& t) { return t.Text == "Pass"; }));
 }
 
 TEST(PrintDiagrams, ADiagramThatWouldCrossTheBottomMarginStartsANewPageBelowItsHeader) {
@@ -335,6 +350,28 @@ TEST(PrintDiagrams, ADiagramThatWouldCrossTheBottomMarginStartsANewPageBelowItsH
   EXPECT_GE(breaks, 1);
   EXPECT_EQ(p.record.Pages, p.target.PageCount());
   EXPECT_EQ(p.record.Diagrams.back().Page + 1, p.record.Pages);
+}
+
+TEST(PrintDiagrams, ADiagramWhoseNotesWouldCrossTheBottomMarginMovesToTheNextPage) {
+  // One column of 9x9 diagrams; the second one fits above the bottom margin (its bottom at
+  // 2430 of 2478), its line of ko notes (105 pixels) would not.
+  Window w(Sgf(KoMoves(), 9));
+  TPrintOptions o = Options(dtGame);
+  o.Current().ShowGameInfo = false;
+  o.Current().MovesPerDiagram = {8, 100};
+  TRecordingPrintTarget target(2077, 2950);
+  TNullGraphics graphics;
+  TBoardProperties properties(graphics);
+  TPrintRecord record;
+  ComputePageLayout(o, w.form, target);
+  ASSERT_EQ(o.Layout.Columns, 1);
+  int y = 0;
+  ASSERT_TRUE(PrintDiagrams(o, w.form, properties, y, jpSingle, target, &record));
+  ASSERT_EQ(record.Diagrams.size(), 2u);
+  const TPrintedDiagram& d = record.Diagrams[1];
+  ASSERT_EQ(d.Notes.size(), 2u);
+  EXPECT_EQ(d.Page, 1);
+  EXPECT_EQ(d.Rect.Top, o.Layout.TopPx + o.Current().HeaderHeight);
 }
 
 TEST(PrintDiagrams, AFurtherGameOfAJobContinuesThePageBelowThePreviousOne) {
@@ -409,9 +446,34 @@ TEST(PrintDiagrams, ATreePrintsItsStretchesDepthFirst) {
   ASSERT_TRUE(CellAt(last, 4, 4));
   EXPECT_EQ(CellAt(last, 4, 4)->Number, 0);
   EXPECT_EQ(CellAt(last, 4, 16), nullptr);
-  // A diagram ending at the fork carries the next player's stone at the right of its header.
-  EXPECT_EQ(p.record.Diagrams[1].Counter, 2);
+  // Diagram numbers: "#" and the counter in bold at the left of the header line.
+  const auto number = std::find_if(p.target.Texts.begin(), p.target.Texts.end(),
+                                   [](const TDrawnText& t) { return t.Text == "#2"; });
+  ASSERT_NE(number, p.target.Texts.end());
+  EXPECT_EQ(number->Align, taLeft);
+  EXPECT_EQ(number->Font.Weight, 700);
   EXPECT_EQ(w.form.MoveNumber(), 0);
+}
+
+TEST(PrintDiagrams, TreeDiagramsNumberEachStretchAfreshAfterADeepOne) {
+  // A line of 105 moves forking at 101, and a variation at move 2: after the stretch 102-105
+  // (numbered less 100) the variation is numbered 2 and 3 again.
+  std::vector<std::string> main = QuietMoves(105);
+  std::string sgf = "(;GM[1]SZ[19];" + main[0] + "(";
+  for (int i = 1; i < 101; ++i) sgf += ";" + main[static_cast<std::size_t>(i)];
+  sgf += "(;" + main[101] + ";" + main[102] + ";" + main[103] + ";" + main[104] + ")(;W[bb]))";
+  sgf += "(;W[bd];B[be]))";
+  Window w(sgf);
+  TPrintOptions o = Options(dtVariationsTree);
+  o.Current().ToMove = 0;
+  o.Current().MovesPerDiagram = {200};
+  const Printout p = Print(w.form, o);
+  std::vector<std::string> headers;
+  for (const TPrintedDiagram& d : p.record.Diagrams) headers.push_back(d.Header);
+  EXPECT_EQ(headers, (std::vector<std::string>{"0", "1", "2 - 101", "2 - 5 (102 - 105)", "2 (102)",
+                                               "2 - 3"}));
+  ASSERT_EQ(p.record.Diagrams.size(), 6u);
+  EXPECT_EQ(Numbers(p.record.Diagrams[5]), Range(2, 3));
 }
 
 TEST(PrintDiagrams, TheTreeDepthLimitEndsStretches) {

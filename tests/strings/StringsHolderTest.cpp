@@ -251,6 +251,7 @@ TEST(StringsHolder, StartState) {
       {outNumber, "Number"},
       {outMove, "Move"},
       {outCorners, "Corners"},
+      {outPass, "Pass"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
