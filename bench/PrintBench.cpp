@@ -25,6 +25,7 @@
 #include "printing/PrintRequest.h"
 #include "printing/qt/QtPrintTarget.h"
 #include "workspace/GameForm.h"
+#include "workspace/PrintSource.h"
 
 namespace kessaro {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/UserHome.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
-#include "printing/qt/HeadlessPrint.h"
+#include "workspace/qt/HeadlessPrint.h"
 #include "workspace/CommandLine.h"
 #include "workspace/PaneLogics.h"
 #include "workspace/qt/ControlPanelWindow.h"

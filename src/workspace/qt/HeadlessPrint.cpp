@@ -1,4 +1,4 @@
-#include "printing/qt/HeadlessPrint.h"
+#include "workspace/qt/HeadlessPrint.h"
 
 #include <QString>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "printing/PrintDiagrams.h"
 #include "printing/PrintRequest.h"
 #include "printing/qt/QtPrintTarget.h"
+#include "workspace/PrintSource.h"
 
 namespace kessaro {
 
