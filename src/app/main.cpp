@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "display/ProgLoading.h"
 #include "display/qt/AlsaSound.h"
@@ -17,6 +21,7 @@
 #include "platform/UserHome.h"
 #include "platform/qt/QtRegistry.h"
 #include "platform/qt/SingleInstance.h"
+#include "workspace/qt/HeadlessPrint.h"
 #include "workspace/CommandLine.h"
 #include "workspace/PaneLogics.h"
 #include "workspace/qt/ControlPanelWindow.h"
@@ -36,6 +41,17 @@ constexpr std::int64_t kCounterFrequency =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The headless printout: a PDF written without any window, settings or instance lock.
+  if (kessaro::AsksForPrintPdf(argc, argv)) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.front().starts_with("--print-pdf="))
+      args.front().erase(0, std::string_view("--print-pdf=").size());
+    else
+      args.erase(args.begin());
+    kessaro::PreferOffscreenWithoutDisplay();
+    QApplication app(argc, argv);
+    return kessaro::RunPrintPdf(args, std::cout, std::cerr);
+  }
   // --help, --version and unknown options end the program here, before any display is opened.
   if (const auto status = kessaro::ReadProgramCommandLine(argc, argv)) return *status;
   using namespace kessaro;

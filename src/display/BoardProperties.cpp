@@ -638,4 +638,14 @@ bool TBoardProperties::Update() {
   return changed;
 }
 
+void SetPrintAppearance(TBoardProperties& print) {
+  print.Background.SetColor(MakeColor(255, 255, 255));
+  print.Background.SetUseBitmap(false);
+  print.BlackStone.SetColor(0);
+  print.BlackStone.SetUseBitmap(false);
+  print.WhiteStone.SetColor(MakeColor(255, 255, 255));
+  print.WhiteStone.SetUseBitmap(false);
+  print.Update();
+}
+
 }  // namespace kessaro

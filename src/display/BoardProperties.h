@@ -270,4 +270,8 @@ class TBoardProperties {
 // Draws mark `kind` (1..63) of a point whose whole value is `value` (blink bits 29 and 31).
 void DrawMark(int kind, std::uint32_t value, TCanvas& canvas, const TRect& rect, TColor color);
 
+// The print appearance: white board, black and white stones drawn as plain shapes (no
+// pictures), so that a printout or a PDF holds lines and discs, not images.
+void SetPrintAppearance(TBoardProperties& properties);
+
 }  // namespace kessaro

@@ -79,7 +79,9 @@ namespace kessaro {
   X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
   X(lbTotal) X(actGamesAtPosition) X(sbPin)                                                    \
   /* the board pages' coordinates switch, for the window and the clipboard */                   \
-  X(cbShowCoordinates) X(cbShowCoordinates2)
+  X(cbShowCoordinates) X(cbShowCoordinates2)                                                 \
+  /* printing into a PDF file */                                                               \
+  X(actExportPdf)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -117,7 +119,9 @@ namespace kessaro {
   /* the games list columns of the number, and of the move and corners of a position */   \
   X(outNumber) X(outMove) X(outCorners)                                                    \
   /* printed diagrams: a captured-move note of a tenuki */                                 \
-  X(outPass)
+  X(outPass)                                                                               \
+  /* printing */                                                                           \
+  X(whyNothingToPrint) X(errCannotWritePdf)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -43,12 +43,18 @@ bool Contains(std::span<const std::string_view> names, std::string_view name) {
 
 void WriteHelp(std::ostream& out) {
   out << "Usage: kessaro [--help] [--version] [Qt options such as -platform NAME, -style NAME]\n"
+         "       kessaro --print-pdf OUT.pdf SOURCE [options]\n"
          "Kessaro: study joseki, the corner sequences of Go, on nets built from professional "
          "games.\n"
          "\n"
          "Options:\n"
          "  -h, --help     show this text and exit\n"
          "  --version      show the version and exit\n"
+         "  --print-pdf OUT.pdf SOURCE [--type game|tree|position] [--moves N;N;N]\n"
+         "                 [--numbering each|mod100|global] [--game N] [MOVE...]\n"
+         "                 write the diagrams of an SGF file's game, or of a home's joseki\n"
+         "                 net below the line of MOVEs, into a PDF file and exit, without\n"
+         "                 opening a window\n"
          "\n"
          "Environment:\n"
          "  KESSARO_HOME   the home the program reads its databases from and writes the\n"

@@ -5,8 +5,11 @@
 // table (Main.h), its interface string, the one logic that answers it, and its test.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "printing/PrintTarget.h"
 
 namespace kessaro {
 
@@ -35,7 +38,7 @@ struct TPrintOptions;
   X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
   X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
   X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
-  X(actLanguage) X(actGamesList) X(actGamesAtPosition)
+  X(actLanguage) X(actGamesList) X(actGamesAtPosition) X(actExportPdf)
 // clang-format on
 
 #define KESSARO_ACTION_VALUE(name) name,
@@ -112,6 +115,11 @@ class TCommandUi {
   // The page setup dialog over a copy of `options`, shown modally; on OK the options are
   // replaced by the edited copy and true is returned.
   virtual bool RunPageSetup(TPrintOptions& /*options*/) { return false; }
+  // The printer as a print target: the one chosen in the system's printer dialog when
+  // `dialog`, else the default printer; none on Cancel.
+  virtual std::unique_ptr<TPrintTarget> AskPrinter(bool /*dialog*/) { return nullptr; }
+  // A save dialog for a PDF file: a target writing the chosen file, none on Cancel.
+  virtual std::unique_ptr<TPrintTarget> AskPdfFile() { return nullptr; }
 };
 
 // Answers every dialog with Cancel and copies nothing: for commands run without a screen.

@@ -43,8 +43,8 @@ const TGame* GameOf(TSequence* node) {
   return root->Data != nullptr ? root->Data->Game() : nullptr;
 }
 
-// Clears the tenuki states a copied tree carries from the window it was copied from: a node
-// entered with one would not show its own stone. The copy's walk sets them again.
+}  // namespace
+
 void ClearTenukiStates(TSequence* root) {
   std::vector<TSequence*> pending{root};
   while (!pending.empty()) {
@@ -54,8 +54,6 @@ void ClearTenukiStates(TSequence* root) {
     for (TSequence* c = node->FirstChild; c != nullptr; c = c->NextSibling) pending.push_back(c);
   }
 }
-
-}  // namespace
 
 TNodeClass NodeClassOf(std::int32_t kind) {
   switch (kind) {
@@ -210,14 +208,7 @@ TMainWorkSpace::TMainWorkSpace(TWorkspaceHost& host, TGraphics& graphics, TSound
   windowProperties_ = std::make_unique<TBoardProperties>(graphics, player);
   clipboardProperties_ = std::make_unique<TBoardProperties>(graphics, player);
   printProperties_ = std::make_unique<TBoardProperties>(graphics, player);
-  TBoardProperties& print = *printProperties_;
-  print.Background.SetColor(MakeColor(255, 255, 255));
-  print.Background.SetUseBitmap(false);
-  print.BlackStone.SetColor(0);
-  print.BlackStone.SetUseBitmap(false);
-  print.WhiteStone.SetColor(MakeColor(255, 255, 255));
-  print.WhiteStone.SetUseBitmap(false);
-  print.Update();
+  SetPrintAppearance(*printProperties_);
 
   if (panes_.JosekiComment != nullptr) panes_.JosekiComment->SetEditable(false);
   NodeChanged(nullptr, nullptr);

@@ -122,6 +122,10 @@ class TQtCanvasImpl : public Base {
     QPainter* p = Begin(true, false);
     if (!p) return;
     if (from == to) return;
+    if (penWidth_ <= 1 && Vector() && penMode_ == pmCopy) {
+      VectorSegment(*p, from, to);
+      return;
+    }
     if (penWidth_ <= 1) {
       if (DeviceRatio(*p) > 1 && (from.x == to.x || from.y == to.y)) {
         // A grid line: one rectangle up to, not including, the end point.
@@ -165,6 +169,11 @@ class TQtCanvasImpl : public Base {
     if (points.size() < 2) return;
     QPainter* p = Begin(true, false);
     if (!p) return;
+    if (penWidth_ <= 1 && Vector() && penMode_ == pmCopy) {
+      for (std::size_t i = 1; i < points.size(); ++i)
+        if (!(points[i - 1] == points[i])) VectorSegment(*p, points[i - 1], points[i]);
+      return;
+    }
     if (penWidth_ <= 1) {
       // Each segment leaves out its end, which the next one starts with: every pixel is
       // painted once, as an inverting pen needs.
@@ -238,6 +247,24 @@ class TQtCanvasImpl : public Base {
 
  private:
   // The painter with the pen and brush applied as asked.
+  // A canvas over a printer, a PDF file or a picture draws one-pixel lines as lines, not as
+  // the single pixels a screen's raster needs: the page then holds a few shapes per line.
+  virtual bool Vector() const { return false; }
+  // A one-pixel line up to, not including, `to`: a filled span when it runs along an axis
+  // (exactly the pixels of the raster line), else a line of one device pixel.
+  void VectorSegment(QPainter& p, TPoint from, TPoint to) {
+    if (from.x == to.x || from.y == to.y) {
+      const QRect span = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                               QPoint(std::max(from.x, to.x), std::max(from.y, to.y)));
+      p.fillRect(span.adjusted(from.x > to.x ? 1 : 0, from.y > to.y ? 1 : 0, from.x < to.x ? -1 : 0,
+                               from.y < to.y ? -1 : 0),
+                 ToQColor(penColor_));
+      return;
+    }
+    p.setPen(QPen(ToQColor(penColor_), 1, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(from.x + 0.5, from.y + 0.5), QPointF(to.x + 0.5, to.y + 0.5));
+  }
+
   QPainter* Begin(bool usePen, bool useBrush) {
     QPainter* p = ActivePainter();
     if (!p) return nullptr;
@@ -356,13 +383,15 @@ class TQtImage : public TQtCanvasImpl<TImage> {
 
 class TQtPainterCanvas : public TQtCanvasImpl<TCanvas> {
  public:
-  explicit TQtPainterCanvas(QPainter& painter) : painter_(painter) {}
+  TQtPainterCanvas(QPainter& painter, bool vector) : painter_(painter), vector_(vector) {}
 
  protected:
   QPainter* ActivePainter() override { return painter_.isActive() ? &painter_ : nullptr; }
+  bool Vector() const override { return vector_; }
 
  private:
   QPainter& painter_;
+  bool vector_;
 };
 
 }  // namespace
@@ -408,7 +437,11 @@ std::unique_ptr<TImage> TQtGraphics::LoadPicture(const std::string& path) {
 }
 
 std::unique_ptr<TCanvas> MakePainterCanvas(QPainter& painter) {
-  return std::make_unique<TQtPainterCanvas>(painter);
+  return std::make_unique<TQtPainterCanvas>(painter, false);
+}
+
+std::unique_ptr<TCanvas> MakePrintCanvas(QPainter& painter) {
+  return std::make_unique<TQtPainterCanvas>(painter, true);
 }
 
 const QImage* QtImageOf(const TImage& image) {

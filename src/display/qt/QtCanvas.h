@@ -29,6 +29,9 @@ class TQtGraphics : public TGraphics {
 
 // A canvas drawing through a painter the caller owns (a widget's paint event, a printer).
 std::unique_ptr<TCanvas> MakePainterCanvas(QPainter& painter);
+// The same for a printer, a PDF file or a picture: one-pixel lines are drawn as lines and
+// spans rather than pixel by pixel, so that a page holds a few shapes per line.
+std::unique_ptr<TCanvas> MakePrintCanvas(QPainter& painter);
 
 // The QImage behind an image of TQtGraphics, nullptr for other images. Pending drawing is
 // already in it.

@@ -1,5 +1,7 @@
 #include "lists/qt/SubBaseListView.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -225,6 +227,14 @@ int TSubBaseListView::SelectedRow() const {
   QTreeWidgetItem* item = view_->currentItem();
   if (item == nullptr && !view_->selectedItems().empty()) item = view_->selectedItems().front();
   return item == nullptr ? -1 : view_->indexOfTopLevelItem(item);
+}
+
+std::vector<int> TSubBaseListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (QTreeWidgetItem* item : view_->selectedItems())
+    if (const int row = view_->indexOfTopLevelItem(item); row >= 0) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 void TSubBaseListView::TakeTexts() {

@@ -33,6 +33,8 @@ class TSubBaseListView : public QWidget, public TSubBaseListHost {
   std::vector<std::uint32_t> ColumnWidths(std::vector<std::uint32_t> table) const;
   TLangListView& ListView() { return *view_; }
   int SelectedRow() const;
+  // The rows selected, in list order.
+  std::vector<int> SelectedRows() const;
 
   // Hooks the workspace sets.
   std::function<bool(int count)> OnProgress;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -12,6 +14,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -25,6 +29,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtText.h"
 #include "printing/qt/PageSetupView.h"
+#include "printing/qt/QtPrintTarget.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
 #include "workspace/qt/OptionsView.h"
@@ -356,7 +361,26 @@ bool TControlPanelWindow::RunOptions(TOptions& dialog) {
 }
 
 bool TControlPanelWindow::RunPageSetup(TPrintOptions& options) {
-  return EditPageSetup(options, this);
+  if (printer_ == nullptr) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return EditPageSetup(options, this, printer_.get());
+}
+
+std::unique_ptr<TPrintTarget> TControlPanelWindow::AskPrinter(bool dialog) {
+  if (printer_ == nullptr) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (dialog) {
+    QPrintDialog ask(printer_.get(), this);
+    if (ask.exec() != QDialog::Accepted) return nullptr;
+  }
+  return std::make_unique<TPrinterTarget>(*printer_);
+}
+
+std::unique_ptr<TPrintTarget> TControlPanelWindow::AskPdfFile() {
+  QString file = QFileDialog::getSaveFileName(this, CaptionText(actExportPdf), pdfFolder_,
+                                              QStringLiteral("PDF (*.pdf)"));
+  if (file.isEmpty()) return nullptr;
+  if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+  pdfFolder_ = QFileInfo(file).absolutePath();
+  return std::make_unique<TPdfTarget>(file);
 }
 
 void TControlPanelWindow::CloseProgram() {

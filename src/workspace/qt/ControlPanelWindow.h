@@ -5,9 +5,11 @@
 // from the action table, one QAction per action; the rules live in TControlPanel.
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "workspace/Main.h"
@@ -16,6 +18,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QToolBar;
 
 namespace kessaro {
@@ -72,6 +75,8 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   void CopyText(const std::string& text) override;
   bool RunOptions(TOptions& dialog) override;
   bool RunPageSetup(TPrintOptions& options) override;
+  std::unique_ptr<TPrintTarget> AskPrinter(bool dialog) override;
+  std::unique_ptr<TPrintTarget> AskPdfFile() override;
   void CloseProgram() override;
   void SetAlwaysOnTop(bool on) override;
   bool ToolbarVisible(TControlID toolbar) const override;
@@ -109,6 +114,9 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   bool closing_ = false;
   bool unsaved_ = false;
   std::vector<QPointer<QWidget>> boardWindows_;
+  // The printer chosen last (kept for the next Print) and the folder of the last PDF.
+  std::unique_ptr<QPrinter> printer_;
+  QString pdfFolder_;
 };
 
 }  // namespace kessaro

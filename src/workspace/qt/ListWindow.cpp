@@ -73,6 +73,10 @@ void TQtListWindow::SetListEvents(const TListWindowEvents& events) {
   view_->OnListActivated = events.Activated;
 }
 
+void TQtListWindow::ForEachSelectedGame(const std::function<void(const TGame& game)>& each) {
+  view_->Logic().ForEachGame(view_->SelectedRows(), each);
+}
+
 std::unique_ptr<TQtListWindow> MakeSubBaseListWindow(TSubBase& subBase,
                                                      const std::vector<TBaseSorting*>& indexes,
                                                      const TListOptions& options) {
