@@ -115,7 +115,9 @@ namespace kessaro {
   X(outSortNetOrder) X(outSortWinRate) X(outSortDecidedWinRate) X(outSortGames)            \
   X(outSortScore) X(outSortStrongest) X(outSortAnnotation)                                 \
   /* the games list columns of the number, and of the move and corners of a position */   \
-  X(outNumber) X(outMove) X(outCorners)
+  X(outNumber) X(outMove) X(outCorners)                                                    \
+  /* the print preview's status */                                                         \
+  X(outPreviewPage)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -248,6 +248,7 @@ TEST(StringsHolder, StartState) {
       {outNumber, "Number"},
       {outMove, "Move"},
       {outCorners, "Corners"},
+      {outPreviewPage, " Page %d (%d)"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
