@@ -265,24 +265,29 @@ void TSubBaseList::PriorPage() {
   host_.ListChanged();
 }
 
-void TSubBaseList::OpenGame(int row) {
-  TGame* game = list_.GameAt(row);
-  if (game == nullptr || subBase_ == nullptr) return;
-  if ((game->Flags & kGameHasMoves) == 0) {
-    TGame whole;
-    InitGame(whole);
-    whole.GameNo = game->GameNo;
-    subBase_->LoadGame(whole);
-    subBase_->TakeErrors();
-    if (whole.GameNo != 0 && (whole.Flags & kGameHasMoves) != 0) {
-      host_.OpenGame(whole);
+void TSubBaseList::ForEachGame(const std::vector<int>& rows,
+                               const std::function<void(const TGame&)>& each) {
+  for (const int row : rows) {
+    TGame* game = list_.GameAt(row);
+    if (game == nullptr || subBase_ == nullptr) continue;
+    if ((game->Flags & kGameHasMoves) == 0) {
+      TGame whole;
+      InitGame(whole);
+      whole.GameNo = game->GameNo;
+      subBase_->LoadGame(whole);
+      subBase_->TakeErrors();
+      const bool loaded = whole.GameNo != 0 && (whole.Flags & kGameHasMoves) != 0;
+      if (loaded) each(whole);
       FreeGame(whole);
-      game = nullptr;
-    } else {
-      FreeGame(whole);
+      if (loaded) continue;
     }
+    // A game whose moves cannot be read goes as the page holds it.
+    if (game->GameNo != 0) each(*game);
   }
-  if (game != nullptr && game->GameNo != 0) host_.OpenGame(*game);
+}
+
+void TSubBaseList::OpenGame(int row) {
+  ForEachGame({row}, [this](const TGame& game) { host_.OpenGame(game); });
   if (autoClose_) {
     host_.ListActivated();
     host_.CloseWindow();

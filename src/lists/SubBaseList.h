@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ class TSubBaseList {
   void SetAutoClose(bool autoClose) { autoClose_ = autoClose; }
   // A double click or "Open Game" on a row.
   void OpenGame(int row);
+  // Calls `each` with the game of every row, whole (with its moves, loaded from the sub base
+  // when the page holds only its information), in the order given; rows without a game are
+  // skipped.
+  void ForEachGame(const std::vector<int>& rows, const std::function<void(const TGame&)>& each);
   // The window became active.
   void Activated();
 

@@ -26,18 +26,18 @@ enum TJobPhase : std::uint8_t {
 // What was printed, for readers that rebuild the printout: per diagram its page, header, first
 // number and number offset, its cells and its captured-move notes.
 struct TPrintedCell {
-  int X = 0, Y = 0;      // board point, 1-based, in the window's display orientation
-  int Colour = 0;        // 0 none, 1 black, 2 white
-  int Number = 0;        // the number shown, 0 none
-  int Mark = 0;          // the mark code shown, 0 none
+  int X = 0, Y = 0;  // board point, 1-based, in the window's display orientation
+  int Colour = 0;    // 0 none, 1 black, 2 white
+  int Number = 0;    // the number shown, 0 none
+  int Mark = 0;      // the mark kind shown (1..63), 0 none
 };
 struct TPrintedNote {
-  int Colour = 0;        // colour of the move noted
-  int Number = 0;        // the number shown on its stone
-  bool Pass = false;     // a tenuki or a move outside the region
-  int OnColour = 0;      // the stone it was played on
-  int OnNumber = 0;      // its number, or 0 when it shows a mark
-  int OnMark = 0;
+  int Colour = 0;     // colour of the move noted
+  int Number = 0;     // the number shown on its stone
+  bool Pass = false;  // a tenuki or a move outside the region
+  int OnColour = 0;   // the stone it was played on
+  int OnNumber = 0;   // its number, or 0 when it shows a mark
+  int OnMark = 0;     // its mark kind
 };
 struct TPrintedDiagram {
   int Page = 0;  // 0-based
@@ -53,6 +53,7 @@ struct TPrintedDiagram {
 struct TPrintRecord {
   std::vector<TPrintedDiagram> Diagrams;
   std::string GameInfo;
+  int Pages = 0;  // pages the printout used (a game continuing a page counts that page)
 };
 
 // Fills the computed layout fields of `options` for `window`'s board region and `target`

@@ -65,6 +65,8 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {whyNoBoardWindow, "no board window is active"},
     {whyOneWindow, "only one window is open"},
     {whyNoWindow, "no window is open"},
+    {whyNothingToPrint, "the active window shows nothing to print"},
+    {errCannotWritePdf, "The PDF file could not be written."},
     {outBlackWins, "Black wins"},
     {outWhiteWins, "White wins"},
     {outTotalGames, "Total games"},
@@ -433,6 +435,7 @@ TStringsHolder::TStringsHolder() {
   ResetLanguage();
   CurrentCaptions[actGamesList] = "Games List";
   CurrentCaptions[actGamesAtPosition] = "Games at This Position";
+  CurrentCaptions[actExportPdf] = "Export PDF...";
   for (const auto& [id, text] : kBuiltInOutputs) CurrentOutputs[id] = text;
   for (int id = 0; id < kOutputIDCount; ++id)
     if (CurrentOutputs[id].empty())

@@ -79,7 +79,9 @@ namespace kessaro {
   X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
   X(lbTotal) X(actGamesAtPosition) X(sbPin)                                                    \
   /* the board pages' coordinates switch, for the window and the clipboard */                   \
-  X(cbShowCoordinates) X(cbShowCoordinates2)
+  X(cbShowCoordinates) X(cbShowCoordinates2)                                                 \
+  /* printing into a PDF file */                                                               \
+  X(actExportPdf)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -116,6 +118,8 @@ namespace kessaro {
   X(outSortScore) X(outSortStrongest) X(outSortAnnotation)                                 \
   /* the games list columns of the number, and of the move and corners of a position */   \
   X(outNumber) X(outMove) X(outCorners)                                                    \
+  /* printing */                                                                           \
+  X(whyNothingToPrint) X(errCannotWritePdf)                                                \
   /* the print preview's status */                                                         \
   X(outPreviewPage)
 // clang-format on

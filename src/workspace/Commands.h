@@ -5,8 +5,11 @@
 // table (Main.h), its interface string, the one logic that answers it, and its test.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "printing/PrintTarget.h"
 
 namespace kessaro {
 
@@ -34,7 +37,7 @@ class TOptions;
   X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
   X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
   X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
-  X(actLanguage) X(actGamesList) X(actGamesAtPosition)
+  X(actLanguage) X(actGamesList) X(actGamesAtPosition) X(actExportPdf)
 // clang-format on
 
 #define KESSARO_ACTION_VALUE(name) name,
@@ -108,6 +111,11 @@ class TCommandUi {
   virtual void CopyText(const std::string& text) = 0;
   // The options dialog over its logic, shown modally; true for OK.
   virtual bool RunOptions(TOptions& /*dialog*/) { return false; }
+  // The printer as a print target: the one chosen in the system's printer dialog when
+  // `dialog`, else the default printer; none on Cancel.
+  virtual std::unique_ptr<TPrintTarget> AskPrinter(bool /*dialog*/) { return nullptr; }
+  // A save dialog for a PDF file: a target writing the chosen file, none on Cancel.
+  virtual std::unique_ptr<TPrintTarget> AskPdfFile() { return nullptr; }
 };
 
 // Answers every dialog with Cancel and copies nothing: for commands run without a screen.

@@ -95,6 +95,7 @@ constexpr std::array<TActionRow, kActionCount> kTable = {{
   {A::actLanguage, actLanguage, "Language", "", "", kNoImage, K::Submenu, false},
   {A::actGamesList, actGamesList, "Games List", "", "Ctrl+L", kNoImage, K::Command, false},
   {A::actGamesAtPosition, actGamesAtPosition, "Games at This Position", "", "Ctrl+Alt+G", kNoImage, K::Command, false},
+  {A::actExportPdf, actExportPdf, "Export PDF...", "Export PDF|Write what Print would print into a PDF file.", "", kNoImage, K::Command, false},
 }};
 // clang-format on
 
@@ -174,7 +175,7 @@ const std::vector<TMenuDef>& Menus() {
   static const std::vector<TMenuDef> menus = {
       {A::actFile,
        {I(A::actImportJoseki), I(A::actSaveBase), kSep, I(A::actPageSetup), I(A::actPrintPreview),
-        I(A::actPrint), kSep, I(A::actPreferences), I(A::actLanguage), kSep, I(A::actExit)}},
+        I(A::actPrint), I(A::actExportPdf), kSep, I(A::actPreferences), I(A::actLanguage), kSep, I(A::actExit)}},
       {A::actPreferences, {I(A::actSound), I(A::actOptions)}},
       {A::actLanguage, {}},
       {A::actGoBase, {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition)}},

@@ -38,6 +38,8 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
       EnabledOr(board, whyNoBoardWindow));
   set({A::actSwitchWindow}, EnabledOr(board && windows_.size() > 1, whyOneWindow));
   set({A::actClose, A::actCloseAll, A::actCopy}, EnabledOr(anyWindow, whyNoWindow));
+  set({A::actPrint, A::actPrintSilent, A::actExportPdf},
+      EnabledOr(CanPrintActiveWindow(), whyNothingToPrint));
 }
 
 bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
@@ -80,6 +82,14 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actCloseAll:
       CloseAllWindows();
+      return true;
+    case A::actPrint:
+    case A::actPrintSilent:
+      if (auto printer = ui.AskPrinter(a == A::actPrint)) PrintActiveWindow(*printer);
+      return true;
+    case A::actExportPdf:
+      if (auto pdf = ui.AskPdfFile(); pdf != nullptr && !PrintActiveWindow(*pdf))
+        host_.ShowMessage(Strings().Output(errCannotWritePdf));
       return true;
     case A::actCopy:
       if (TBoardForm* form = ActiveBoard()) ui.CopyBoardPicture(*form, *clipboardProperties_);

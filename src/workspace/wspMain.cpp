@@ -43,8 +43,8 @@ const TGame* GameOf(TSequence* node) {
   return root->Data != nullptr ? root->Data->Game() : nullptr;
 }
 
-// Clears the tenuki states a copied tree carries from the window it was copied from: a node
-// entered with one would not show its own stone. The copy's walk sets them again.
+}  // namespace
+
 void ClearTenukiStates(TSequence* root) {
   std::vector<TSequence*> pending{root};
   while (!pending.empty()) {
@@ -55,7 +55,6 @@ void ClearTenukiStates(TSequence* root) {
   }
 }
 
-}  // namespace
 
 TNodeClass NodeClassOf(std::int32_t kind) {
   switch (kind) {

@@ -88,6 +88,8 @@ class TWorkspaceWindow {
   virtual void ClearListHook() {}
   // Game list windows: what they tell the workspace (set once, before the window shows).
   virtual void SetListEvents(const TListWindowEvents& /*events*/) {}
+  // Game list windows: calls `each` with every selected game, whole, in list order.
+  virtual void ForEachSelectedGame(const std::function<void(const TGame& game)>& /*each*/) {}
   // The games at a position: the net window it follows (compared, never reached through) and
   // the stones that window shows after each of its node changes.
   const TBoardForm* FollowedBoard = nullptr;
@@ -220,6 +222,10 @@ std::string PlayersText(const TGame& game);
 void RecordHistory(THistory& history, std::uint32_t identity, std::uint32_t g, int m, int s,
                    std::uint32_t limit);
 
+// Clears the tenuki states a copied tree carries from the window it was copied from: a node
+// entered with one would not show its own stone. The copy's walk sets them again.
+void ClearTenukiStates(TSequence* root);
+
 // The shared handler of "Create Test Board" and "Create Game Board".
 enum class TTestBoardSender : std::uint8_t { tbTestBoard, tbGameBoard };
 
@@ -321,6 +327,21 @@ class TMainWorkSpace : public TControlPanelTarget {
   void NodeChanged(TBoardForm* window, TSequence* node);
   void JosekiCommentChanged(TBoardForm* window, TSequence* node);
 
+  // Printing (PrintCommands.cpp). The active window's printout into `target` as one job: a
+  // board window as the options' diagram type says, a games list window's selected games as
+  // game diagrams (unless `keepType`, for the preview's Print button). Printing works on
+  // private copies and never changes the user's windows. False when nothing was printed or
+  // the output failed.
+  bool PrintActiveWindow(TPrintTarget& target, bool keepType = false);
+  // Whether the active window has something to print (a net window shaded for a search has
+  // not).
+  bool CanPrintActiveWindow() const;
+  // A private copy of a board window for printing: a hidden window of the same class over a
+  // copy of its tree, at the same node, with the same colour inversion and symmetry; null
+  // for a window that is not a board window or a net window shaded for a search.
+  std::unique_ptr<TBoardForm> PrintCopy(TWorkspaceWindow& window);
+  TPrintOptions& PrintOptions() { return options_.PrintOptions; }
+
   // Commits the active window's node, writes the comment sources into the position base and
   // saves the position base now.
   bool SaveBase();
@@ -401,6 +422,8 @@ class TMainWorkSpace : public TControlPanelTarget {
   // Saves the committed edits of the position base if it holds any (before an operation that
   // replaces or rewrites it); false when a save failed.
   bool SaveCommittedEdits();
+  // Prints the copies as one job, the layout computed for the first.
+  bool PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target, bool games);
   void TellUnsaved(bool unsaved);
   // Closes every window and loads the bases of `dirs` afresh, even when they are the folders
   // loaded now (a build has just written into them).

@@ -101,7 +101,7 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
       {"frm", 8 + 1 + 1 + 1, frmAutoShow, frmSubBaseList},
-      {"act", 86 + 7 + 1, actGamesList, actGamesAtPosition},
+      {"act", 86 + 7 + 1 + 1, actGamesList, actExportPdf},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43 + 6 + 5 + 1 + 1, lbSelectTimeDelayForAutoShow, lbTotal},
@@ -205,6 +205,8 @@ TEST(StringsHolder, StartState) {
       {whyNoBoardWindow, "no board window is active"},
       {whyOneWindow, "only one window is open"},
       {whyNoWindow, "no window is open"},
+      {whyNothingToPrint, "the active window shows nothing to print"},
+      {errCannotWritePdf, "The PDF file could not be written."},
       {outBlackWins, "Black wins"},
       {outWhiteWins, "White wins"},
       {outTotalGames, "Total games"},

@@ -1,0 +1,127 @@
+// Printing from the workspace: the active board window, or the games selected in a games list
+// window, printed from private copies into a print target the screen chose (a printer, a PDF
+// file). The user's windows are only read.
+#include "display/NullGraphics.h"
+#include "printing/PrintDiagrams.h"
+#include "records/BoardFormFunc.h"
+#include "workspace/GameForm.h"
+#include "workspace/NetyForm.h"
+#include "workspace/wspMain.h"
+
+namespace kessaro {
+
+namespace {
+
+// The copies are never shown: one null host and graphics serve them all.
+TBoardFormHost& HiddenHost() {
+  static TNullBoardFormHost host;
+  return host;
+}
+TGraphics& HiddenGraphics() {
+  static TNullGraphics graphics;
+  return graphics;
+}
+
+bool IsListWindow(const TWorkspaceWindow& window) {
+  return window.Kind() == TWindowKind::wkSubBaseList || window.Kind() == TWindowKind::wkGameList;
+}
+
+// A net window shaded for a search (or setting up a position) prints nothing.
+bool Printable(const TWorkspaceWindow& window, const TBoardForm& form) {
+  return window.Kind() != TWindowKind::wkNet ||
+         (!window.PositionSetting() && !form.Board().ShadowBoard);
+}
+
+}  // namespace
+
+std::unique_ptr<TBoardForm> TMainWorkSpace::PrintCopy(TWorkspaceWindow& window) {
+  TBoardForm* from = window.Form();
+  if (from == nullptr || !Printable(window, *from)) return nullptr;
+  std::unique_ptr<TBoardForm> copy;
+  if (window.Kind() == TWindowKind::wkNet) {
+    if (window.Net() != nullptr) window.Net()->Rewind();
+    copy = std::make_unique<TNetyForm>(HiddenHost(), HiddenGraphics(), window.Net(),
+                                       holder_->PositionBase());
+    copy->Initialize();
+    if (const TSequence* first = from->Root().FirstChild) {
+      TSequence* target = copy->Root().FirstChild;
+      if (target == nullptr) target = NewNodeUnder(&copy->Root());
+      CopyTree(first, target, &copy->Root());
+    }
+  } else {
+    auto game = std::make_unique<TGameForm>(HiddenHost(), HiddenGraphics());
+    game->Board().SetBoardSize(from->Board().BoardSize());
+    game->Board().SetRegion(from->Board().Region());
+    CopyTree(&from->Root(), &game->Root(), nullptr);
+    ClearTenukiStates(&game->Root());
+    game->Initialize();
+    game->SetEditable(false);
+    copy = std::move(game);
+  }
+  copy->Board().Properties = windowProperties_.get();
+  // The copy walks to the source's own node, not merely to its move number: the source may
+  // stand in a variation.
+  copy->FollowLine(from->Current());
+  if (from->Inverted()) copy->InvertColours();
+  copy->ApplySymmetryCode(from->Board().Symmetry());
+  return copy;
+}
+
+bool TMainWorkSpace::CanPrintActiveWindow() const {
+  const TWorkspaceWindow* active = ActiveWindow();
+  if (active == nullptr) return false;
+  // A games list prints its selected games; which are selected is asked when it prints.
+  if (IsListWindow(*active)) return active->Kind() == TWindowKind::wkSubBaseList;
+  auto* window = const_cast<TWorkspaceWindow*>(active);
+  const TBoardForm* form = window->Form();
+  return form != nullptr && Printable(*active, *form);
+}
+
+bool TMainWorkSpace::PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target,
+                                bool games) {
+  if (forms.empty()) return false;
+  TPrintOptions& options = options_.PrintOptions;
+  ComputePageLayout(options, *forms.front(), target);
+  int pageY = 0;
+  if (!games)
+    return PrintDiagrams(options, *forms.front(), *printProperties_, pageY, jpSingle, target);
+  // The games of a list follow each other in one job, which ends after the last.
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (!PrintDiagrams(options, *forms[i], *printProperties_, pageY, i == 0 ? jpFirst : jpFurther,
+                       target)) {
+      target.AbortJob();
+      return false;
+    }
+  }
+  return target.EndJob();
+}
+
+bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
+  TWorkspaceWindow* active = ActiveWindow();
+  if (active == nullptr || !CanPrintActiveWindow()) return false;
+  if (!IsListWindow(*active)) {
+    std::unique_ptr<TBoardForm> copy = PrintCopy(*active);
+    return copy != nullptr && PrintForms({copy.get()}, target, false);
+  }
+  // One hidden game window per selected game, from its start, as the game is stored.
+  std::vector<std::unique_ptr<TBoardForm>> copies;
+  active->ForEachSelectedGame([&copies, this](const TGame& game) {
+    auto form = std::make_unique<TGameForm>(HiddenHost(), HiddenGraphics());
+    if (!LoadGameTree(game, &form->Root())) return;
+    if (game.BoardSize >= 2) form->Board().SetBoardSize(game.BoardSize);
+    form->Board().Properties = windowProperties_.get();
+    form->Initialize();
+    form->SetEditable(false);
+    copies.push_back(std::move(form));
+  });
+  if (copies.empty()) return false;
+  const std::uint8_t type = options_.PrintOptions.DiagramType;
+  if (!keepType) options_.PrintOptions.DiagramType = 0;
+  std::vector<TBoardForm*> forms;
+  for (const auto& copy : copies) forms.push_back(copy.get());
+  const bool printed = PrintForms(forms, target, true);
+  if (!keepType) options_.PrintOptions.DiagramType = type;
+  return printed;
+}
+
+}  // namespace kessaro
