@@ -2,6 +2,7 @@
 // A workspace under test: a factory host that records what it was asked and makes windows over
 // null hosts, recording panes, an in-memory settings key and a counter the test sets.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ class TFakeWindow : public TWorkspaceWindow {
   void StoreListOptions(TListOptions& options) const override { options.Width = ListWidth; }
   void ClearListHook() override { ++ListHookCleared; }
   void SetListEvents(const TListWindowEvents& events) override { Events = events; }
+  void ForFocusedGame(const std::function<void(const TGame& game)>& each) override {
+    if (FocusedGame != nullptr) each(*FocusedGame);
+  }
   void PositionShown(const std::vector<TMoveWord>& stones) override {
     Positions.push_back(stones);
     if (PositionGames) PositionGames->PositionShown(stones);
@@ -58,6 +62,7 @@ class TFakeWindow : public TWorkspaceWindow {
   bool Locked = false;
   bool History = false;
   std::uint32_t ListWidth = 777;
+  const TGame* FocusedGame = nullptr;  // a games list's focused game
   int ListHookCleared = 0;
   TListWindowEvents Events;
   // The games at a position: each position the workspace told, and the real logic when made

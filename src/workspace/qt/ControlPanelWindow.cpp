@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -24,6 +25,8 @@
 #include "platform/UserHome.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtText.h"
+#include "printing/qt/PrintPreviewView.h"
+#include "printing/qt/QtPrintTarget.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
 #include "workspace/qt/OptionsView.h"
@@ -352,6 +355,20 @@ bool TControlPanelWindow::RunOptions(TOptions& dialog) {
   if (const QScreen* screen = this->screen())
     view.move(screen->availableGeometry().center() - view.rect().center());
   return view.exec() == QDialog::Accepted;
+}
+
+void TControlPanelWindow::RunPrintPreview(TPrintPreviewJob& job) {
+  TPrintPreviewView view(
+      [&job](TPrintOptions& options) {
+        // The pages of the printer that Print uses by default, at its resolution.
+        QPrinter printer(QPrinter::HighResolution);
+        TPictureTarget target(printer);
+        job.MakePages(options, target);
+        return target.TakePages();
+      },
+      [this](TPrintOptions& copy) { return RunPageSetup(copy); }, job.Print, this);
+  view.SetOptions(*job.Options);
+  view.exec();
 }
 
 void TControlPanelWindow::CloseProgram() {

@@ -71,6 +71,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   void CopyBoardPicture(TBoardForm& form, TBoardProperties& appearance) override;
   void CopyText(const std::string& text) override;
   bool RunOptions(TOptions& dialog) override;
+  void RunPrintPreview(TPrintPreviewJob& job) override;
   void CloseProgram() override;
   void SetAlwaysOnTop(bool on) override;
   bool ToolbarVisible(TControlID toolbar) const override;

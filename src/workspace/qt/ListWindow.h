@@ -42,6 +42,7 @@ class TQtListWindow : public TQtViewWindow {
   TWindowKind Kind() const override { return TWindowKind::wkSubBaseList; }
   void StoreListOptions(TListOptions& options) const override;
   void SetListEvents(const TListWindowEvents& events) override;
+  void ForFocusedGame(const std::function<void(const TGame& game)>& each) override;
   TSubBaseListView& View() { return *view_; }
 
  private:
