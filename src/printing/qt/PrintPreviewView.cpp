@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,11 +18,20 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "strings/qt/QtLanguage.h"
 
 namespace kessaro {
+
+namespace {
+
+constexpr int kSupersample = 3;
+// The most pixels drawn at once for the kept page (with its supersampling): 96 MB.
+constexpr double kMaxRenderPixels = 24e6;
+
+}  // namespace
 
 // The page on the paper: the current picture stretched over the whole box, hand cursor, and
 // the left button drags.
@@ -32,17 +43,31 @@ class TPreviewPageBox : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     const QPicture* page = view_.CurrentPicture();
     const TPrintPreview& logic = view_.Logic();
     if (page == nullptr || logic.PageWidth() <= 0 || logic.PageHeight() <= 0) return;
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-    // The picture is replayed through the scaled painter: vector shapes and text at the
-    // screen's own resolution, never a bitmap blown up.
-    painter.scale(double(width()) / logic.PageWidth(), double(height()) / logic.PageHeight());
-    painter.drawPicture(0, 0, *page);
+    const QRect area = event->rect();
+    const QTransform device = painter.deviceTransform();
+    const double sx = std::abs(device.m11()), sy = std::abs(device.m22());
+    // The whole page at this size is kept while it is small enough, so that scrolling and
+    // dragging only copy it; larger pages are drawn part by part as they are exposed.
+    const QSize full(static_cast<int>(std::ceil(width() * sx)),
+                     static_cast<int>(std::ceil(height() * sy)));
+    const double pixels = double(full.width()) * full.height();
+    const int factor = pixels * 9 <= kMaxRenderPixels ? 3 : pixels * 4 <= kMaxRenderPixels ? 2 : 0;
+    if (factor == 0) {
+      painter.drawImage(QRectF(area), Render(*page, area, sx, sy, kSupersample));
+      return;
+    }
+    const TCacheKey key{page, view_.PagesMade(), size(), sx, sy};
+    if (!(key == cacheKey_) || cache_.isNull()) {
+      cache_ = Render(*page, rect(), sx, sy, factor);
+      cacheKey_ = key;
+    }
+    painter.drawImage(QRectF(area), cache_,
+                      QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy));
   }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
@@ -58,7 +83,41 @@ class TPreviewPageBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override { setCursor(Qt::OpenHandCursor); }
 
  private:
+  // `area` of the page box drawn at (sx, sy) device pixels per pixel. The picture is replayed
+  // as shapes and text through a scaled painter at the target's own device pixels (twice as
+  // many on a high-density screen), never a bitmap blown up. Pages draw without antialiasing,
+  // so a line narrower than a screen pixel would drop out where it misses the pixel centres:
+  // the picture is drawn at `factor` times the resolution and averaged down, which keeps every
+  // line (grey when thinner than a pixel).
+  QImage Render(const QPicture& page, const QRect& area, double sx, double sy, int factor) const {
+    const TPrintPreview& logic = view_.Logic();
+    const QSize big(static_cast<int>(std::ceil(area.width() * sx * factor)),
+                    static_cast<int>(std::ceil(area.height() * sy * factor)));
+    if (big.isEmpty()) return {};
+    QImage buffer(big, QImage::Format_RGB32);
+    buffer.fill(Qt::white);
+    {
+      QPainter p(&buffer);
+      p.scale(sx * factor, sy * factor);
+      p.translate(-area.topLeft());
+      p.scale(double(width()) / logic.PageWidth(), double(height()) / logic.PageHeight());
+      p.drawPicture(0, 0, page);
+    }
+    return buffer.scaled(std::max(1, big.width() / factor), std::max(1, big.height() / factor),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+
+  struct TCacheKey {
+    const QPicture* Page = nullptr;
+    int Made = 0;  // pages made anew may reuse a freed picture's address
+    QSize Size;
+    double Sx = 0, Sy = 0;
+    bool operator==(const TCacheKey&) const = default;
+  };
+
   TPrintPreviewView& view_;
+  TCacheKey cacheKey_;
+  QImage cache_;
 };
 
 namespace {
@@ -182,6 +241,7 @@ TPrintPreviewView::TPrintPreviewView(TPictureMaker makePages,
 TPrintPreviewView::~TPrintPreviewView() = default;
 
 int TPrintPreviewView::MakePages(TPrintOptions& options) {
+  ++pagesMade_;
   pages_.clear();
   if (makePages_) pages_ = makePages_(options);
   return static_cast<int>(pages_.size());
@@ -211,11 +271,9 @@ int TPrintPreviewView::ScreenDpiY() const {
 void TPrintPreviewView::PlacePaper(const TRect& paper) {
   scrollBox_->horizontalScrollBar()->setValue(0);
   scrollBox_->verticalScrollBar()->setValue(0);
-  const TPreviewSize client = ClientSize();
-  // The scrolled area reaches one pixel past the paper, as far as the paper's offset before it.
-  const int width = paper.Right + 1 > client.Width ? paper.Right + 1 : client.Width;
-  const int height = paper.Bottom + 1 > client.Height ? paper.Bottom + 1 : client.Height;
-  sheet_->resize(width, height);
+  // The scrolled area reaches one pixel past the paper, as far as the paper's offset before
+  // it, and no further: a vertical scroll bar then brings no horizontal one with it.
+  sheet_->resize(paper.Right + 1, paper.Bottom + 1);
   paper_->setGeometry(paper.Left, paper.Top, paper.Width(), paper.Height());
   // The page fills the paper inside its border.
   const int border = paper_->frameWidth();

@@ -39,6 +39,8 @@ class TPrintPreviewView : public QDialog, public TPrintPreviewHost {
   TPrintPreview& Logic() { return logic_; }
   // The current page's picture; null when there is none.
   const QPicture* CurrentPicture() const;
+  // How many times the pages were made.
+  int PagesMade() const { return pagesMade_; }
 
   TPreviewSize ClientSize() const override;
   int ScreenDpiX() const override;
@@ -58,6 +60,7 @@ class TPrintPreviewView : public QDialog, public TPrintPreviewHost {
 
   TPictureMaker makePages_;
   TPages pages_;
+  int pagesMade_ = 0;
   TPrintPreview logic_;
   QScrollArea* scrollBox_ = nullptr;
   QWidget* sheet_ = nullptr;  // the scroll box's scrolled area
