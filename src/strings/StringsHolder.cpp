@@ -107,6 +107,7 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outSortScore, "score"},
     {outSortStrongest, "strongest player"},
     {outSortAnnotation, "annotation"},
+    {outPreviewPage, " Page %d (%d)"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

@@ -121,7 +121,9 @@ namespace kessaro {
   /* printed diagrams: a captured-move note of a tenuki */                                 \
   X(outPass)                                                                               \
   /* printing */                                                                           \
-  X(whyNothingToPrint) X(errCannotWritePdf)
+  X(whyNothingToPrint) X(errCannotWritePdf)                                                \
+  /* the print preview's status */                                                         \
+  X(outPreviewPage)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

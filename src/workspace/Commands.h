@@ -5,10 +5,12 @@
 // table (Main.h), its interface string, the one logic that answers it, and its test.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "printing/PrintOptions.h"
 #include "printing/PrintTarget.h"
 
 namespace kessaro {
@@ -98,6 +100,17 @@ constexpr int SymmetryCodeOf(TAction action) {
   }
 }
 
+// What the print preview shows: the workspace's print options (the preview keeps its zoom in
+// them and its page setup edits them), how the pages of the window previewed are made into a
+// target, and the workspace's print action for its Print button. Valid while the preview runs.
+struct TPrintPreviewJob {
+  TPrintOptions* Options = nullptr;
+  // Computes the layout of `options` for `target` and prints the window's diagrams into it as
+  // one job; false when the output failed.
+  std::function<bool(TPrintOptions& options, TPrintTarget& target)> MakePages;
+  std::function<void()> Print;
+};
+
 // What a command may ask of the screen while it runs: its dialogs and the clipboard.
 class TCommandUi {
  public:
@@ -120,6 +133,8 @@ class TCommandUi {
   virtual std::unique_ptr<TPrintTarget> AskPrinter(bool /*dialog*/) { return nullptr; }
   // A save dialog for a PDF file: a target writing the chosen file, none on Cancel.
   virtual std::unique_ptr<TPrintTarget> AskPdfFile() { return nullptr; }
+  // The print preview, shown modally until the user closes it.
+  virtual void RunPrintPreview(TPrintPreviewJob& /*job*/) {}
 };
 
 // Answers every dialog with Cancel and copies nothing: for commands run without a screen.

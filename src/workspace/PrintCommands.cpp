@@ -1,6 +1,6 @@
 // Printing from the workspace: the active board window, or the games selected in a games list
 // window, printed from private copies into a print target the screen chose (a printer, a PDF
-// file). The user's windows are only read.
+// file), and the print preview of such a copy. The user's windows are only read.
 #include "display/NullGraphics.h"
 #include "printing/PrintDiagrams.h"
 #include "records/BoardFormFunc.h"
@@ -67,6 +67,16 @@ std::unique_ptr<TBoardForm> TMainWorkSpace::PrintCopy(TWorkspaceWindow& window) 
   return copy;
 }
 
+std::unique_ptr<TBoardForm> TMainWorkSpace::GameCopy(const TGame& game) {
+  auto form = std::make_unique<TGameForm>(HiddenHost(), HiddenGraphics());
+  if (!LoadGameTree(game, &form->Root())) return nullptr;
+  if (game.BoardSize >= 2) form->Board().SetBoardSize(game.BoardSize);
+  form->Board().Properties = windowProperties_.get();
+  form->Initialize();
+  form->SetEditable(false);
+  return form;
+}
+
 bool TMainWorkSpace::CanPrintActiveWindow() const {
   const TWorkspaceWindow* active = ActiveWindow();
   if (active == nullptr) return false;
@@ -102,13 +112,7 @@ bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
   // One hidden game window per selected game, from its start, as the game is stored.
   std::vector<std::unique_ptr<TBoardForm>> copies;
   active->ForEachSelectedGame([&copies, this](const TGame& game) {
-    auto form = std::make_unique<TGameForm>(HiddenHost(), HiddenGraphics());
-    if (!LoadGameTree(game, &form->Root())) return;
-    if (game.BoardSize >= 2) form->Board().SetBoardSize(game.BoardSize);
-    form->Board().Properties = windowProperties_.get();
-    form->Initialize();
-    form->SetEditable(false);
-    copies.push_back(std::move(form));
+    if (auto form = GameCopy(game)) copies.push_back(std::move(form));
   });
   if (copies.empty()) return false;
   const TDiagramType type = options_.PrintOptions.DiagramType;
@@ -118,6 +122,37 @@ bool TMainWorkSpace::PrintActiveWindow(TPrintTarget& target, bool keepType) {
   const bool printed = PrintForms(forms, target);
   if (!keepType) options_.PrintOptions.DiagramType = type;
   return printed;
+}
+
+bool TMainWorkSpace::PrintPreview(TCommandUi& ui) {
+  TWorkspaceWindow* active = ActiveWindow();
+  if (active == nullptr || !CanPrintActiveWindow()) return false;
+  std::unique_ptr<TBoardForm> copy;
+  const bool list = IsListWindow(*active);
+  if (list)
+    active->ForFocusedGame([&copy, this](const TGame& game) { copy = GameCopy(game); });
+  else
+    copy = PrintCopy(*active);
+  if (copy == nullptr) return false;
+  TPrintOptions& options = options_.PrintOptions;
+  // A game of a list is previewed as game diagrams; the type the user had comes back after,
+  // unless the page setup of the preview chose another.
+  const TDiagramType type = options.DiagramType;
+  if (list) options.DiagramType = dtGame;
+  TPrintPreviewJob job;
+  job.Options = &options;
+  job.MakePages = [this, form = copy.get()](TPrintOptions& o, TPrintTarget& target) {
+    ComputePageLayout(o, *form, target);
+    int pageY = 0;
+    return PrintDiagrams(o, *form, *printProperties_, pageY, jpSingle, target);
+  };
+  // The Print button prints as the Print action does, keeping the type the options hold.
+  job.Print = [this, &ui] {
+    if (auto printer = ui.AskPrinter(true)) PrintActiveWindow(*printer, true);
+  };
+  ui.RunPrintPreview(job);
+  if (list && options.DiagramType == dtGame) options.DiagramType = type;
+  return true;
 }
 
 }  // namespace kessaro

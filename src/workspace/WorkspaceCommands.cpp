@@ -38,7 +38,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
       EnabledOr(board, whyNoBoardWindow));
   set({A::actSwitchWindow}, EnabledOr(board && windows_.size() > 1, whyOneWindow));
   set({A::actClose, A::actCloseAll, A::actCopy}, EnabledOr(anyWindow, whyNoWindow));
-  set({A::actPrint, A::actPrintSilent, A::actExportPdf},
+  set({A::actPrint, A::actPrintSilent, A::actExportPdf, A::actPrintPreview},
       EnabledOr(CanPrintActiveWindow(), whyNothingToPrint));
 }
 
@@ -89,6 +89,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
     case A::actPrint:
     case A::actPrintSilent:
       if (auto printer = ui.AskPrinter(a == A::actPrint)) PrintActiveWindow(*printer);
+      return true;
+    case A::actPrintPreview:
+      PrintPreview(ui);
       return true;
     case A::actExportPdf:
       if (auto pdf = ui.AskPdfFile(); pdf != nullptr && !PrintActiveWindow(*pdf))

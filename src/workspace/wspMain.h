@@ -90,6 +90,8 @@ class TWorkspaceWindow {
   virtual void SetListEvents(const TListWindowEvents& /*events*/) {}
   // Game list windows: calls `each` with every selected game, whole, in list order.
   virtual void ForEachSelectedGame(const std::function<void(const TGame& game)>& /*each*/) {}
+  // Game list windows: calls `each` with the focused game, whole; not at all without one.
+  virtual void ForFocusedGame(const std::function<void(const TGame& game)>& /*each*/) {}
   // The games at a position: the net window it follows (compared, never reached through) and
   // the stones that window shows after each of its node changes.
   const TBoardForm* FollowedBoard = nullptr;
@@ -344,6 +346,11 @@ class TMainWorkSpace : public TControlPanelTarget {
   // for a window that is not a board window or a net window shaded for a search.
   std::unique_ptr<TBoardForm> PrintCopy(TWorkspaceWindow& window);
   TPrintOptions& PrintOptions() { return options_.PrintOptions; }
+  // The "Print Preview..." action: the preview of a private copy of the active board window,
+  // or of a hidden game window over the focused game of a games list window (previewed as game
+  // diagrams). Nothing (false) for a net window shaded for a search or a list without a
+  // focused game.
+  bool PrintPreview(TCommandUi& ui);
 
   // Commits the active window's node, writes the comment sources into the position base and
   // saves the position base now.
@@ -425,6 +432,9 @@ class TMainWorkSpace : public TControlPanelTarget {
   // Saves the committed edits of the position base if it holds any (before an operation that
   // replaces or rewrites it); false when a save failed.
   bool SaveCommittedEdits();
+  // A hidden game window over `game`, from its start; null when the game has no readable
+  // tree.
+  std::unique_ptr<TBoardForm> GameCopy(const TGame& game);
   // Prints the copies as one job, the layout computed for the first.
   bool PrintForms(const std::vector<TBoardForm*>& forms, TPrintTarget& target);
   void TellUnsaved(bool unsaved);

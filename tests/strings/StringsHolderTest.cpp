@@ -252,6 +252,7 @@ TEST(StringsHolder, StartState) {
       {outMove, "Move"},
       {outCorners, "Corners"},
       {outPass, "Pass"},
+      {outPreviewPage, " Page %d (%d)"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

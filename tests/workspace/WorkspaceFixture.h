@@ -49,6 +49,9 @@ class TFakeWindow : public TWorkspaceWindow {
   void ForEachSelectedGame(const std::function<void(const TGame& game)>& each) override {
     for (const TGame* game : Selected) each(*game);
   }
+  void ForFocusedGame(const std::function<void(const TGame& game)>& each) override {
+    if (FocusedGame != nullptr) each(*FocusedGame);
+  }
   void PositionShown(const std::vector<TMoveWord>& stones) override {
     Positions.push_back(stones);
     if (PositionGames) PositionGames->PositionShown(stones);
@@ -62,6 +65,7 @@ class TFakeWindow : public TWorkspaceWindow {
   bool Locked = false;
   bool History = false;
   std::uint32_t ListWidth = 777;
+  const TGame* FocusedGame = nullptr;  // a games list's focused game
   int ListHookCleared = 0;
   TListWindowEvents Events;
   // Game list windows: the games selected (not owned).

@@ -29,6 +29,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtText.h"
 #include "printing/qt/PageSetupView.h"
+#include "printing/qt/PrintPreviewView.h"
 #include "printing/qt/QtPrintTarget.h"
 #include "strings/qt/QtLanguage.h"
 #include "workspace/BoardForm.h"
@@ -360,18 +361,21 @@ bool TControlPanelWindow::RunOptions(TOptions& dialog) {
   return view.exec() == QDialog::Accepted;
 }
 
-bool TControlPanelWindow::RunPageSetup(TPrintOptions& options) {
+QPrinter& TControlPanelWindow::Printer() {
   if (printer_ == nullptr) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return EditPageSetup(options, this, printer_.get());
+  return *printer_;
+}
+
+bool TControlPanelWindow::RunPageSetup(TPrintOptions& options) {
+  return EditPageSetup(options, this, &Printer());
 }
 
 std::unique_ptr<TPrintTarget> TControlPanelWindow::AskPrinter(bool dialog) {
-  if (printer_ == nullptr) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (dialog) {
-    QPrintDialog ask(printer_.get(), this);
+    QPrintDialog ask(&Printer(), this);
     if (ask.exec() != QDialog::Accepted) return nullptr;
   }
-  return std::make_unique<TPrinterTarget>(*printer_);
+  return std::make_unique<TPrinterTarget>(Printer());
 }
 
 std::unique_ptr<TPrintTarget> TControlPanelWindow::AskPdfFile() {
@@ -381,6 +385,19 @@ std::unique_ptr<TPrintTarget> TControlPanelWindow::AskPdfFile() {
   if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
   pdfFolder_ = QFileInfo(file).absolutePath();
   return std::make_unique<TPdfTarget>(file);
+}
+
+void TControlPanelWindow::RunPrintPreview(TPrintPreviewJob& job) {
+  TPrintPreviewView view(
+      [this, &job](TPrintOptions& options) {
+        // The pages of the printer that Print uses by default, at its resolution.
+        TPictureTarget target(Printer());
+        job.MakePages(options, target);
+        return target.TakePages();
+      },
+      [this](TPrintOptions& copy) { return RunPageSetup(copy); }, job.Print, this);
+  view.SetOptions(*job.Options);
+  view.exec();
 }
 
 void TControlPanelWindow::CloseProgram() {

@@ -77,6 +77,7 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   bool RunPageSetup(TPrintOptions& options) override;
   std::unique_ptr<TPrintTarget> AskPrinter(bool dialog) override;
   std::unique_ptr<TPrintTarget> AskPdfFile() override;
+  void RunPrintPreview(TPrintPreviewJob& job) override;
   void CloseProgram() override;
   void SetAlwaysOnTop(bool on) override;
   bool ToolbarVisible(TControlID toolbar) const override;
@@ -115,6 +116,8 @@ class TControlPanelWindow : public QMainWindow, public TControlPanelHost {
   bool unsaved_ = false;
   std::vector<QPointer<QWidget>> boardWindows_;
   // The printer chosen last (kept for the next Print) and the folder of the last PDF.
+  // The printer of Print, Page Setup and the preview, made on first use.
+  QPrinter& Printer();
   std::unique_ptr<QPrinter> printer_;
   QString pdfFolder_;
 };

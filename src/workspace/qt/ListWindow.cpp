@@ -66,6 +66,10 @@ void TQtListWindow::StoreListOptions(TListOptions& options) const {
   options.Height = static_cast<std::uint32_t>(view_->height());
 }
 
+void TQtListWindow::ForFocusedGame(const std::function<void(const TGame& game)>& each) {
+  if (const int row = view_->SelectedRow(); row >= 0) view_->Logic().ForEachGame({row}, each);
+}
+
 void TQtListWindow::SetListEvents(const TListWindowEvents& events) {
   view_->OnProgress = events.Progress;
   view_->OnLoadingEnds = events.LoadingEnds;

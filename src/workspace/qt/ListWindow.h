@@ -43,6 +43,7 @@ class TQtListWindow : public TQtViewWindow {
   void StoreListOptions(TListOptions& options) const override;
   void SetListEvents(const TListWindowEvents& events) override;
   void ForEachSelectedGame(const std::function<void(const TGame& game)>& each) override;
+  void ForFocusedGame(const std::function<void(const TGame& game)>& each) override;
   TSubBaseListView& View() { return *view_; }
 
  private:
