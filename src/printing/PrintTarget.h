@@ -47,6 +47,9 @@ class TPrintTarget {
   virtual bool NewPage() = 0;
   virtual bool EndJob() = 0;
   virtual void AbortJob() = 0;
+  // Completes the output after its last job (a file is then written whole, in place); false
+  // when it could not be. Nothing more can be printed into it afterwards.
+  virtual bool Finish() { return true; }
   virtual int PageCount() const = 0;
 
   // The current page's canvas, in device pixels from the page's top left.

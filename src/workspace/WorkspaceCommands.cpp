@@ -94,8 +94,11 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       PrintPreview(ui);
       return true;
     case A::actExportPdf:
-      if (auto pdf = ui.AskPdfFile(); pdf != nullptr && !PrintActiveWindow(*pdf))
-        host_.ShowMessage(Strings().Output(errCannotWritePdf));
+      // The file counts as written only once it is complete on the disk.
+      if (auto pdf = ui.AskPdfFile(); pdf != nullptr) {
+        const bool printed = PrintActiveWindow(*pdf);
+        if (!pdf->Finish() || !printed) host_.ShowMessage(Strings().Output(errCannotWritePdf));
+      }
       return true;
     case A::actCopy:
       if (TBoardForm* form = ActiveBoard()) ui.CopyBoardPicture(*form, *clipboardProperties_);

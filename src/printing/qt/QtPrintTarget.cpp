@@ -178,8 +178,8 @@ void TPrinterTarget::AbortJob() {
 
 namespace {
 
-std::unique_ptr<QPdfWriter> MakePdfWriter(const QString& fileName, int dpi) {
-  auto writer = std::make_unique<QPdfWriter>(fileName);
+std::unique_ptr<QPdfWriter> MakePdfWriter(QIODevice* device, int dpi) {
+  auto writer = std::make_unique<QPdfWriter>(device);
   writer->setResolution(dpi);
   writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                     QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
@@ -189,13 +189,22 @@ std::unique_ptr<QPdfWriter> MakePdfWriter(const QString& fileName, int dpi) {
 
 }  // namespace
 
-TPdfTarget::TPdfTarget(const QString& fileName, int dpi)
-    : TPdfTarget(fileName, MakePdfWriter(fileName, dpi)) {}
+TPdfTarget::TOutput TPdfTarget::Open(const QString& fileName, int dpi) {
+  TOutput output;
+  output.File = std::make_unique<QSaveFile>(fileName);
+  output.Writer = MakePdfWriter(output.File.get(), dpi);
+  return output;
+}
 
-TPdfTarget::TPdfTarget(const QString& fileName, std::unique_ptr<QPdfWriter> writer)
-    : TQtPrintTarget(writer->width(), writer->height(), writer->resolution(), writer->resolution()),
-      fileName_(fileName),
-      writer_(std::move(writer)) {}
+TPdfTarget::TPdfTarget(const QString& fileName, int dpi) : TPdfTarget(Open(fileName, dpi)) {}
+
+TPdfTarget::TPdfTarget(TOutput output)
+    : TQtPrintTarget(output.Writer->width(), output.Writer->height(), output.Writer->resolution(),
+                     output.Writer->resolution()),
+      file_(std::move(output.File)),
+      writer_(std::move(output.Writer)) {
+  failed_ = !file_->open(QIODevice::WriteOnly);
+}
 
 TPdfTarget::~TPdfTarget() {
   Finish();
@@ -236,16 +245,22 @@ void TPdfTarget::AbortJob() {
   writer_.reset();
   jobOpen_ = false;
   failed_ = true;
-  QFile::remove(fileName_);
+  if (file_ != nullptr) file_->cancelWriting();
 }
 
 bool TPdfTarget::Finish() {
-  if (writer_ == nullptr) return !failed_ && PageCount() > 0;
+  if (file_ == nullptr) return !failed_;
   const bool painted = Painter().isActive();
   EndPainter();
-  writer_.reset();  // the file is complete once the writer is gone
-  const QFile file(fileName_);
-  failed_ = failed_ || !painted || !file.exists() || file.size() == 0;
+  writer_.reset();  // the document is complete once the writer is gone
+  failed_ = failed_ || !painted || file_->error() != QFileDevice::NoError;
+  if (failed_) {
+    file_->cancelWriting();
+    file_->commit();  // removes what was written beside the file
+  } else {
+    failed_ = !file_->commit();
+  }
+  file_.reset();
   return !failed_;
 }
 

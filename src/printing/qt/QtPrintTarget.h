@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QSaveFile>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -92,14 +93,21 @@ class TPdfTarget : public TQtPrintTarget {
   bool NewPage() override;
   bool EndJob() override;
   void AbortJob() override;
-  // Closes the file; true when it was written whole. Nothing more can be printed into it.
-  bool Finish();
+  // Closes the file; true when it was written whole and put in place of any earlier file.
+  bool Finish() override;
 
   static constexpr int kDefaultDpi = 600;
 
  private:
-  TPdfTarget(const QString& fileName, std::unique_ptr<QPdfWriter> writer);
-  QString fileName_;
+  struct TOutput {
+    std::unique_ptr<QSaveFile> File;
+    std::unique_ptr<QPdfWriter> Writer;
+  };
+  static TOutput Open(const QString& fileName, int dpi);
+  explicit TPdfTarget(TOutput output);
+  // The document is written beside the file and renamed over it only when whole, so a full
+  // disk or an aborted job never leaves a cut file or loses an earlier one.
+  std::unique_ptr<QSaveFile> file_;
   std::unique_ptr<QPdfWriter> writer_;
   bool jobOpen_ = false;
   bool failed_ = false;

@@ -9,10 +9,13 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "display/BoardProperties.h"
 #include "display/NullGraphics.h"
@@ -106,6 +109,45 @@ TEST(PdfTarget, AFileThatCannotBeWrittenFailsTheJob) {
   TPdfTarget target(QString::fromStdString(test::TempPath("printout") + "/no/folder/x.pdf"));
   EXPECT_FALSE(PrintGame(target, 30).ok);
   EXPECT_FALSE(target.Finish());
+}
+
+// A disk that fills while the document is written (a file size limit stands in for it): the
+// export fails and the earlier file at the path stays whole; a job that fails keeps it too.
+TEST(PdfTarget, AFullDiskOrAFailedJobKeepsTheEarlierFileWhole) {
+  const std::string path = test::TempPath("earlier.pdf");
+  const std::string earlier = "%PDF-1.4 the user's earlier export";
+  std::ofstream(path, std::ios::binary) << earlier;
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool finished = true;
+  {
+    TPdfTarget target(QString::fromStdString(path));
+    PrintGame(target, 120);
+    finished = target.Finish();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(ReadAll(path), earlier);
+
+  {
+    TPdfTarget target(QString::fromStdString(path));
+    ASSERT_TRUE(target.BeginJob());
+    target.AbortJob();
+    EXPECT_FALSE(target.Finish());
+  }
+  EXPECT_EQ(ReadAll(path), earlier);
+
+  TPdfTarget whole(QString::fromStdString(path));
+  EXPECT_TRUE(PrintGame(whole, 30).ok);
+  EXPECT_TRUE(whole.Finish());
+  EXPECT_EQ(ReadAll(path).rfind("%PDF", 0), 0u);
+  EXPECT_NE(ReadAll(path), earlier);
 }
 
 TEST(PictureTarget, ThePreviewPagesAreThePrintoutsPagesOfThePageSize) {
