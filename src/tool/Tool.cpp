@@ -14,6 +14,7 @@ int RunTool(int argc, const char* const* argv, ToolIo io) {
   AddInfoCommand(app, ctx);
   AddSgfCommand(app, ctx);
   AddWalkCommand(app, ctx);
+  AddDrillCommand(app, ctx);
   AddGamesCommand(app, ctx);
   AddBuildCommand(app, ctx);
   AddImportCommand(app, ctx);

@@ -36,6 +36,7 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx);
 void AddBuildCommand(CLI::App& app, ToolContext& ctx);
 void AddImportCommand(CLI::App& app, ToolContext& ctx);
 void AddPrintCommand(CLI::App& app, ToolContext& ctx);
+void AddDrillCommand(CLI::App& app, ToolContext& ctx);
 
 int RunTool(int argc, const char* const* argv, ToolIo io);
 
