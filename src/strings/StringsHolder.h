@@ -78,6 +78,8 @@ namespace kessaro {
   /* the games list window and the games at a position */                                      \
   X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
   X(lbTotal) X(actGamesAtPosition) X(sbPin)                                                    \
+  /* the drill window and its actions */                                                        \
+  X(actDrill) X(actDrillFromHere) X(frmDrillSummary)                                            \
   /* the board pages' coordinates switch, for the window and the clipboard */                   \
   X(cbShowCoordinates) X(cbShowCoordinates2)
 
@@ -117,7 +119,11 @@ namespace kessaro {
   /* the games list columns of the number, and of the move and corners of a position */   \
   X(outNumber) X(outMove) X(outCorners)                                                    \
   /* printed diagrams: a captured-move note of a tenuki */                                 \
-  X(outPass)
+  X(outPass)                                                                                \
+  /* the drill window */                                                                   \
+  X(outDrillBlackToPlay) X(outDrillWhiteToPlay) X(outDrillRight) X(outDrillWrong)          \
+  X(outDrillLineEnds) X(outDrillNothing) X(outDrillDueToday) X(outDrillReviewedToday)      \
+  X(outDrillRetention) X(outDrillMostMissed) X(outDrillEmptyCorner)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

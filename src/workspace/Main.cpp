@@ -95,6 +95,8 @@ constexpr std::array<TActionRow, kActionCount> kTable = {{
   {A::actLanguage, actLanguage, "Language", "", "", kNoImage, K::Submenu, false},
   {A::actGamesList, actGamesList, "Games List", "", "Ctrl+L", kNoImage, K::Command, false},
   {A::actGamesAtPosition, actGamesAtPosition, "Games at This Position", "", "Ctrl+Alt+G", kNoImage, K::Command, false},
+  {A::actDrill, actDrill, "Drill", "", "Ctrl+Alt+D", kNoImage, K::Command, false},
+  {A::actDrillFromHere, actDrillFromHere, "Drill from Here", "", "Ctrl+Shift+D", kNoImage, K::Command, false},
 }};
 // clang-format on
 
@@ -177,7 +179,9 @@ const std::vector<TMenuDef>& Menus() {
         I(A::actPrint), kSep, I(A::actPreferences), I(A::actLanguage), kSep, I(A::actExit)}},
       {A::actPreferences, {I(A::actSound), I(A::actOptions)}},
       {A::actLanguage, {}},
-      {A::actGoBase, {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition)}},
+      {A::actGoBase,
+       {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition), kSep, I(A::actDrill),
+        I(A::actDrillFromHere)}},
       {A::actEdit,
        {I(A::actReadOnly), I(A::actCopy), kSep, I(A::actStones), I(A::actShadowBoard), kSep,
         I(A::actClearModifiers)}},

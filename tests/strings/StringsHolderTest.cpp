@@ -249,6 +249,17 @@ TEST(StringsHolder, StartState) {
       {outMove, "Move"},
       {outCorners, "Corners"},
       {outPass, "Pass"},
+      {outDrillBlackToPlay, "Black to play"},
+      {outDrillWhiteToPlay, "White to play"},
+      {outDrillRight, "Right"},
+      {outDrillWrong, "Wrong. Good answers:"},
+      {outDrillLineEnds, "End of the line: Next (right arrow)"},
+      {outDrillNothing, "Nothing to drill now"},
+      {outDrillDueToday, "Due today"},
+      {outDrillReviewedToday, "Reviewed today"},
+      {outDrillRetention, "Retention, 30 days"},
+      {outDrillMostMissed, "Answered wrong most often"},
+      {outDrillEmptyCorner, "empty corner"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {
