@@ -4,7 +4,7 @@
 // it (the drill judges, rates and logs it). A right answer is followed by the opponent's reply
 // and, while the line goes on, the next question; a wrong one leaves the board as it was and
 // letters the good answers, with their shares in the status text. "Next" (the navigation
-// action, its key the right arrow) starts the next line.
+// action, its key the down arrow) starts the next line.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -253,7 +253,7 @@ TEST(StringsHolder, StartState) {
       {outDrillWhiteToPlay, "White to play"},
       {outDrillRight, "Right"},
       {outDrillWrong, "Wrong. Good answers:"},
-      {outDrillLineEnds, "End of the line: Next (right arrow)"},
+      {outDrillLineEnds, "End of the line: Next (down arrow)"},
       {outDrillNothing, "Nothing to drill now"},
       {outDrillDueToday, "Due today"},
       {outDrillReviewedToday, "Reviewed today"},

@@ -10,6 +10,7 @@
 
 #include "display/Board.h"
 #include "workspace/DrillNet.h"
+#include "workspace/Main.h"
 #include "workspace/NetyForm.h"
 
 namespace kessaro {
@@ -106,7 +107,7 @@ TEST_F(DrillForm, ARightClickIsAnsweredByTheReplyOnTheBoard) {
       EXPECT_FALSE(form->State(TAction::actNext)->Enabled);
     } else {
       ended = true;
-      EXPECT_EQ(host.Panels[spRest], "Right. End of the line: Next (right arrow)");
+      EXPECT_EQ(host.Panels[spRest], "Right. End of the line: Next (down arrow)");
       EXPECT_TRUE(form->State(TAction::actNext)->Enabled);
     }
   }

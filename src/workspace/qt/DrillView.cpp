@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "display/qt/BoardWidget.h"
 #include "platform/qt/QtText.h"
 #include "strings/StringsHolder.h"
 #include "workspace/DrillForm.h"
@@ -30,6 +31,11 @@ TDrillSummaryView::TDrillSummaryView(QWidget* parent) : QWidget(parent) {
   bold.setBold(true);
   title->setFont(bold);
   layout->addWidget(title);
+  // The verdict in full: the status bar's last panel cuts long lists of good answers off.
+  verdict_ = new QLabel(this);
+  verdict_->setObjectName("VerdictLabel");
+  verdict_->setWordWrap(true);
+  layout->addWidget(verdict_);
   for (auto [label, name] : {std::pair{&due_, "DueTodayLabel"},
                              {&reviewed_, "ReviewedTodayLabel"},
                              {&retention_, "RetentionLabel"}}) {
@@ -53,6 +59,7 @@ TDrillSummaryView::TDrillSummaryView(QWidget* parent) : QWidget(parent) {
 
 void TDrillSummaryView::Show(TDrillForm& form) {
   form_ = &form;
+  verdict_->setText(Utf8Text(form.StatusText()));
   const TLogSummary s = form.Summary();
   due_->setText(Out(outDrillDueToday) + QStringLiteral(": %1").arg(s.DueToday));
   reviewed_->setText(Out(outDrillReviewedToday) + QStringLiteral(": %1").arg(s.ReviewedToday));

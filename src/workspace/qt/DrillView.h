@@ -27,6 +27,7 @@ class TDrillSummaryView : public QWidget {
   QListWidget& MostMissed() { return *missed_; }
 
  private:
+  QLabel* verdict_ = nullptr;
   QLabel* due_ = nullptr;
   QLabel* reviewed_ = nullptr;
   QLabel* retention_ = nullptr;

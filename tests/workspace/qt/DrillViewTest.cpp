@@ -72,6 +72,7 @@ TEST(DrillView, AClickAnswersAndTheSummaryCountsIt) {
   EXPECT_FALSE(form.LastVerdict()->Counts);
   EXPECT_TRUE(window->Panel(spRest).text().startsWith("Wrong. Good answers: A "))
       << window->Panel(spRest).text().toStdString();
+  EXPECT_EQ(summary->findChild<QLabel*>("VerdictLabel")->text(), window->Panel(spRest).text());
   EXPECT_EQ(summary->findChild<QLabel*>("ReviewedTodayLabel")->text(), "Reviewed today: 1");
   ASSERT_EQ(summary->MostMissed().count(), 1);
   EXPECT_EQ(summary->MostMissed().item(0)->text().toStdString(), "1x  empty corner");
@@ -87,7 +88,7 @@ TEST(DrillView, AClickAnswersAndTheSummaryCountsIt) {
   EXPECT_EQ(opened, "");
 
   // Next asks again; a right answer at the point's centre is met by a reply.
-  QTest::keyClick(window.get(), Qt::Key_Right);
+  QTest::keyClick(window.get(), Qt::Key_Down);
   ASSERT_TRUE(form.Drill().Question());
   if (form.Drill().Question()->Shown.empty()) {
     QTest::mouseClick(&window->BoardWidget(), Qt::LeftButton, {}, CentreOf(*window, dc));
