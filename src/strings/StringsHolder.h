@@ -78,10 +78,10 @@ namespace kessaro {
   /* the games list window and the games at a position */                                      \
   X(frmSubBaseList) X(sbPrev) X(sbNext) X(sbDownSort) X(sbUpSort) X(sbSearch) X(sbDown) X(sbUp) \
   X(lbTotal) X(actGamesAtPosition) X(sbPin)                                                    \
-  /* the drill window and its actions */                                                        \
-  X(actDrill) X(actDrillFromHere) X(frmDrillSummary)                                            \
   /* the board pages' coordinates switch, for the window and the clipboard */                   \
-  X(cbShowCoordinates) X(cbShowCoordinates2)
+  X(cbShowCoordinates) X(cbShowCoordinates2)                                                    \
+  /* the drill window and its actions */                                                        \
+  X(actDrill) X(actDrillFromHere) X(frmDrillSummary)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \

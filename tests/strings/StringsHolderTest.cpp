@@ -100,8 +100,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     TControlID first, last;
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
-      {"frm", 8 + 1 + 1 + 1, frmAutoShow, frmSubBaseList},
-      {"act", 86 + 7 + 1, actGamesList, actGamesAtPosition},
+      {"frm", 8 + 1 + 1 + 1 + 1, frmAutoShow, frmDrillSummary},
+      {"act", 86 + 7 + 1 + 2, actGamesList, actDrillFromHere},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43 + 6 + 5 + 1 + 1, lbSelectTimeDelayForAutoShow, lbTotal},
@@ -136,7 +136,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(lbVarsBaseDirectory, lbVarsSkipped + 1);
   EXPECT_EQ(frmSubBaseList, lbVarsBaseDirectory + 1);
   EXPECT_EQ(cbShowCoordinates, sbPin + 1);
-  EXPECT_EQ(cbShowCoordinates2, kControlIDCount - 1);
+  EXPECT_EQ(actDrill, cbShowCoordinates2 + 1);
+  EXPECT_EQ(frmDrillSummary, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {
