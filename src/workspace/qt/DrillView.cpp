@@ -35,6 +35,9 @@ TDrillSummaryView::TDrillSummaryView(QWidget* parent) : QWidget(parent) {
   verdict_ = new QLabel(this);
   verdict_->setObjectName("VerdictLabel");
   verdict_->setWordWrap(true);
+  // Room for a few good answers: a wrapping label gets no more height from the layout.
+  verdict_->setMinimumHeight(4 * verdict_->fontMetrics().lineSpacing());
+  verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(verdict_);
   for (auto [label, name] : {std::pair{&due_, "DueTodayLabel"},
                              {&reviewed_, "ReviewedTodayLabel"},
