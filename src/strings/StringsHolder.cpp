@@ -108,6 +108,17 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outSortStrongest, "strongest player"},
     {outSortAnnotation, "annotation"},
     {outPreviewPage, " Page %d (%d)"},
+    {outDrillBlackToPlay, "Black to play"},
+    {outDrillWhiteToPlay, "White to play"},
+    {outDrillRight, "Right"},
+    {outDrillWrong, "Wrong. Good answers:"},
+    {outDrillLineEnds, "End of the line: Next (down arrow)"},
+    {outDrillNothing, "Nothing to drill now"},
+    {outDrillDueToday, "Due today"},
+    {outDrillReviewedToday, "Reviewed today"},
+    {outDrillRetention, "Retention, 30 days"},
+    {outDrillMostMissed, "Answered wrong most often"},
+    {outDrillEmptyCorner, "empty corner"},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{
@@ -436,6 +447,9 @@ TStringsHolder::TStringsHolder() {
   CurrentCaptions[actGamesList] = "Games List";
   CurrentCaptions[actGamesAtPosition] = "Games at This Position";
   CurrentCaptions[actExportPdf] = "Export PDF...";
+  CurrentCaptions[actDrill] = "Drill";
+  CurrentCaptions[actDrillFromHere] = "Drill from Here";
+  CurrentCaptions[frmDrillSummary] = "Drill Summary";
   for (const auto& [id, text] : kBuiltInOutputs) CurrentOutputs[id] = text;
   for (int id = 0; id < kOutputIDCount; ++id)
     if (CurrentOutputs[id].empty())

@@ -81,7 +81,9 @@ namespace kessaro {
   /* the board pages' coordinates switch, for the window and the clipboard */                   \
   X(cbShowCoordinates) X(cbShowCoordinates2)                                                 \
   /* printing into a PDF file */                                                               \
-  X(actExportPdf)
+  X(actExportPdf)                                                                              \
+  /* the drill window and its actions */                                                        \
+  X(actDrill) X(actDrillFromHere) X(frmDrillSummary)
 
 // The texts the code shows itself.
 #define KESSARO_OUTPUT_IDS(X)                                                              \
@@ -123,7 +125,11 @@ namespace kessaro {
   /* printing */                                                                           \
   X(whyNothingToPrint) X(errCannotWritePdf)                                                \
   /* the print preview's status */                                                         \
-  X(outPreviewPage)
+  X(outPreviewPage)                                                                        \
+  /* the drill window */                                                                   \
+  X(outDrillBlackToPlay) X(outDrillWhiteToPlay) X(outDrillRight) X(outDrillWrong)          \
+  X(outDrillLineEnds) X(outDrillNothing) X(outDrillDueToday) X(outDrillReviewedToday)      \
+  X(outDrillRetention) X(outDrillMostMissed) X(outDrillEmptyCorner)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -40,7 +40,8 @@ struct TPrintOptions;
   X(actStatusBarItem) X(actNewGameBoard) X(actNewTestBoard)                                   \
   X(actFile) X(actGoBase) X(actEdit) X(actView) X(actNavigate) X(actWindow) X(actHelp)        \
   X(actRotate) X(actSymmetry) X(actStones) X(actNew) X(actPreferences) X(actToolbars)         \
-  X(actLanguage) X(actGamesList) X(actGamesAtPosition) X(actExportPdf)
+  X(actLanguage) X(actGamesList) X(actGamesAtPosition) X(actExportPdf) X(actDrill)            \
+  X(actDrillFromHere)
 // clang-format on
 
 #define KESSARO_ACTION_VALUE(name) name,

@@ -96,6 +96,8 @@ constexpr std::array<TActionRow, kActionCount> kTable = {{
   {A::actGamesList, actGamesList, "Games List", "", "Ctrl+L", kNoImage, K::Command, false},
   {A::actGamesAtPosition, actGamesAtPosition, "Games at This Position", "", "Ctrl+Alt+G", kNoImage, K::Command, false},
   {A::actExportPdf, actExportPdf, "Export PDF...", "Export PDF|Write what Print would print into a PDF file.", "", kNoImage, K::Command, false},
+  {A::actDrill, actDrill, "Drill", "", "Ctrl+Alt+D", kNoImage, K::Command, false},
+  {A::actDrillFromHere, actDrillFromHere, "Drill from Here", "", "Ctrl+Shift+D", kNoImage, K::Command, false},
 }};
 // clang-format on
 
@@ -179,7 +181,9 @@ const std::vector<TMenuDef>& Menus() {
         I(A::actExit)}},
       {A::actPreferences, {I(A::actSound), I(A::actOptions)}},
       {A::actLanguage, {}},
-      {A::actGoBase, {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition)}},
+      {A::actGoBase,
+       {I(A::actJoseki), I(A::actGamesList), I(A::actGamesAtPosition), kSep, I(A::actDrill),
+        I(A::actDrillFromHere)}},
       {A::actEdit,
        {I(A::actReadOnly), I(A::actCopy), kSep, I(A::actStones), I(A::actShadowBoard), kSep,
         I(A::actClearModifiers)}},

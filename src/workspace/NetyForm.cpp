@@ -136,6 +136,8 @@ void TNetyForm::AnswerStates(TActionAnswers& answers) const {
   Answer(answers, TAction::actDoMovesColoring) = EnabledIf(true, movesColouring_);
   Answer(answers, TAction::actGamesAtPosition) =
       EnabledIf(Net != nullptr && OnGamesAtPosition != nullptr);
+  Answer(answers, TAction::actDrillFromHere) =
+      EnabledIf(Net != nullptr && OnDrillFromHere != nullptr);
   // A position base opened read-only (it failed its checks) keeps nothing the user edits.
   if (BaseReadOnly() && !Editable()) Answer(answers, TAction::actReadOnly) = EnabledIf(false, true);
 }
@@ -149,6 +151,11 @@ bool TNetyForm::Execute(TAction action, TCommandUi& ui) {
   if (action == TAction::actGamesAtPosition) {
     if (Net == nullptr || !OnGamesAtPosition) return false;
     OnGamesAtPosition(*this);
+    return true;
+  }
+  if (action == TAction::actDrillFromHere) {
+    if (Net == nullptr || !OnDrillFromHere) return false;
+    OnDrillFromHere(*this);
     return true;
   }
   if (action != TAction::actDoMovesColoring) return TBoardForm::Execute(action, ui);

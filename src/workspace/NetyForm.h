@@ -57,6 +57,8 @@ class TNetyForm : public TBoardForm {
   bool Execute(TAction action, TCommandUi& ui) override;
   // "Games at This Position": set by the workspace when a game base can answer it.
   std::function<void(TNetyForm& sender)> OnGamesAtPosition;
+  // "Drill from Here": set by the workspace; drills the current node and below.
+  std::function<void(TNetyForm& sender)> OnDrillFromHere;
 
   void SetMovesColouring(bool on);
   bool MovesColouring() const { return movesColouring_; }

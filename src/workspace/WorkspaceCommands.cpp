@@ -26,7 +26,7 @@ void TMainWorkSpace::AnswerStates(TActionAnswers& answers) const {
   };
   set({A::actImportJoseki, A::actSaveBase}, EnabledOr(positions, whyNoUserBase));
   set({A::actOptions, A::actPageSetup}, EnabledIf(true));
-  set({A::actJoseki}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
+  set({A::actJoseki, A::actDrill}, EnabledOr(holder_->JosekiNet() != nullptr, whyNoJosekiNet));
   set({A::actGamesList}, EnabledIf(holder_->GameBaseSubBase() != nullptr));
   const TWorkspaceWindow* active = ActiveWindow();
   set({A::actGamesAtPosition}, EnabledIf(holder_->GameBase() != nullptr && active != nullptr &&
@@ -52,6 +52,9 @@ bool TMainWorkSpace::Execute(TAction a, TCommandUi& ui) {
       return true;
     case A::actJoseki:
       OpenJoseki();
+      return true;
+    case A::actDrill:
+      OpenDrill();
       return true;
     case A::actGamesList:
       OpenGamesList();

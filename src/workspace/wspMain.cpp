@@ -13,6 +13,7 @@
 #include "records/GameFunc.h"
 #include "strings/StringsHolder.h"
 #include "workspace/CandidatesPane.h"
+#include "workspace/DrillForm.h"
 #include "workspace/GameForm.h"
 #include "workspace/ImportVars.h"
 #include "workspace/NetyForm.h"
@@ -490,10 +491,15 @@ void TMainWorkSpace::SetHooks(TWorkspaceWindow& window) {
   TBoardForm* form = window.Form();
   if (form == nullptr) return;
   form->OnActivateHook = [this, &window](TBoardForm&) { ActivateWindow(window); };
-  form->OnNodeChanged = [this](TBoardForm& f, TSequence* node) { NodeChanged(&f, node); };
+  // The panes would give a drill's answers away: they do not follow its window.
+  if (window.Kind() != TWindowKind::wkDrill)
+    form->OnNodeChanged = [this](TBoardForm& f, TSequence* node) { NodeChanged(&f, node); };
   if (auto* nety = dynamic_cast<TNetyForm*>(form);
       nety != nullptr && holder_->GameBase() != nullptr)
     nety->OnGamesAtPosition = [this, &window](TNetyForm&) { OpenGamesAtPosition(window); };
+  if (auto* nety = dynamic_cast<TNetyForm*>(form);
+      nety != nullptr && window.Kind() == TWindowKind::wkNet && nety->Net == holder_->JosekiNet())
+    nety->OnDrillFromHere = [this, &window](TNetyForm&) { OpenDrill(&window); };
   if (window.Kind() == TWindowKind::wkNet) {
     // A letter pointed at on the board marks its row in the candidates table.
     form->OnPointerMoved = [this](TBoardForm& f, TBoardPoint display) {
@@ -716,6 +722,58 @@ TWorkspaceWindow* TMainWorkSpace::OpenGamesAtPosition(TWorkspaceWindow& netWindo
   ShowAndPlace(window);
   ActivateWindow(window);
   return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenDrill(TWorkspaceWindow* netWindow) {
+  TSubNety* net = holder_->JosekiNet();
+  if (net == nullptr || (netWindow != nullptr && netWindow->Form() == nullptr)) return nullptr;
+  net->Rewind();
+  auto log = std::make_unique<TReviewLog>();
+  if (!log->Open((std::filesystem::path(FirstRunHome()) / kReviewLogName).string()))
+    host_.ShowMessage(log->LastError());
+  else if (!log->Damage().empty())
+    host_.ShowMessage(log->Damage() + "\r\n" + log->SetAside());
+  TDrillOptions options;
+  options.Source = netWindow != nullptr ? TDrillSource::Branch : TDrillSource::MostPlayed;
+  const auto seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::unique_ptr<TWorkspaceWindow> made =
+      host_.CreateDrillWindow(*net, holder_->PositionBase(), std::move(log), options, seed);
+  auto* drill = made != nullptr ? dynamic_cast<TDrillForm*>(made->Form()) : nullptr;
+  if (drill == nullptr) return nullptr;
+  TWorkspaceWindow& window = *made;
+  AddWindow(std::move(made));
+  drill->Board().Properties = windowProperties_.get();
+  drill->Initialize();
+  drill->OnOpenPosition = [this](const std::string& moves) { OpenNetAt(moves); };
+  SetHooks(window);
+  drill->Start(netWindow != nullptr ? drill->PathOf(*netWindow->Form()) : TDrillPath{});
+  ShowAndPlace(window);
+  ActivateWindow(window);
+  return &window;
+}
+
+TWorkspaceWindow* TMainWorkSpace::OpenNetAt(const std::string& moves) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < moves.size();) {
+    const std::size_t end = std::min(moves.find(' ', at), moves.size());
+    if (end > at) words.push_back(moves.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::optional<TDrillPath> path = ParsePath(words);
+  TWorkspaceWindow* window = OpenNetWindow(holder_->JosekiNet());
+  if (window == nullptr || !path) return window;
+  TBoardForm& form = *window->Form();
+  // The new window shows the net in its default orientation, as the card's moves are given.
+  for (const TMoveWord m : *path) {
+    const bool white = (m & kWhiteBit) != 0;
+    if (white == BlackToPlay(form.Current())) form.PlayMove(kPassPoint);
+    const TBoardPoint point =
+        form.Board().DisplayToCaller(static_cast<TBoardPoint>(m & kPointMask)) & kPointMask;
+    if (form.PlayMove(point) != 1) break;
+  }
+  form.Refresh();
+  return window;
 }
 
 void TMainWorkSpace::RefreshBoards() {

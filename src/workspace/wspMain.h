@@ -22,6 +22,7 @@
 #include "lists/GamesQuery.h"
 #include "printing/PrintOptions.h"
 #include "workspace/BoardForm.h"
+#include "workspace/Drill.h"
 #include "workspace/JosekiImport.h"
 #include "workspace/Main.h"
 #include "workspace/Pane.h"
@@ -43,6 +44,7 @@ enum class TWindowKind : std::uint8_t {
   wkGame,         // a game window, test board or game board
   wkSubBaseList,  // a sub base game list (also a game list window)
   wkGameList,     // another game list window (the history list among them)
+  wkDrill,        // a drill window over a sub-net
 };
 
 // What a games list window tells the workspace: each game loaded (true stops the page), the
@@ -132,6 +134,15 @@ class TWorkspaceHost {
   virtual std::unique_ptr<TWorkspaceWindow> CreatePositionGamesWindow(
       const TBaseHolder& /*holder*/, const std::vector<TMoveWord>& /*stones*/,
       const TListOptions& /*options*/, TOpenTurnedGame /*open*/) {
+    return nullptr;
+  }
+  // A drill window on `net` (its log, options and seed given), not yet initialised; null when
+  // the program has none.
+  virtual std::unique_ptr<TWorkspaceWindow> CreateDrillWindow(TSubNety& /*net*/,
+                                                              TPositionBase* /*positionBase*/,
+                                                              std::unique_ptr<TReviewLog> /*log*/,
+                                                              const TDrillOptions& /*options*/,
+                                                              std::uint64_t /*seed*/) {
     return nullptr;
   }
   // Frees a window that has just left the list while its close is still being handled.
@@ -318,6 +329,11 @@ class TMainWorkSpace : public TControlPanelTarget {
   // "Games at This Position": a window of the games that reached the position the net window
   // shows, following that window's node; null without a game base or a net window.
   TWorkspaceWindow* OpenGamesAtPosition(TWorkspaceWindow& netWindow);
+  // "Drill": a drill window over the most played positions of the joseki net; with a net
+  // window, "Drill from Here": its current node and below. Null without a net or a drill window.
+  TWorkspaceWindow* OpenDrill(TWorkspaceWindow* netWindow = nullptr);
+  // A net window on the joseki net at a drill card's moves ("B[dc] W[ce]").
+  TWorkspaceWindow* OpenNetAt(const std::string& moves);
   void PlaceNewWindow(TWorkspaceWindow& window);
 
   // Commands (WorkspaceCommands.cpp).

@@ -100,8 +100,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
     TControlID first, last;
   } sections[] = {
       {"btn", 19 + 8, btnOK, btnMoveDown},
-      {"frm", 8 + 1 + 1 + 1, frmAutoShow, frmSubBaseList},
-      {"act", 86 + 7 + 1 + 1, actGamesList, actExportPdf},
+      {"frm", 8 + 1 + 1 + 1 + 1, frmAutoShow, frmDrillSummary},
+      {"act", 86 + 7 + 1 + 1 + 2, actGamesList, actDrillFromHere},
       {"mi", 0, btnOK, btnOK},
       {"tb", 9, tbBoardOptions, tbWindow},
       {"lb", 43 + 6 + 5 + 1 + 1, lbSelectTimeDelayForAutoShow, lbTotal},
@@ -137,7 +137,8 @@ TEST(StringsHolder, EverySectionHoldsItsIdentifiers) {
   EXPECT_EQ(frmSubBaseList, lbVarsBaseDirectory + 1);
   EXPECT_EQ(cbShowCoordinates, sbPin + 1);
   EXPECT_EQ(actExportPdf, cbShowCoordinates2 + 1);
-  EXPECT_EQ(actExportPdf, kControlIDCount - 1);
+  EXPECT_EQ(actDrill, actExportPdf + 1);
+  EXPECT_EQ(frmDrillSummary, kControlIDCount - 1);
 }
 
 TEST(StringsHolder, StartState) {
@@ -253,6 +254,17 @@ TEST(StringsHolder, StartState) {
       {outCorners, "Corners"},
       {outPass, "Pass"},
       {outPreviewPage, " Page %d (%d)"},
+      {outDrillBlackToPlay, "Black to play"},
+      {outDrillWhiteToPlay, "White to play"},
+      {outDrillRight, "Right"},
+      {outDrillWrong, "Wrong. Good answers:"},
+      {outDrillLineEnds, "End of the line: Next (down arrow)"},
+      {outDrillNothing, "Nothing to drill now"},
+      {outDrillDueToday, "Due today"},
+      {outDrillReviewedToday, "Reviewed today"},
+      {outDrillRetention, "Retention, 30 days"},
+      {outDrillMostMissed, "Answered wrong most often"},
+      {outDrillEmptyCorner, "empty corner"},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

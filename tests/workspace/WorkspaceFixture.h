@@ -13,6 +13,7 @@
 #include "display/NullGraphics.h"
 #include "lists/PositionGamesList.h"
 #include "platform/Registry.h"
+#include "workspace/DrillForm.h"
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/SampleHome.h"
@@ -126,6 +127,18 @@ class TFakeWorkspaceHost : public TWorkspaceHost {
     window->form_ = std::make_unique<TGameForm>(window->formHost_, graphics_);
     return window;
   }
+  // A drill window with the real logic; the options it was made with.
+  std::unique_ptr<TWorkspaceWindow> CreateDrillWindow(TSubNety& net, TPositionBase* positionBase,
+                                                      std::unique_ptr<TReviewLog> log,
+                                                      const TDrillOptions& options,
+                                                      std::uint64_t seed) override {
+    DrillMadeWith = options;
+    auto window = std::make_unique<TFakeWindow>(TWindowKind::wkDrill, nullptr, &net);
+    window->form_ = std::make_unique<TDrillForm>(window->formHost_, graphics_, net, positionBase,
+                                                 std::move(log), options, seed);
+    return window;
+  }
+  TDrillOptions DrillMadeWith;
   // A games list stand-in; the sub base, the indexes and the options it was made with.
   std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
       TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,

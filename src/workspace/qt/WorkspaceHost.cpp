@@ -20,6 +20,7 @@
 #include "workspace/GameForm.h"
 #include "workspace/NetyForm.h"
 #include "workspace/qt/BoardWindow.h"
+#include "workspace/qt/DrillView.h"
 #include "workspace/qt/ImportVarsView.h"
 #include "workspace/qt/ListWindow.h"
 
@@ -139,6 +140,15 @@ std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateGameWindow() {
       properties_);
   auto window = std::make_unique<TQtWorkspaceWindow>(TWindowKind::wkGame, view);
   if (OnWindowMade) OnWindowMade(view);
+  return window;
+}
+
+std::unique_ptr<TWorkspaceWindow> TQtWorkspaceHost::CreateDrillWindow(
+    TSubNety& net, TPositionBase* positionBase, std::unique_ptr<TReviewLog> log,
+    const TDrillOptions& options, std::uint64_t seed) {
+  auto window =
+      MakeDrillWindow(graphics_, properties_, net, positionBase, std::move(log), options, seed);
+  if (OnWindowMade) OnWindowMade(&static_cast<TQtWorkspaceWindow&>(*window).View());
   return window;
 }
 

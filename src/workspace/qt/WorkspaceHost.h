@@ -62,6 +62,10 @@ class TQtWorkspaceHost : public TWorkspaceHost {
   std::unique_ptr<TWorkspaceWindow> CreateNetWindow(TSubNety* net,
                                                     TPositionBase* positionBase) override;
   std::unique_ptr<TWorkspaceWindow> CreateGameWindow() override;
+  std::unique_ptr<TWorkspaceWindow> CreateDrillWindow(TSubNety& net, TPositionBase* positionBase,
+                                                      std::unique_ptr<TReviewLog> log,
+                                                      const TDrillOptions& options,
+                                                      std::uint64_t seed) override;
   std::unique_ptr<TWorkspaceWindow> CreateSubBaseListWindow(
       TSubBase& subBase, const std::vector<TBaseSorting*>& indexes,
       const TListOptions& options) override;

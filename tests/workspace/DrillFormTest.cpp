@@ -1,0 +1,125 @@
+// The drill window's logic over the hand-made net: a click answers the question, a right answer
+// is followed by the reply on the board, a wrong one letters the good answers with their shares
+// and is logged as Again; Next starts the next line; stepping through the board is refused.
+#include "workspace/DrillForm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "display/Board.h"
+#include "workspace/DrillNet.h"
+#include "workspace/Main.h"
+#include "workspace/NetyForm.h"
+
+namespace kessaro {
+namespace {
+
+constexpr std::int64_t kNow = 20000 * 86400 + 3600;
+
+class DrillForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::BuildDrillNet(net, "drill-form"));
+    auto netForm = net.Open(netHost);
+    // The shown points of the questions (no random orientation): the net window's own.
+    for (const auto& [x, y] : {std::pair{3, 2}, {5, 3}, {2, 4}, {4, 2}})
+      shown.push_back(netForm->Board().CallerToDisplay(MakeBoardPoint(x, y)));
+  }
+  std::unique_ptr<TDrillForm> Open(bool withLog, std::uint64_t seed = 3) {
+    std::unique_ptr<TReviewLog> log;
+    if (withLog) {
+      log = std::make_unique<TReviewLog>();
+      EXPECT_TRUE(log->Open(net.Folder + "/" + kReviewLogName));
+    }
+    TDrillOptions options;
+    options.RandomOrientation = false;
+    auto form = std::make_unique<TDrillForm>(host, net.Graphics, net.Sub, &net.Base, std::move(log),
+                                             options, seed);
+    form->Clock = [] { return kNow; };
+    form->Initialize();
+    EXPECT_TRUE(form->Start());
+    return form;
+  }
+  bool Has(const TDrillForm& form, TMoveWord stone) {
+    const auto stones = form.ShownStones();
+    return std::find(stones.begin(), stones.end(), stone) != stones.end();
+  }
+
+  test::TNetWindowFixture net;
+  test::TRecordingBoardHost netHost, host;
+  std::vector<TBoardPoint> shown;  // dc, fd, ce, ec
+};
+
+TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
+  auto form = Open(true);
+  ASSERT_TRUE(form->Drill().Question());
+  EXPECT_TRUE(form->ShownStones().empty());
+  EXPECT_EQ(host.Panels[spRest], "Black to play");
+  EXPECT_FALSE(form->State(TAction::actNext)->Enabled) << "no Next while a question waits";
+
+  // fd was played by professionals but is marked bad.
+  form->BoardClick(shown[1]);
+  ASSERT_TRUE(form->LastVerdict());
+  EXPECT_FALSE(form->LastVerdict()->Counts);
+  EXPECT_TRUE(form->ShownStones().empty()) << "a wrong answer plays nothing";
+  const TBoardPoint dc = shown[0];
+  EXPECT_EQ(
+      host.Panels[spRest].rfind(
+          "Wrong. Good answers: A " + AlphaCoordinate(PointColumn(dc), PointRow(dc)) + ": 60 % B ",
+          0),
+      0u)
+      << host.Panels[spRest];
+  EXPECT_EQ(LabelText(form->Board().GetValueAt(dc)), "A");
+  const auto reviews = form->Log()->Reviews();
+  ASSERT_EQ(reviews.size(), 1u);
+  EXPECT_EQ(reviews[0].Rating, TFsrsRating::Again);
+  EXPECT_EQ(reviews[0].Move, PointText(shown[1]));
+
+  // Another click is no second answer; Next asks again.
+  form->BoardClick(shown[0]);
+  EXPECT_EQ(form->Log()->Reviews().size(), 1u);
+  EXPECT_TRUE(form->State(TAction::actNext)->Enabled);
+  TNullCommandUi ui;
+  EXPECT_TRUE(form->Execute(TAction::actNext, ui));
+  ASSERT_TRUE(form->Drill().Question());
+  EXPECT_EQ(form->ShownStones().size(), form->Drill().Question()->Shown.size());
+}
+
+TEST_F(DrillForm, ARightClickIsAnsweredByTheReplyOnTheBoard) {
+  // Both replies come up over a few seeds: W ce asks again, W ec ends the line.
+  bool asked = false, ended = false;
+  for (int i = 0; i < 30 && !(asked && ended); ++i) {
+    auto form = Open(false, static_cast<std::uint64_t>(i));
+    ASSERT_TRUE(form->Drill().Question());
+    ASSERT_TRUE(form->Drill().Question()->Shown.empty());
+    form->BoardClick(shown[0]);
+    ASSERT_TRUE(form->LastVerdict() && form->LastVerdict()->Counts);
+    EXPECT_TRUE(Has(*form, MakeMove(PointColumn(shown[0]), PointRow(shown[0]), false)));
+    const auto reply = form->LastVerdict()->Reply;
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(Has(*form, *reply)) << "the reply is on the board";
+    EXPECT_EQ(form->ShownStones().size(), 2u);
+    if (form->LastVerdict()->End == TLineEnd::None) {
+      asked = true;
+      EXPECT_EQ(host.Panels[spRest], "Right. Black to play");
+      EXPECT_FALSE(form->State(TAction::actNext)->Enabled);
+    } else {
+      ended = true;
+      EXPECT_EQ(host.Panels[spRest], "Right. End of the line: Next (down arrow)");
+      EXPECT_TRUE(form->State(TAction::actNext)->Enabled);
+    }
+  }
+  EXPECT_TRUE(asked && ended);
+}
+
+TEST_F(DrillForm, TheBoardCannotBeSteppedThrough) {
+  auto form = Open(false);
+  for (const TAction a : {TAction::actBack, TAction::actBegin, TAction::actEnd,
+                          TAction::actAutoShow, TAction::actReadOnly})
+    EXPECT_FALSE(form->State(a)->Enabled) << ActionName(a);
+}
+
+}  // namespace
+}  // namespace kessaro
