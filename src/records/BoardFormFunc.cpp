@@ -176,7 +176,8 @@ void TSequence::operator delete(void* node, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(node, size);
+  static_cast<void>(size);  // the sized form is not declared by every compiler's library
+  ::operator delete(node);
 }
 
 namespace {
