@@ -167,18 +167,23 @@ bool TReviewLog::Open(const std::string& fileName) {
       return false;
     }
     // Moves the file aside with its journal, so that the next open begins a new log.
-    setAside_ = FreeName(fileName);
-    std::error_code ec;
-    std::filesystem::rename(fileName, setAside_, ec);
-    if (ec) {
-      error_ = "cannot move the damaged log aside: " + ec.message();
-      return false;
-    }
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-      if (std::filesystem::exists(fileName + suffix, ec))
-        std::filesystem::rename(fileName + suffix, setAside_ + suffix, ec);
+    if (!MoveAside(fileName)) return false;
   }
   return false;
+}
+
+bool TReviewLog::MoveAside(const std::string& fileName) {
+  setAside_ = FreeName(fileName);
+  std::error_code ec;
+  std::filesystem::rename(fileName, setAside_, ec);
+  if (ec) {
+    error_ = "cannot move the damaged log aside: " + ec.message();
+    return false;
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    if (std::filesystem::exists(fileName + suffix, ec))
+      std::filesystem::rename(fileName + suffix, setAside_ + suffix, ec);
+  return true;
 }
 
 std::unordered_map<std::string, TCardRecord> TReviewLog::LoadCards() {
@@ -206,12 +211,31 @@ std::unordered_map<std::string, TCardRecord> TReviewLog::LoadCards() {
 }
 
 bool TReviewLog::Record(const TReviewRecord& r, const TCardRecord& c) {
+  if (RecordOnce(r, c)) return true;
+  // The checks at open do not read every page: damage met by a write is damage all the same.
+  if (db_ == nullptr || (failure_ != SQLITE_CORRUPT && failure_ != SQLITE_NOTADB)) return false;
+  const std::string fileName = sqlite3_db_filename(db_, "main");
+  const std::string why = "damaged: " + error_;
+  Close();
+  if (!MoveAside(fileName)) return false;
+  const std::string aside = setAside_;
+  if (!Open(fileName)) return false;
+  damage_ = why;
+  setAside_ = aside;
+  return RecordOnce(r, c);
+}
+
+bool TReviewLog::RecordOnce(const TReviewRecord& r, const TCardRecord& c) {
+  failure_ = SQLITE_OK;
   if (db_ == nullptr) return false;
   auto step = [&](int n) {
     if (StepHook) StepHook(n);
   };
   step(1);
-  if (!Exec("BEGIN IMMEDIATE")) return false;
+  if (!Exec("BEGIN IMMEDIATE")) {
+    failure_ = sqlite3_errcode(db_) & 0xFF;
+    return false;
+  }
   bool ok = true;
   step(2);
   {
@@ -244,11 +268,14 @@ bool TReviewLog::Record(const TReviewRecord& r, const TCardRecord& c) {
   }
   if (!ok) {
     error_ = sqlite3_errmsg(db_);
+    failure_ = sqlite3_errcode(db_) & 0xFF;
     Exec("ROLLBACK");
     return false;
   }
   step(4);
   if (Exec("COMMIT")) return true;
+  error_ = sqlite3_errmsg(db_);
+  failure_ = sqlite3_errcode(db_) & 0xFF;
   Exec("ROLLBACK");
   return false;
 }

@@ -70,7 +70,8 @@ class TReviewLog {
 
   std::unordered_map<std::string, TCardRecord> LoadCards();
   // The answer and the card's state after it, in one transaction; false (and nothing written)
-  // on an error.
+  // on an error. A log that passed its checks at open but is found damaged by the write is
+  // moved aside as at open (Damage(), SetAside()) and the answer goes into a new log.
   bool Record(const TReviewRecord& review, const TCardRecord& card);
   std::vector<TReviewRecord> Reviews();
   TLogSummary Summary(std::int64_t now, std::int64_t dayOffset, int missedCount = 5);
@@ -82,8 +83,12 @@ class TReviewLog {
   bool Exec(const char* sql);
   bool Check();
   bool Create();
+  bool RecordOnce(const TReviewRecord& review, const TCardRecord& card);
+  // Moves `fileName` and its journals aside; false when it cannot be moved.
+  bool MoveAside(const std::string& fileName);
 
   sqlite3* db_ = nullptr;
+  int failure_ = 0;  // the primary result code of the last failed write (0: none)
   std::string damage_, setAside_, error_;
 };
 
