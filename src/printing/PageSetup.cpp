@@ -46,17 +46,7 @@ constexpr C kCheckBoxes[] = {C::cbThickBorders,    C::cbShowLetters, C::cbShowGa
                              C::cbDiaCaptur,       C::cbDiaHeader,   C::cbPrintGameOnNewPage,
                              C::cbCompactGameInfo, C::cbShowLevel,   C::cbShowNumberingOnFirstDia,
                              C::cbShowDiaNumbering};
-constexpr bool TDiagramSettings::*kBooleans[] = {&TDiagramSettings::ThickBorders,
-                                                 &TDiagramSettings::ShowLetters,
-                                                 &TDiagramSettings::ShowGameInfo,
-                                                 &TDiagramSettings::ShowCaptured,
-                                                 &TDiagramSettings::ShowHeader,
-                                                 &TDiagramSettings::NewPagePerGame,
-                                                 &TDiagramSettings::CompactGameInfo,
-                                                 &TDiagramSettings::AdditionalInfo,
-                                                 &TDiagramSettings::NumbersOnFirstDiagram,
-                                                 &TDiagramSettings::ShowDiagramNumbers};
-static_assert(std::size(kCheckBoxes) == std::size(kBooleans));
+static_assert(std::size(kCheckBoxes) == std::size(kDiagramSwitches));
 
 struct TLengthField {
   C Control;
@@ -210,7 +200,7 @@ void TPageSetup::StoreControls() {
   if (host_ == nullptr) return;
   TDiagramSettings& s = options_.Current();
   for (std::size_t i = 0; i < std::size(kCheckBoxes); ++i)
-    s.*kBooleans[i] = host_->Checked(kCheckBoxes[i]);
+    s.*kDiagramSwitches[i] = host_->Checked(kCheckBoxes[i]);
   s.NumbersFont = CutUtf8(host_->Text(C::fcbNumbers), kFaceNameBytes - 1);
   for (const TLengthField& f : kLengths) {
     const std::string text = host_->Text(f.Control);
@@ -231,7 +221,7 @@ void TPageSetup::LoadControls() {
   if (host_ == nullptr) return;
   const TDiagramSettings& s = options_.Current();
   for (std::size_t i = 0; i < std::size(kCheckBoxes); ++i)
-    host_->SetChecked(kCheckBoxes[i], s.*kBooleans[i]);
+    host_->SetChecked(kCheckBoxes[i], s.*kDiagramSwitches[i]);
   host_->SetText(C::fcbNumbers, s.NumbersFont);
   for (const TLengthField& f : kLengths) {
     shownLengths_[Index(f.Control)] = length_.Format(s.*f.Value);

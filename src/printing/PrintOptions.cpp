@@ -50,18 +50,7 @@ constexpr std::size_t kOrderReferenceAt = kReservedAt + 16;
 static_assert(kZoomAt == 1780 && kLayoutAt == 1790 && kReservedAt == 2190 &&
               kOrderReferenceAt + 4 == kPrintOptionsBytes);
 
-// The settings' booleans in their stored order.
-constexpr bool TDiagramSettings::*kBooleans[kBooleanCount] = {
-    &TDiagramSettings::ThickBorders,
-    &TDiagramSettings::ShowLetters,
-    &TDiagramSettings::ShowGameInfo,
-    &TDiagramSettings::ShowCaptured,
-    &TDiagramSettings::ShowHeader,
-    &TDiagramSettings::NewPagePerGame,
-    &TDiagramSettings::CompactGameInfo,
-    &TDiagramSettings::AdditionalInfo,
-    &TDiagramSettings::NumbersOnFirstDiagram,
-    &TDiagramSettings::ShowDiagramNumbers};
+static_assert(std::size(kDiagramSwitches) == kBooleanCount);
 constexpr double TDiagramSettings::*kMargins[4] = {
     &TDiagramSettings::MarginLeft, &TDiagramSettings::MarginRight, &TDiagramSettings::MarginTop,
     &TDiagramSettings::MarginBottom};
@@ -163,7 +152,7 @@ std::optional<std::vector<std::int32_t>> LoadMoves(const std::uint8_t* p) {
 TDiagramSettings LoadDiagramSettings(const std::uint8_t* p, TDiagramType type) {
   TDiagramSettings s = DefaultDiagramSettings(type);
   for (std::size_t i = 0; i < kBooleanCount; ++i)
-    if (p[kBooleansAt + i] <= 1) s.*kBooleans[i] = p[kBooleansAt + i] != 0;
+    if (p[kBooleansAt + i] <= 1) s.*kDiagramSwitches[i] = p[kBooleansAt + i] != 0;
   if (auto face = LoadFace(p + kNumbersFontAt)) s.NumbersFont = *face;
   if (auto font = LoadLogFont(p + kGameInfoFontAt)) s.GameInfoFont = *font;
   for (std::size_t i = 0; i < 4; ++i)
@@ -180,7 +169,8 @@ TDiagramSettings LoadDiagramSettings(const std::uint8_t* p, TDiagramType type) {
 }
 
 void StoreDiagramSettings(std::uint8_t* p, const TDiagramSettings& s) {
-  for (std::size_t i = 0; i < kBooleanCount; ++i) p[kBooleansAt + i] = s.*kBooleans[i] ? 1 : 0;
+  for (std::size_t i = 0; i < kBooleanCount; ++i)
+    p[kBooleansAt + i] = s.*kDiagramSwitches[i] ? 1 : 0;
   StoreFace(p + kNumbersFontAt, s.NumbersFont);
   StoreLogFont(p + kGameInfoFontAt, s.GameInfoFont);
   StoreInt(p + kHeaderHeightAt, s.HeaderHeight);

@@ -73,6 +73,19 @@ struct TDiagramSettings {
   friend bool operator==(const TDiagramSettings&, const TDiagramSettings&) = default;
 };
 
+// The settings' ten switches in their stored order (the page setup's check boxes follow it).
+inline constexpr bool TDiagramSettings::*kDiagramSwitches[] = {
+    &TDiagramSettings::ThickBorders,
+    &TDiagramSettings::ShowLetters,
+    &TDiagramSettings::ShowGameInfo,
+    &TDiagramSettings::ShowCaptured,
+    &TDiagramSettings::ShowHeader,
+    &TDiagramSettings::NewPagePerGame,
+    &TDiagramSettings::CompactGameInfo,
+    &TDiagramSettings::AdditionalInfo,
+    &TDiagramSettings::NumbersOnFirstDiagram,
+    &TDiagramSettings::ShowDiagramNumbers};
+
 constexpr int kLayoutSlots = 20;
 
 // The page layout for the printer in use, in printer pixels; computed before every printout
