@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 
 #include "bases/BaseHolder.h"
 #include "bases/BaseSorting.h"
+#include "bases/DatabaseBuilder.h"
 #include "bases/GameBase.h"
 #include "bases/GameLists.h"
 #include "bases/HomeFolders.h"
@@ -257,6 +259,102 @@ void ReportNet(const std::string& name, TInfoReport& r) {
   Checked(r, check.Ok(), {problems});
 }
 
+// The counts of a statistic against the games behind its net: the builder counts each game
+// once for every corner that passed a record, in the category of its players' ranks, and
+// keeps the strongest rank of either side; the game lists name those games and corners (each
+// game once, where a game that passes a position again is counted again). So each record
+// counts at least the games of its list, per category, decided and undecided, and its
+// strongest rank is no weaker than theirs: a lowered count shows. Counts above that and which
+// side won are not checkable.
+struct TStatRecount {
+  std::string listsFile;  // empty: no game lists of the statistic's net with its game base
+  std::uint64_t badRecords = 0;
+  std::vector<std::uint32_t> firstBad;
+  std::string failure;  // why the recount could not be made, when the files are there
+};
+
+TStatRecount RecountStatistic(TStatistic& stat, const std::string& home,
+                              std::uint32_t netIdentity) {
+  TStatRecount result;
+  std::vector<std::string> files;
+  FindFiles(home + kNetDir, std::string("*") + kGameListExt, true, files);
+  TGameLists lists;
+  bool found = false;
+  for (const std::string& file : files) {
+    lists.Close();
+    if (lists.Open(file) && lists.NetIdentity() == netIdentity) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return result;
+  TGameBase games;
+  if (!games.Open(home + HomeFile(kGameBaseDir, "Games")) ||
+      games.Identity() != lists.GameBaseIdentity())
+    return result;
+  result.listsFile = lists.FileName();
+  // Per game: its category, whether it has a winner, and the stronger of its two ranks.
+  struct TGameFacts {
+    bool loaded = false, ok = false, decided = false;
+    TStatCategory category = scUnknown;
+    std::uint8_t strongest = 0;
+  };
+  std::vector<TGameFacts> facts(std::size_t{games.GameCount()} + 1);
+  TGame game;
+  auto factsOf = [&](std::uint32_t number) -> const TGameFacts* {
+    if (number == 0 || number >= facts.size()) return nullptr;
+    TGameFacts& f = facts[number];
+    if (!f.loaded) {
+      f.loaded = true;
+      f.ok = games.LoadGame(number, game);
+      games.TakeErrors();
+      f.category = RankCategory(game.BlackBaseRank, game.WhiteBaseRank);
+      f.decided = ResultWinner(game.Info.Result ? game.Info.Result->GetText(0) : "") != 0;
+      f.strongest = std::max(game.BlackBaseRank, game.WhiteBaseRank);
+    }
+    return f.ok ? &f : nullptr;
+  };
+  const std::uint32_t records = std::min<std::uint32_t>(
+      lists.RecordCount(), stat.RecordCount() == 0 ? 0 : stat.RecordCount() - 1);
+  TGameList list;
+  StatRecord stored;
+  for (std::uint32_t i = 1; i <= records; ++i) {
+    if (!lists.ReadList(i, list)) {
+      result.failure = "the game lists do not read";
+      break;
+    }
+    std::array<std::uint64_t, kStatCategories> decided{}, undecided{};
+    std::uint8_t strongest = 0;
+    bool readable = true;
+    for (const TGameListEntry& e : list) {
+      const TGameFacts* f = factsOf(e.Game);
+      if (f == nullptr) {
+        readable = false;
+        break;
+      }
+      const int corners = std::popcount(static_cast<unsigned>(e.Corners));
+      (f->decided ? decided : undecided)[f->category] += static_cast<std::uint64_t>(corners);
+      strongest = std::max(strongest, f->strongest);
+    }
+    if (!readable) {
+      result.failure = "a game its lists name does not read";
+      break;
+    }
+    stat.ReadStoredRecord(i, stored);
+    bool enough = std::max(stored.Strongest[0], stored.Strongest[1]) >= strongest;
+    for (std::size_t c = 0; c < kStatCategories; ++c) {
+      const StatTriple& t = stored.Triples[c];
+      enough = enough && std::uint64_t{t.MoverWins} + t.OpponentWins >= decided[c] &&
+               t.Unknown >= undecided[c];
+    }
+    if (enough) continue;
+    ++result.badRecords;
+    if (result.firstBad.size() < kReportedBad) result.firstBad.push_back(i);
+  }
+  stat.TakeErrors();
+  return result;
+}
+
 void ReportStatistic(const std::string& name, TInfoReport& r) {
   TStatistic stat;
   stat.SetReadOnly(true);
@@ -321,9 +419,23 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
   Value(r, "ownerOk", ownerOk);
   Value(r, "recordCountFits", countFits);
   // The format keeps no checksum of its counters: a lowered count that stays plausible cannot
-  // be told from a true one, and the report says so.
-  Field(r, "unchecked", "not checkable",
-        "each count itself (no checksum is kept; counts are checked for plausibility only)");
+  // be told from a true one unless the games behind the net are beside it to count again,
+  // and the report says which it is.
+  TStatRecount recount;
+  if (owner != nullptr) recount = RecountStatistic(stat, home, owner->NetIdentity());
+  if (recount.listsFile.empty()) {
+    Field(r, "unchecked", "not checkable",
+          "each count itself (no checksum is kept; counts are checked for plausibility only)");
+  } else {
+    Field(r, "gamesBehind", "games behind it",
+          recount.failure.empty() ? "every record counts at least the games " + recount.listsFile +
+                                        " names for it, per category, decided and undecided"
+                                  : "not checked: " + recount.failure);
+    Field(r, "unchecked", "not checkable",
+          "counts above those games (a game that passes a position again counts again; no "
+          "checksum is kept) and which side won");
+    Value(r, "recordsBelowGames", recount.badRecords);
+  }
   std::vector<std::string> problems;
   if (check.badRecords != 0 || !check.sizeMatches)
     problems.push_back(BadRecords(check.badRecords, check.firstBad, check.sizeMatches));
@@ -334,7 +446,14 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
   if (!countFits)
     problems.push_back("more records (" + std::to_string(stat.RecordCount()) +
                        ") than its net has nodes");
-  Checked(r, check.Ok() && ownerOk && countFits, {problems});
+  if (recount.badRecords != 0) {
+    std::string text = std::to_string(recount.badRecords) +
+                       " records count fewer games than their game lists name (first:";
+    for (std::size_t i = 0; i < recount.firstBad.size(); ++i)
+      text += (i ? ", " : " ") + std::to_string(recount.firstBad[i]);
+    problems.push_back(text + ")");
+  }
+  Checked(r, check.Ok() && ownerOk && countFits && recount.badRecords == 0, {problems});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,6 +128,15 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
        {walk},
        "Joseki.stc: records contradict the files they refer to or their counts (1 records with "
        "impossible counts (first: 1))"},
+      // Black's wins of record 1 among professionals lowered from 2 to 1: plausible, but fewer
+      // games than the game lists name for that record. Only info counts them again.
+      {"statistic lowered count",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { --b[16 + 20 + 2]; },
+       "1 records count fewer games than their game lists name (first: 1)",
+       {},
+       ""},
       // The root's counts raised beyond the sequences of its sub-net: an open checks the root.
       {"statistic root",
        "/Sub Base/Joseki.stc",
