@@ -734,6 +734,14 @@ TStringBaseNames StringBaseNames(const std::string& name, bool givenTagFile) {
   return n;
 }
 
+// ID 0 is never used, so its tag entry stays empty; anything there is damage, though no read
+// meets it.
+bool UnusedEntryEmpty(TStringBase& base) {
+  if (base.TagFile().EntryCount() == 0) return true;
+  TStringTagEntry entry;
+  return base.TagFile().ReadEntry(0, entry) && entry.Length == 0 && entry.Unit == 0;
+}
+
 void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TInfoReport& r) {
   const TStringBaseNames names = StringBaseNames(name, givenTagFile);
   TStringBase base;
@@ -847,11 +855,13 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TIn
   if (dump) Value(r, "strings", std::move(strings));
   const bool countOk = used == static_cast<std::uint64_t>(std::max(base.StringCount(), 0)) &&
                        base.StringCount() >= 0;
+  const bool firstEntryOk = UnusedEntryEmpty(base);
   Value(r, "badRecords", bad);
   Value(r, "firstBad", firstBad);
   Value(r, "badIds", badIds);
   Value(r, "countMatches", countOk);
-  std::vector<std::string> problems = {BadRecords(bad, firstBad, true, "first units")};
+  std::vector<std::string> problems;
+  if (bad != 0) problems.push_back(BadRecords(bad, firstBad, true, "first units"));
   if (!badIds.empty()) {
     std::string text = "tag entries that lead nowhere or to damaged texts (IDs:";
     for (std::size_t i = 0; i < badIds.size(); ++i)
@@ -860,7 +870,8 @@ void ReportStringBase(const std::string& name, bool givenTagFile, bool dump, TIn
   }
   if (!countOk)
     problems.push_back("string count does not match the records (" + std::to_string(used) + ")");
-  const bool intact = bad == 0 && badIds.empty() && countOk;
+  if (!firstEntryOk) problems.push_back("tag entry 0 is not empty (ID 0 is never used)");
+  const bool intact = bad == 0 && badIds.empty() && countOk && firstEntryOk;
   Checked(r, intact, {intact ? std::vector<std::string>{} : problems});
 }
 
@@ -927,10 +938,11 @@ void ReportPosStrings(TStringBase& base, const std::string& key, const std::stri
   // unreadable.
   std::uint64_t badEntries = 0;
   const std::uint32_t entries = base.TagFile().EntryCount();
-  for (std::uint32_t id = 0; id < entries; ++id) {
+  for (std::uint32_t id = 1; id < entries; ++id) {
     TStringTagEntry entry;
     if (!base.TagFile().ReadEntry(id, entry)) ++badEntries;
   }
+  if (!UnusedEntryEmpty(base)) ++badEntries;
   bad += unindexed + badEntries;
   const bool ok = bad == 0 && base.TakeErrors() == 0;
   intact = intact && ok;

@@ -137,6 +137,14 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
        "1 records count fewer games than their game lists name (first: 1)",
        {},
        ""},
+      // The tag entry of ID 0, which no text uses and no read meets, is no longer empty.
+      {"unused tag entry",
+       "/Game Base/Games.sid",
+       "/Game Base/Games.sid",
+       [](test::TBytes& b) { b[4 + 3] ^= 0x01; },
+       "tag entry 0 is not empty (ID 0 is never used)",
+       {},
+       ""},
       // The root's counts raised beyond the sequences of its sub-net: an open checks the root.
       {"statistic root",
        "/Sub Base/Joseki.stc",
