@@ -3,8 +3,9 @@
 // fields, and checks every record and link. A string base is given by either of its files
 // (".str"/".sid", or ".ltr"/".lid"); --dump adds its texts, converted to UTF-8 by the code
 // page of their language. A position base (".pos") is reported with its two string bases;
-// --dump lists its positions with their moves and comments; one with a pending commit record
-// (an interrupted save) is not checked but said to be pending. The game base (".kgb") and
+// --dump lists its positions with their moves and comments, and a statistic's records; a
+// position base with a pending commit record (an interrupted save) is not checked but said to
+// be pending. The game base (".kgb") and
 // the game lists (".ngl") are checked against the home they lie in. Exit status 1 when any
 // file is corrupt, unreadable or pending.
 
@@ -355,7 +356,32 @@ TStatRecount RecountStatistic(TStatistic& stat, const std::string& home,
   return result;
 }
 
-void ReportStatistic(const std::string& name, TInfoReport& r) {
+// Every record as stored: the two strongest ranks (hex) and each category's mover's wins,
+// opponent's wins and unknown results.
+void DumpStatistic(TStatistic& stat, TInfoReport& r) {
+  json records = json::array();
+  StatRecord record;
+  for (std::uint32_t i = 0; i < stat.RecordCount(); ++i) {
+    stat.ReadStoredRecord(i, record);
+    std::string line = "  record " + std::to_string(i) + ": strongest " +
+                       Hex2(record.Strongest[0]) + "/" + Hex2(record.Strongest[1]);
+    json counts = json::object();
+    for (std::size_t c = 0; c < kStatCategories; ++c) {
+      const StatTriple& t = record.Triples[c];
+      counts[kStatCategoryNames[c]] = {t.MoverWins, t.OpponentWins, t.Unknown};
+      line += std::string(", ") + kStatCategoryNames[c] + " " + std::to_string(t.MoverWins) + "/" +
+              std::to_string(t.OpponentWins) + "/" + std::to_string(t.Unknown);
+    }
+    records.push_back({{"record", i},
+                       {"strongest", {record.Strongest[0], record.Strongest[1]}},
+                       {"counts", counts}});
+    Line(r, line);
+  }
+  stat.TakeErrors();
+  Value(r, "records", std::move(records));
+}
+
+void ReportStatistic(const std::string& name, TInfoReport& r, bool dump) {
   TStatistic stat;
   stat.SetReadOnly(true);
   errno = 0;
@@ -453,6 +479,7 @@ void ReportStatistic(const std::string& name, TInfoReport& r) {
       text += (i ? ", " : " ") + std::to_string(recount.firstBad[i]);
     problems.push_back(text + ")");
   }
+  if (dump) DumpStatistic(stat, r);
   Checked(r, check.Ok() && ownerOk && countFits && recount.badRecords == 0, {problems});
 }
 
@@ -1218,7 +1245,7 @@ TInfoReport ReportFile(const std::string& name, bool dump) {
   else if (haveSig && (signature == kStringHolderSignature || signature == kStringTagSignature))
     ReportStringBase(name, signature == kStringTagSignature, dump, r);
   else if (Extension(name) == ".stc")
-    ReportStatistic(name, r);
+    ReportStatistic(name, r, dump);
   else
     Unreadable(r, "unknown", "unknown file format");
   return r;
@@ -1256,7 +1283,8 @@ void AddInfoCommand(CLI::App& app, ToolContext& ctx) {
       ->required();
   cmd->add_flag("--json", *asJson, "Write the report as JSON");
   cmd->add_flag("--dump", *dump,
-                "Also print every text of a string base, or every position of a position base");
+                "Also print every text of a string base, every position of a position base, or "
+                "every record of a statistic");
   cmd->callback([&ctx, files, asJson, dump] {
     ctx.run = [&ctx, files, asJson, dump] { return RunInfo(ctx.io, *files, *asJson, *dump); };
   });

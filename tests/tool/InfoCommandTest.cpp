@@ -37,6 +37,19 @@ TEST(ToolInfo, IntactNetAndStatisticFile) {
         "  ok\n", "  kind: statistic\n", "  owner identity: ABCDEF01\n", "  records: 1\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_NE(r.out.find("  identity: "), std::string::npos);
+  // The dump shows each record as stored: the cell of 3 mover's wins, 2 opponent's wins and
+  // one unknown result in the Strong Ama column.
+  test::TBytes b = test::ReadFileBytes(stc);
+  b[16] = 0x7A;
+  b[18 + 3 * 2] = 3;
+  b[18 + 3 * 2 + 1] = 2 << 2;
+  b[18 + 3 * 2 + 2] = 1 << 4;
+  test::WriteFileBytes(stc, b);
+  const ToolRun dump = RunInfo({"--dump", stc});
+  EXPECT_NE(dump.out.find("    record 0: strongest 7A/00, Pro 0/0/0, Pro/SemiPro 0/0/0, Strong "
+                          "Ama 3/2/1, Ama Dan 0/0/0, Kyu 0/0/0, Unknown 0/0/0\n"),
+            std::string::npos)
+      << dump.out;
 }
 
 TEST(ToolInfo, CorruptAndUnreadableFilesFailTheCheck) {
