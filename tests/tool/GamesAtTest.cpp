@@ -142,6 +142,10 @@ TEST(ToolGamesAtReal, ListedGamesMatchTheirFilesAndTheStatistics) {
   fs::remove_all(home);
   TBuildSummary summary;
   ASSERT_TRUE(BuildDatabase(files, home, {}, summary)) << summary.Error;
+  // Every record of the statistic counts at least the games its game lists name.
+  const ToolRun info = RunInfo({home + "/Sub Base/Joseki.stc"});
+  EXPECT_EQ(info.status, kExitOk) << info.out;
+  EXPECT_NE(info.out.find("\n  games behind it: "), std::string::npos) << info.out;
   const ToolRun walk = RunCli({"walk", home, "--json"});
   ASSERT_EQ(walk.status, kExitOk) << walk.err;
   const json top = json::parse(walk.out)["children"][0];
