@@ -474,7 +474,7 @@ void ReportStatistic(const std::string& name, TInfoReport& r, bool dump) {
                        ") than its net has nodes");
   if (recount.badRecords != 0) {
     std::string text = std::to_string(recount.badRecords) +
-                       " records count fewer games than their game lists name (first:";
+                       " records fall short of the games their game lists name (first:";
     for (std::size_t i = 0; i < recount.firstBad.size(); ++i)
       text += (i ? ", " : " ") + std::to_string(recount.firstBad[i]);
     problems.push_back(text + ")");

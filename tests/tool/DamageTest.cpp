@@ -128,13 +128,33 @@ TEST_F(DamageTest, EachDamagedFormatIsReported) {
        {walk},
        "Joseki.stc: records contradict the files they refer to or their counts (1 records with "
        "impossible counts (first: 1))"},
-      // Black's wins of record 1 among professionals lowered from 2 to 1: plausible, but fewer
-      // games than the game lists name for that record. Only info counts them again.
+      // Plausible counts of record 1 that fall short of the games the game lists name for it:
+      // the mover's wins among professionals lowered from 2 to 1, the one undecided game of
+      // unknown players made a win, the strongest ranks below the professionals that played
+      // it. Only info counts them again.
       {"statistic lowered count",
        "/Sub Base/Joseki.stc",
        "/Sub Base/Joseki.stc",
        [](test::TBytes& b) { --b[16 + 20 + 2]; },
-       "1 records count fewer games than their game lists name (first: 1)",
+       "1 records fall short of the games their game lists name (first: 1)",
+       {},
+       ""},
+      {"statistic undecided game made a win",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) {
+         ASSERT_EQ(b[16 + 20 + 2 + 3 * 5 + 2], 0x10);
+         b[16 + 20 + 2 + 3 * 5] = 1;
+         b[16 + 20 + 2 + 3 * 5 + 2] = 0;
+       },
+       "1 records fall short of the games their game lists name (first: 1)",
+       {},
+       ""},
+      {"statistic strongest rank lowered",
+       "/Sub Base/Joseki.stc",
+       "/Sub Base/Joseki.stc",
+       [](test::TBytes& b) { b[16 + 20] = b[16 + 20 + 1] = 0x7A; },
+       "1 records fall short of the games their game lists name (first: 1)",
        {},
        ""},
       // The tag entry of ID 0, which no text uses and no read meets, is no longer empty.
