@@ -151,10 +151,9 @@ class TFileWriter {
     if (!stats_.Active()) return Fail("cannot create " + stcFile_);
     stats_.SetCounterCount(kStatCategories);
     stats_.WriteRecord(0, c_.Graph.RootStats());
-    const auto& edges = c_.Graph.Edges();
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
-      stats_.WriteRecord(r, edges[c_.Layout.RecordEdge[r - 1]].Stats);
+      stats_.WriteRecord(r, c_.Graph.Stats(c_.Layout.RecordEdge[r - 1]));
     // Junctions and game references count nothing, but every record has its entry.
     if (netRecords_ > moveNodes) stats_.WriteRecord(netRecords_, StatRecord{});
     return true;
@@ -277,8 +276,7 @@ class TFileWriter {
   // The passes come from their file in runs of records that fit a budget: with more than one
   // run they are first sorted into a file per run, so that each is read whole once.
   bool WriteGameListsFile() {
-    const auto& edges = c_.Graph.Edges();
-    const auto& positions = c_.Graph.Positions();
+    const TNetGraph& graph = c_.Graph;
     TGameListsContents lists;
     lists.NetIdentity = netIdentity_;
     lists.GameBaseIdentity = gameBaseIdentity_;
@@ -287,18 +285,18 @@ class TFileWriter {
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
       lists.PositionHashes.push_back(
-          PositionKeyHash(*positions[edges[c_.Layout.RecordEdge[r - 1]].To].Key));
+          PositionKeyHash(graph.Key(graph.To(c_.Layout.RecordEdge[r - 1]))));
     // The runs, planned by the edges' counts: bounds holds the first record of each, then
     // moveNodes + 1.
     std::uint64_t total = 0;
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
-      total += edges[c_.Layout.RecordEdge[r - 1]].Count;
+      total += graph.Count(c_.Layout.RecordEdge[r - 1]);
     const std::uint64_t runPasses =
         std::max({c_.Options.ListRunEntries, total / 128 + 1, std::uint64_t{1}});
     std::vector<std::uint32_t> bounds{1};
     std::uint64_t inRun = 0;
     for (std::uint32_t r = 1; r <= moveNodes; ++r) {
-      const std::uint64_t n = edges[c_.Layout.RecordEdge[r - 1]].Count;
+      const std::uint64_t n = graph.Count(c_.Layout.RecordEdge[r - 1]);
       if (inRun > 0 && inRun + n > runPasses) {
         bounds.push_back(r);
         inRun = 0;
@@ -314,7 +312,7 @@ class TFileWriter {
       if (!file.Rewind()) return false;
       while (const std::size_t n = file.Read(buffer.data(), buffer.size()))
         for (std::size_t i = 0; i < n; ++i) {
-          const std::uint32_t r = edges[buffer[i].Edge].Record;
+          const std::uint32_t r = graph.Record(buffer[i].Edge);
           if (r != 0 && r <= moveNodes) each(r, buffer[i]);
         }
       return file.Good();
