@@ -186,8 +186,7 @@ class TFileWriter {
     if (!sub.Open(folder_ + sbsFile_)) return Fail("cannot read back " + sbsFile_);
     subBaseIdentity_ = sub.Identity();
     netIdentity_ = net.Identity();
-    std::int64_t totalMoves = 0;
-    for (const TCornerSeq& s : c_.Seqs) totalMoves += s.Steps;
+    const auto totalMoves = static_cast<std::int64_t>(c_.Graph.TotalSteps());
     {
       TSubNety subNet;
       subNet.SetReadOnly(false);
@@ -196,7 +195,7 @@ class TFileWriter {
       subNet.DropSelection();
       subNet.SetMenuPath("Joseki\\" + name_);
       subNet.SetNetName(name_);
-      subNet.SetTotals(static_cast<std::int64_t>(c_.Seqs.size()),
+      subNet.SetTotals(static_cast<std::int64_t>(c_.Graph.SequenceCount()),
                        static_cast<std::int64_t>(c_.Counts.GamesUsed), totalMoves);
       subNet.Close();
     }

@@ -21,7 +21,6 @@ struct TBuildContents {
   TNetGraph& Graph;
   const TNetLayout& Layout;
   const std::vector<TGameEntry>& Games;
-  const std::vector<TCornerSeq>& Seqs;
   const TBuildSummary& Counts;  // of the reading stage
   TSpillFile& GameMoves;        // the moves of Games (TVarMove at each MovesAt)
   TSortKeySpill& GameKeys;      // the sort keys of Games, in their order

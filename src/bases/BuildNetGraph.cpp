@@ -36,12 +36,10 @@ std::uint64_t Mix(std::uint64_t h) {
 
 }  // namespace
 
-TNetGraph::TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games,
-                     std::vector<TCornerSeq>& seqs)
+TNetGraph::TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games)
     : frames_(w, h),
       minGames_(std::max<std::uint32_t>(minGames, 1)),
       games_(games),
-      seqs_(seqs),
       keyBytes_(frames_.KeyBytes()) {}
 
 StatRecord TNetGraph::Stats(std::uint32_t e) const {
@@ -75,7 +73,7 @@ void TNetGraph::CountPass(std::uint32_t e, const TGameEntry& g, bool moverWhite)
   CountGame(bigStats_[c.BigStats], g, moverWhite);
 }
 
-void TNetGraph::AddSequences() {
+void TNetGraph::AddSequences(std::vector<TCornerSeq>& seqs) {
   if (positions_.size() == 0) {
     TMatrix empty(static_cast<std::size_t>(frames_.Cells()), kCellEmpty);
     std::string key;
@@ -83,55 +81,64 @@ void TNetGraph::AddSequences() {
     root_ = PositionOf(key);
     positions_[root_].Flags |= kExpanded;
   }
-  const auto first = static_cast<std::uint32_t>(walkers_.size());
-  walkers_.resize(seqs_.size());
   std::deque<std::uint32_t> active;
-  for (std::uint32_t s = first; s < seqs_.size(); ++s) {
-    TCornerSeq& seq = seqs_[s];
-    seq.Steps = static_cast<std::uint32_t>(seq.Moves.size());
-    seq.LastVarIndex = seq.VarIndex.empty() ? 0 : seq.VarIndex.back();
-    if (seqFile_ != nullptr) {
-      seq.SpillAt = seqFile_->Bytes();
-      seqFile_->AppendBytes(seq.Moves.data(), seq.Steps * sizeof(TMoveWord));
-      seqFile_->AppendBytes(seq.VarIndex.data(), seq.Steps * sizeof(std::uint16_t));
-      seqFile_->AppendBytes(seq.MoveNumber.data(), seq.Steps * sizeof(std::uint16_t));
-      loaded_.push_back(s);
-    }
-    walkers_[s].Position = root_;
+  for (TCornerSeq& seq : seqs) {
+    TSeqState state;
+    state.Game = seq.Game;
+    state.Steps = static_cast<std::uint32_t>(seq.Moves.size());
+    state.LastVarIndex = seq.VarIndex.empty() ? 0 : seq.VarIndex.back();
+    state.Corner = seq.Corner;
+    state.EndedBySetup = seq.EndedBySetup;
+    state.Position = root_;
+    state.SpillAt = seqFile_ != nullptr ? seqFile_->Bytes() : heldMoves_.size();
+    Store(seq.Moves.data(), state.Steps * sizeof(TMoveWord));
+    Store(seq.VarIndex.data(), state.Steps * sizeof(std::uint16_t));
+    Store(seq.MoveNumber.data(), state.Steps * sizeof(std::uint16_t));
+    totalSteps_ += state.Steps;
     CountGame(rootStats_, games_[seq.Game], false);
-    active.push_back(s);
+    active.push_back(static_cast<std::uint32_t>(seqs_.size()));
+    seqs_.push_back(state);
   }
+  currentFirst_ = static_cast<std::uint32_t>(seqs_.size() - seqs.size());
+  current_ = &seqs;
   while (!active.empty()) {
     const std::uint32_t s = active.front();
     active.pop_front();
     Advance(s, active);
   }
-  for (std::uint32_t s : loaded_) Unload(s);
-  loaded_.clear();
+  current_ = nullptr;
+  seqs.clear();
 }
 
-void TNetGraph::Unload(std::uint32_t s) {
-  TCornerSeq& seq = seqs_[s];
-  std::vector<TMoveWord>().swap(seq.Moves);
-  std::vector<std::uint16_t>().swap(seq.VarIndex);
-  std::vector<std::uint16_t>().swap(seq.MoveNumber);
+void TNetGraph::Store(const void* data, std::size_t size) {
+  if (seqFile_ != nullptr) return seqFile_->AppendBytes(data, size);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  heldMoves_.insert(heldMoves_.end(), bytes, bytes + size);
 }
 
-void TNetGraph::Load(std::uint32_t s) {
-  TCornerSeq& seq = seqs_[s];
-  seq.Moves.resize(seq.Steps);
-  seq.VarIndex.resize(seq.Steps);
-  seq.MoveNumber.resize(seq.Steps);
-  const std::uint64_t n = seq.Steps;
-  if (!seqFile_->ReadAt(seq.SpillAt, seq.Moves.data(), n * sizeof(TMoveWord)) ||
-      !seqFile_->ReadAt(seq.SpillAt + n * sizeof(TMoveWord), seq.VarIndex.data(), n * 2) ||
-      !seqFile_->ReadAt(seq.SpillAt + n * 4, seq.MoveNumber.data(), n * 2)) {
-    // The file failed (its fault shows when the build checks it): the walk ends here.
-    seq.Moves.clear();
-    seq.VarIndex.clear();
-    seq.MoveNumber.clear();
+bool TNetGraph::Load(std::uint32_t s) {
+  const TSeqState& seq = seqs_[s];
+  const std::size_t n = seq.Steps;
+  if (current_ != nullptr && s >= currentFirst_) {
+    const TCornerSeq& taken = (*current_)[s - currentFirst_];
+    moves_.assign(taken.Moves.begin(), taken.Moves.end());
+    varIndex_.assign(taken.VarIndex.begin(), taken.VarIndex.end());
+    moveNumber_.assign(taken.MoveNumber.begin(), taken.MoveNumber.end());
+    return true;
   }
-  loaded_.push_back(s);
+  const std::uint8_t* at = heldMoves_.data() + (seqFile_ == nullptr ? seq.SpillAt : 0);
+  if (seqFile_ != nullptr) {
+    heldMoves_.resize(n * 6);
+    if (!seqFile_->ReadAt(seq.SpillAt, heldMoves_.data(), n * 6)) return false;
+    at = heldMoves_.data();
+  }
+  moves_.resize(n);
+  varIndex_.resize(n);
+  moveNumber_.resize(n);
+  std::memcpy(moves_.data(), at, n * 2);
+  std::memcpy(varIndex_.data(), at + n * 2, n * 2);
+  std::memcpy(moveNumber_.data(), at + n * 4, n * 2);
+  return true;
 }
 
 std::uint64_t TNetGraph::HashKey(const std::uint8_t* key) const {
@@ -185,22 +192,21 @@ std::uint32_t TNetGraph::PositionOf(const std::string& key) {
 }
 
 void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
-  if (seqFile_ != nullptr && seqs_[s].Moves.size() != seqs_[s].Steps) Load(s);
-  TWalker& w = walkers_[s];
-  const TCornerSeq& seq = seqs_[s];
-  const TGameEntry& game = games_[seq.Game];
+  TSeqState& w = seqs_[s];
+  if (w.Step >= w.Steps || !(positions_[w.Position].Flags & kExpanded)) return;
+  if (!Load(s)) return;
+  const TGameEntry& game = games_[w.Game];
   const int width = RegionWidth(frames_.Region()), height = RegionHeight(frames_.Region());
-  if (w.Step >= seq.Moves.size() || !(positions_[w.Position].Flags & kExpanded)) return;
   // The stones the walk placed so far, placed again in the same order.
   stones_.assign(static_cast<std::size_t>(frames_.Cells()), kCellEmpty);
   for (std::uint32_t i = 0; i < w.Step; ++i) {
-    const TMoveWord m = seq.Moves[i];
+    const TMoveWord m = moves_[i];
     PlaceStone(stones_, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, MoveY(m),
                MoveX(m), height);
   }
   while (positions_[w.Position].Flags & kExpanded) {
-    if (w.Step >= seq.Moves.size()) return;
-    const TMoveWord m = seq.Moves[w.Step];
+    if (w.Step >= w.Steps) return;
+    const TMoveWord m = moves_[w.Step];
     const int x = MoveX(m), y = MoveY(m);
     // A stone removed by a capture from outside the region cannot be followed.
     if (stones_[static_cast<std::size_t>(x + y * width)] != kCellEmpty) {
@@ -227,12 +233,12 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
       }
     const std::uint32_t e = EdgeOf(w.Position, best);
     if (passes_ != nullptr)
-      passes_->Append(TEdgePass{e, game.BaseNumber, seq.MoveNumber[w.Step],
-                                static_cast<std::uint8_t>(1u << ((seq.Corner >> 1) & 3)), 0});
+      passes_->Append(TEdgePass{e, game.BaseNumber, moveNumber_[w.Step],
+                                static_cast<std::uint8_t>(1u << ((w.Corner >> 1) & 3)), 0});
     TEdgeCold& edge = cold_[e];
     if (edge.Count == 0 || s < edge.FirstSeq) {
       edge.FirstSeq = s;
-      edge.FirstVarIndex = seq.VarIndex[w.Step];
+      edge.FirstVarIndex = varIndex_[w.Step];
       edge.FirstCode = code;
     }
     ++edge.Count;
@@ -249,8 +255,7 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
       to.Flags |= kExpanded;
       // The waiting sequences go on in the order they came.
       woken_.clear();
-      for (std::uint32_t o = to.WaitHead; o != kNone; o = walkers_[o].NextWaiting)
-        woken_.push_back(o);
+      for (std::uint32_t o = to.WaitHead; o != kNone; o = seqs_[o].NextWaiting) woken_.push_back(o);
       for (auto it = woken_.rbegin(); it != woken_.rend(); ++it) active.push_back(*it);
       to.WaitHead = kNone;
     } else if (!(to.Flags & kExpanded)) {

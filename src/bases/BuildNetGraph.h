@@ -160,21 +160,39 @@ class TNetGraph {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games,
-            std::vector<TCornerSeq>& seqs);
+  // What stays of a corner sequence once its moves wait in the sequence file: a few dozen
+  // bytes, while millions of them wait for good at positions too few games reach.
+  struct TSeqState {
+    std::uint64_t SpillAt = 0;  // its moves, then their VarIndex, then their MoveNumber
+    std::uint32_t Game = 0;
+    std::uint32_t Steps = 0;  // the number of moves
+    std::uint32_t Position = 0;
+    std::uint32_t Step = 0;  // the next move to play
+    std::uint32_t NextWaiting = kNone;
+    std::uint16_t LastVarIndex = 0;
+    std::uint8_t Corner = 0;
+    TSymmetry ToCanon = 0;  // turns the stones into the canonical form of Position
+    bool EndedBySetup = false;
+  };
 
-  // Walks the sequences added since the last call as far as the net expands. Where a walk
-  // stops does not depend on the order of the calls: a position expands once MinGames
-  // sequences reach it, and every sequence waiting there goes on.
-  void AddSequences();
+  TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games);
+
+  // Takes the sequences (their Game counted in `games`) and walks them, with those that wait
+  // at positions they expand, as far as the net expands; their moves go to the sequence
+  // file. Where a walk stops does not depend on the order of the calls: a position expands
+  // once MinGames sequences reach it, and every sequence waiting there goes on.
+  void AddSequences(std::vector<TCornerSeq>& seqs);
+  // The corner sequences taken, in order, and the moves of all.
+  std::uint32_t SequenceCount() const { return static_cast<std::uint32_t>(seqs_.size()); }
+  const TSeqState& Sequence(std::uint32_t s) const { return seqs_[s]; }
+  std::uint64_t TotalSteps() const { return totalSteps_; }
 
   TFrames& Frames() { return frames_; }
   // Every step of the walks is written to `passes` (for the game lists) when it is given;
   // the file is the caller's and must outlive the walks.
   void SetPassFile(TSpillFile* passes) { passes_ = passes; }
-  // With a file, the moves of a sequence wait there while it is not walked (most wait at a
-  // position too few games reach, for good): only their count, the place and the walker's
-  // frame and position stay in memory. The file is the caller's.
+  // With a file, the moves of a sequence wait there while it is not walked, else in memory.
+  // The file is the caller's.
   void SetSequenceFile(TSpillFile* file) { seqFile_ = file; }
   std::uint32_t Root() const { return root_; }
   const StatRecord& RootStats() const { return rootStats_; }
@@ -239,15 +257,6 @@ class TNetGraph {
     TSymmetry FirstCode = 0;
     TSmallStats Small{};
   };
-  // A corner sequence on its way through the positions; its stones are placed again from
-  // its moves whenever its walk goes on.
-  struct TWalker {
-    std::uint32_t Position = 0;
-    std::uint32_t Step = 0;
-    std::uint32_t NextWaiting = kNone;
-    TSymmetry ToCanon = 0;  // turns the stones into the canonical form of Position
-  };
-
   const std::uint8_t* KeyOf(std::uint32_t p) const {
     return &keys_[p >> kKeyShift][static_cast<std::size_t>(p & kKeyMask) * keyBytes_];
   }
@@ -256,9 +265,10 @@ class TNetGraph {
   void GrowTable();
   // Moves sequence s on while its position is expanded; it waits at the first one that is not.
   void Advance(std::uint32_t s, std::deque<std::uint32_t>& active);
-  // The moves of sequence s back from the file.
-  void Load(std::uint32_t s);
-  void Unload(std::uint32_t s);
+  void Store(const void* data, std::size_t size);
+  // The moves of sequence s into moves_, varIndex_ and moveNumber_; false when the file
+  // failed (its fault shows when the build checks it).
+  bool Load(std::uint32_t s);
   std::uint32_t EdgeOf(std::uint32_t from, TMoveWord move);
   void CountPass(std::uint32_t e, const TGameEntry& g, bool moverWhite);
 
@@ -268,9 +278,14 @@ class TNetGraph {
   TFrames frames_;
   std::uint32_t minGames_;
   const std::vector<TGameEntry>& games_;
-  std::vector<TCornerSeq>& seqs_;
+  std::vector<TSeqState> seqs_;
+  std::uint64_t totalSteps_ = 0;
   TSpillFile* seqFile_ = nullptr;
-  std::vector<std::uint32_t> loaded_;  // sequences whose moves are in memory, while walking
+  // What the sequence file holds, without one; with one, the bytes of a sequence read back.
+  std::vector<std::uint8_t> heldMoves_;
+  // The sequences of the call being walked, from sequence currentFirst_ on.
+  const std::vector<TCornerSeq>* current_ = nullptr;
+  std::uint32_t currentFirst_ = 0;
   std::size_t keyBytes_;
   std::vector<std::unique_ptr<std::uint8_t[]>> keys_;  // blocks of 2^kKeyShift keys
   TBlockVector<TPosition> positions_;
@@ -280,12 +295,13 @@ class TNetGraph {
   TBlockVector<TEdgeHot> hot_;
   TBlockVector<TEdgeCold> cold_;
   TBlockVector<StatRecord> bigStats_;
-  std::vector<TWalker> walkers_;
   TSpillFile* passes_ = nullptr;
   std::uint32_t root_ = 0;
   StatRecord rootStats_;
   // Scratch of the walk, kept so that a step allocates nothing.
   TMatrix stones_, scratch_;
+  std::vector<TMoveWord> moves_;
+  std::vector<std::uint16_t> varIndex_, moveNumber_;
   std::string canon_;
   std::vector<std::uint32_t> woken_;
 };

@@ -118,12 +118,11 @@ void JoinRings(const TNetGraph& graph, TNetLayout& layout, const TPositionMarks&
 }
 
 // Leaves: a reference to the first game that played the move.
-void AddGameReferences(const TNetGraph& graph, TNetLayout& layout,
-                       const std::vector<TCornerSeq>& seqs, std::vector<TGameEntry>& games) {
+void AddGameReferences(const TNetGraph& graph, TNetLayout& layout, std::vector<TGameEntry>& games) {
   for (std::uint32_t r = 1; r <= layout.MoveNodes(); ++r) {
     const std::uint32_t e = layout.RecordEdge[r - 1];
     if (graph.Expanded(graph.To(e))) continue;
-    const TCornerSeq& seq = seqs[graph.FirstSeq(e)];
+    const TNetGraph::TSeqState& seq = graph.Sequence(graph.FirstSeq(e));
     if (games[seq.Game].VarNumber == 0) {
       layout.Referenced.push_back(seq.Game);
       games[seq.Game].VarNumber = static_cast<std::uint32_t>(layout.Referenced.size());
@@ -149,8 +148,7 @@ void AddGameReferences(const TNetGraph& graph, TNetLayout& layout,
 
 }  // namespace
 
-TNetLayout LayOutNet(TNetGraph& graph, const std::vector<TCornerSeq>& seqs,
-                     std::vector<TGameEntry>& games) {
+TNetLayout LayOutNet(TNetGraph& graph, std::vector<TGameEntry>& games) {
   TNetLayout layout;
   TPositionMarks marks;
   marks.ParentRecord.assign(graph.PositionCount(), 0);
@@ -159,7 +157,7 @@ TNetLayout LayOutNet(TNetGraph& graph, const std::vector<TCornerSeq>& seqs,
   NumberMoves(graph, layout, marks);
   MakeMoveRecords(graph, layout, marks);
   JoinRings(graph, layout, marks);
-  AddGameReferences(graph, layout, seqs, games);
+  AddGameReferences(graph, layout, games);
   return layout;
 }
 
