@@ -19,7 +19,7 @@ namespace kessaro {
 struct TBuildContents {
   const TBuildOptions& Options;
   TNetGraph& Graph;
-  const TNetLayout& Layout;
+  TNetLayout& Layout;  // its records are let go once written
   const std::vector<TGameEntry>& Games;
   const TBuildSummary& Counts;  // of the reading stage
   TSpillFile& GameMoves;        // the moves of Games (TVarMove at each MovesAt)

@@ -42,6 +42,17 @@ TNetGraph::TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGa
       games_(games),
       keyBytes_(frames_.KeyBytes()) {}
 
+void TNetGraph::Release() {
+  std::vector<TSeqState>().swap(seqs_);
+  std::vector<std::uint8_t>().swap(heldMoves_);
+  std::vector<std::unique_ptr<std::uint8_t[]>>().swap(keys_);
+  positions_.clear();
+  std::vector<std::uint64_t>().swap(table_);
+  hot_.clear();
+  cold_.clear();
+  bigStats_.clear();
+}
+
 StatRecord TNetGraph::Stats(std::uint32_t e) const {
   const TEdgeCold& c = cold_[e];
   if (c.BigStats != kNone) return bigStats_[c.BigStats];

@@ -228,6 +228,10 @@ class TNetGraph {
   std::uint32_t Record(std::uint32_t e) const { return cold_[e].Record; }
   void SetRecord(std::uint32_t e, std::uint32_t record) { cold_[e].Record = record; }
 
+  // Lets positions, edges and sequences go once the files no longer need them; the root's
+  // statistic stays.
+  void Release();
+
  private:
   static constexpr std::uint8_t kExpanded = 1, kStabilizerKnown = 2;
   struct TPosition {

@@ -177,7 +177,7 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
                              " games rejected by the reader)");
   summary.GameBaseGames = gameBase.Count();
   if (options.GameBase && !gameBase.Finish()) return Fail(summary, "cannot write the game base");
-  const TNetLayout layout = LayOutNet(graph, games);
+  TNetLayout layout = LayOutNet(graph, games);
 
   TWrittenFiles written;
   std::string error;
