@@ -112,6 +112,7 @@ void TNetGraph::AddSequences(std::vector<TCornerSeq>& seqs) {
   }
   currentFirst_ = static_cast<std::uint32_t>(seqs_.size() - seqs.size());
   current_ = &seqs;
+  currentStones_.assign(seqs.size(), TMatrix());
   while (!active.empty()) {
     const std::uint32_t s = active.front();
     active.pop_front();
@@ -119,6 +120,7 @@ void TNetGraph::AddSequences(std::vector<TCornerSeq>& seqs) {
   }
   current_ = nullptr;
   seqs.clear();
+  std::vector<TMatrix>().swap(currentStones_);
 }
 
 void TNetGraph::Store(const void* data, std::size_t size) {
@@ -132,9 +134,9 @@ bool TNetGraph::Load(std::uint32_t s) {
   const std::size_t n = seq.Steps;
   if (current_ != nullptr && s >= currentFirst_) {
     const TCornerSeq& taken = (*current_)[s - currentFirst_];
-    moves_.assign(taken.Moves.begin(), taken.Moves.end());
-    varIndex_.assign(taken.VarIndex.begin(), taken.VarIndex.end());
-    moveNumber_.assign(taken.MoveNumber.begin(), taken.MoveNumber.end());
+    moves_ = taken.Moves.data();
+    varIndex_ = taken.VarIndex.data();
+    moveNumber_ = taken.MoveNumber.data();
     return true;
   }
   const std::uint8_t* at = heldMoves_.data() + (seqFile_ == nullptr ? seq.SpillAt : 0);
@@ -143,12 +145,11 @@ bool TNetGraph::Load(std::uint32_t s) {
     if (!seqFile_->ReadAt(seq.SpillAt, heldMoves_.data(), n * 6)) return false;
     at = heldMoves_.data();
   }
-  moves_.resize(n);
-  varIndex_.resize(n);
-  moveNumber_.resize(n);
-  std::memcpy(moves_.data(), at, n * 2);
-  std::memcpy(varIndex_.data(), at + n * 2, n * 2);
-  std::memcpy(moveNumber_.data(), at + n * 4, n * 2);
+  loadedMoves_.resize(n * 3);
+  std::memcpy(loadedMoves_.data(), at, n * 6);
+  moves_ = loadedMoves_.data();
+  varIndex_ = loadedMoves_.data() + n;
+  moveNumber_ = loadedMoves_.data() + 2 * n;
   return true;
 }
 
@@ -208,19 +209,24 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
   if (!Load(s)) return;
   const TGameEntry& game = games_[w.Game];
   const int width = RegionWidth(frames_.Region()), height = RegionHeight(frames_.Region());
-  // The stones the walk placed so far, placed again in the same order.
-  stones_.assign(static_cast<std::size_t>(frames_.Cells()), kCellEmpty);
-  for (std::uint32_t i = 0; i < w.Step; ++i) {
-    const TMoveWord m = moves_[i];
-    PlaceStone(stones_, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, MoveY(m),
-               MoveX(m), height);
+  // The stones the walk placed so far: kept for a sequence of this call, else placed again
+  // in the same order.
+  const bool current = current_ != nullptr && s >= currentFirst_;
+  TMatrix& stones = current ? currentStones_[s - currentFirst_] : stones_;
+  if (!current || stones.empty()) {
+    stones.assign(static_cast<std::size_t>(frames_.Cells()), kCellEmpty);
+    for (std::uint32_t i = 0; i < w.Step; ++i) {
+      const TMoveWord m = moves_[i];
+      PlaceStone(stones, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, MoveY(m),
+                 MoveX(m), height);
+    }
   }
   while (positions_[w.Position].Flags & kExpanded) {
     if (w.Step >= w.Steps) return;
     const TMoveWord m = moves_[w.Step];
     const int x = MoveX(m), y = MoveY(m);
     // A stone removed by a capture from outside the region cannot be followed.
-    if (stones_[static_cast<std::size_t>(x + y * width)] != kCellEmpty) {
+    if (stones[static_cast<std::size_t>(x + y * width)] != kCellEmpty) {
       w.Step = std::numeric_limits<std::uint32_t>::max();
       return;
     }
@@ -254,7 +260,7 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
     }
     ++edge.Count;
     CountPass(e, game, (m & kWhiteBit) != 0);
-    PlaceStone(stones_, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, y, x, height);
+    PlaceStone(stones, rkCorner, width, (m & kWhiteBit) ? kCellWhite : kCellBlack, y, x, height);
     const TEdgeHot& hot = hot_[e];
     // The canonical From frame turns into the canonical To frame by the inverse child code.
     w.ToCanon = ComposeSymmetry(code, InverseSymmetry(hot.ChildCode));

@@ -270,7 +270,7 @@ class TNetGraph {
   // Moves sequence s on while its position is expanded; it waits at the first one that is not.
   void Advance(std::uint32_t s, std::deque<std::uint32_t>& active);
   void Store(const void* data, std::size_t size);
-  // The moves of sequence s into moves_, varIndex_ and moveNumber_; false when the file
+  // The moves of sequence s at moves_, varIndex_ and moveNumber_; false when the file
   // failed (its fault shows when the build checks it).
   bool Load(std::uint32_t s);
   std::uint32_t EdgeOf(std::uint32_t from, TMoveWord move);
@@ -287,8 +287,10 @@ class TNetGraph {
   TSpillFile* seqFile_ = nullptr;
   // What the sequence file holds, without one; with one, the bytes of a sequence read back.
   std::vector<std::uint8_t> heldMoves_;
-  // The sequences of the call being walked, from sequence currentFirst_ on.
+  // The sequences of the call being walked, from sequence currentFirst_ on, with the stones
+  // of each walk while it waits within the call.
   const std::vector<TCornerSeq>* current_ = nullptr;
+  std::vector<TMatrix> currentStones_;
   std::uint32_t currentFirst_ = 0;
   std::size_t keyBytes_;
   std::vector<std::unique_ptr<std::uint8_t[]>> keys_;  // blocks of 2^kKeyShift keys
@@ -304,8 +306,10 @@ class TNetGraph {
   StatRecord rootStats_;
   // Scratch of the walk, kept so that a step allocates nothing.
   TMatrix stones_, scratch_;
-  std::vector<TMoveWord> moves_;
-  std::vector<std::uint16_t> varIndex_, moveNumber_;
+  // The moves of the sequence walked, with their VarIndex and MoveNumber.
+  const TMoveWord* moves_ = nullptr;
+  const std::uint16_t *varIndex_ = nullptr, *moveNumber_ = nullptr;
+  std::vector<std::uint16_t> loadedMoves_;
   std::string canon_;
   std::vector<std::uint32_t> woken_;
 };
