@@ -106,7 +106,7 @@ class TFileWriter {
     const TMatrix empty(361, kCellEmpty);
     TVarMoves moves;
     for (std::uint32_t g : c_.Layout.Referenced) {
-      const TGameEntry& game = c_.Games[g];
+      const TKeptGame& game = c_.Games[g];
       moves.resize(game.MoveCount);
       if (!c_.GameMoves.ReadAt(game.MovesAt, moves.data(), moves.size() * sizeof(TVarMove))) {
         varsError_ = "cannot read back the moves of the games";

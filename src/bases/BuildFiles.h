@@ -20,7 +20,7 @@ struct TBuildContents {
   const TBuildOptions& Options;
   TNetGraph& Graph;
   TNetLayout& Layout;  // its records are let go once written
-  const std::vector<TGameEntry>& Games;
+  const std::vector<TKeptGame>& Games;
   const TBuildSummary& Counts;  // of the reading stage
   TSpillFile& GameMoves;        // the moves of Games (TVarMove at each MovesAt)
   TSortKeySpill& GameKeys;      // the sort keys of Games, in their order

@@ -9,7 +9,7 @@ namespace kessaro {
 
 namespace {
 
-void CountGame(StatRecord& r, const TGameEntry& g, bool moverWhite) {
+void CountGame(StatRecord& r, const TKeptGame& g, bool moverWhite) {
   StatTriple& t = r.Triples[static_cast<std::size_t>(g.Category)];
   const int mover = moverWhite ? 2 : 1;
   if (g.Winner == 0)
@@ -36,7 +36,7 @@ std::uint64_t Mix(std::uint64_t h) {
 
 }  // namespace
 
-TNetGraph::TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games)
+TNetGraph::TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TKeptGame>& games)
     : frames_(w, h),
       minGames_(std::max<std::uint32_t>(minGames, 1)),
       games_(games),
@@ -63,7 +63,7 @@ StatRecord TNetGraph::Stats(std::uint32_t e) const {
   return r;
 }
 
-void TNetGraph::CountPass(std::uint32_t e, const TGameEntry& g, bool moverWhite) {
+void TNetGraph::CountPass(std::uint32_t e, const TKeptGame& g, bool moverWhite) {
   TEdgeCold& c = cold_[e];
   if (c.BigStats == kNone) {
     const int mover = moverWhite ? 2 : 1;
@@ -207,7 +207,7 @@ void TNetGraph::Advance(std::uint32_t s, std::deque<std::uint32_t>& active) {
   TSeqState& w = seqs_[s];
   if (w.Step >= w.Steps || !(positions_[w.Position].Flags & kExpanded)) return;
   if (!Load(s)) return;
-  const TGameEntry& game = games_[w.Game];
+  const TKeptGame& game = games_[w.Game];
   const int width = RegionWidth(frames_.Region()), height = RegionHeight(frames_.Region());
   // The stones the walk placed so far: kept for a sequence of this call, else placed again
   // in the same order.

@@ -115,6 +115,18 @@ class TFrames {
   std::array<std::vector<std::uint16_t>, 16> sources_;
 };
 
+// What a build keeps of a game once it is read, a million of them at a time: its moves and
+// sort keys wait on disk.
+struct TKeptGame {
+  std::uint64_t MovesAt = 0;  // in the moves file, MoveCount moves
+  std::uint32_t MoveCount = 0;
+  std::uint32_t VarNumber = 0;   // in the variations base, 0 while not referenced
+  std::uint32_t BaseNumber = 0;  // in the game base, 0 for a game it could not take
+  std::uint8_t BlackRank = 0, WhiteRank = 0;
+  std::uint8_t Category = scUnknown;  // a TStatCategory
+  std::uint8_t Winner = 0;            // 1 Black, 2 White
+};
+
 // Records in blocks of a fixed size: growing never moves what is stored nor holds two copies
 // of it, and an index stays valid.
 template <typename T>
@@ -175,7 +187,7 @@ class TNetGraph {
     bool EndedBySetup = false;
   };
 
-  TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TGameEntry>& games);
+  TNetGraph(int w, int h, std::uint32_t minGames, const std::vector<TKeptGame>& games);
 
   // Takes the sequences (their Game counted in `games`) and walks them, with those that wait
   // at positions they expand, as far as the net expands; their moves go to the sequence
@@ -274,14 +286,14 @@ class TNetGraph {
   // failed (its fault shows when the build checks it).
   bool Load(std::uint32_t s);
   std::uint32_t EdgeOf(std::uint32_t from, TMoveWord move);
-  void CountPass(std::uint32_t e, const TGameEntry& g, bool moverWhite);
+  void CountPass(std::uint32_t e, const TKeptGame& g, bool moverWhite);
 
   static constexpr unsigned kKeyShift = 15;
   static constexpr std::uint32_t kKeyMask = (1u << kKeyShift) - 1;
 
   TFrames frames_;
   std::uint32_t minGames_;
-  const std::vector<TGameEntry>& games_;
+  const std::vector<TKeptGame>& games_;
   std::vector<TSeqState> seqs_;
   std::uint64_t totalSteps_ = 0;
   TSpillFile* seqFile_ = nullptr;

@@ -118,7 +118,7 @@ void JoinRings(const TNetGraph& graph, TNetLayout& layout, const TPositionMarks&
 }
 
 // Leaves: a reference to the first game that played the move.
-void AddGameReferences(const TNetGraph& graph, TNetLayout& layout, std::vector<TGameEntry>& games) {
+void AddGameReferences(const TNetGraph& graph, TNetLayout& layout, std::vector<TKeptGame>& games) {
   for (std::uint32_t r = 1; r <= layout.MoveNodes(); ++r) {
     const std::uint32_t e = layout.RecordEdge[r - 1];
     if (graph.Expanded(graph.To(e))) continue;
@@ -148,7 +148,7 @@ void AddGameReferences(const TNetGraph& graph, TNetLayout& layout, std::vector<T
 
 }  // namespace
 
-TNetLayout LayOutNet(TNetGraph& graph, std::vector<TGameEntry>& games) {
+TNetLayout LayOutNet(TNetGraph& graph, std::vector<TKeptGame>& games) {
   TNetLayout layout;
   TPositionMarks marks;
   marks.ParentRecord.assign(graph.PositionCount(), 0);

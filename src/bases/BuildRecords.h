@@ -33,6 +33,6 @@ struct TNetLayout {
 
 // Numbers the records of the graph and links them. Every game a leaf refers to gets its
 // VarNumber, in the order of the leaves.
-TNetLayout LayOutNet(TNetGraph& graph, std::vector<TGameEntry>& games);
+TNetLayout LayOutNet(TNetGraph& graph, std::vector<TKeptGame>& games);
 
 }  // namespace kessaro

@@ -67,7 +67,7 @@ std::string CheckOptions(const TBuildOptions& options) {
 // The games, taken into the net file by file in file order, with the reading counts of the
 // summary and a progress report after every file.
 void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& options,
-                 std::vector<TGameEntry>& games, TNetGraph& graph, TGameBaseWriter& gameBase,
+                 std::vector<TKeptGame>& games, TNetGraph& graph, TGameBaseWriter& gameBase,
                  TBuildSpills& spills, TBuildSummary& summary, const TStopwatch& clock) {
   TBuildProgress progress;
   progress.FilesTotal = files.size();
@@ -85,15 +85,21 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     const auto offset = static_cast<std::uint32_t>(games.size());
     for (TCornerSeq& seq : part.Seqs) seq.Game += offset;
     // A game's moves and keys wait on disk until the files are written.
-    for (TGameEntry& g : part.Games) {
-      g.MovesAt = spills.GameMoves.Bytes();
-      g.MoveCount = static_cast<std::uint32_t>(g.Moves.size());
+    for (const TGameEntry& g : part.Games) {
+      TKeptGame kept;
+      kept.MovesAt = spills.GameMoves.Bytes();
+      kept.MoveCount = static_cast<std::uint32_t>(g.Moves.size());
       spills.GameMoves.AppendBytes(g.Moves.data(), g.Moves.size() * sizeof(TVarMove));
-      TVarMoves().swap(g.Moves);
       spills.GameKeys.Add(g.SortKeys);
-      g.SortKeys = {};
-      games.push_back(std::move(g));
+      kept.VarNumber = g.VarNumber;
+      kept.BaseNumber = g.BaseNumber;
+      kept.BlackRank = g.BlackRank;
+      kept.WhiteRank = g.WhiteRank;
+      kept.Category = static_cast<std::uint8_t>(g.Category);
+      kept.Winner = static_cast<std::uint8_t>(g.Winner);
+      games.push_back(kept);
     }
+    part.Games.clear();
     const TBuildSummary& c = part.Counts;
     summary.FilesRejected += c.FilesRejected;
     summary.GamesRejected += c.GamesRejected;
@@ -151,7 +157,7 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
   if (ec || (options.GameBase && !gameBase.Create(folder.Path() + kBuildGameBase, Now())))
     return Fail(summary, "cannot write into " + homeIn);
 
-  std::vector<TGameEntry> games;
+  std::vector<TKeptGame> games;
   TBuildSpills spills;
   if (!spills.Create(folder.Path())) return Fail(summary, "cannot write into " + homeIn);
   TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games);

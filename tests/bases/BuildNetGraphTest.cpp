@@ -32,12 +32,12 @@ std::uint32_t EdgeWithCount(const TNetGraph& graph, std::uint32_t p, std::uint32
 // A move's statistic past 255 games of one result: the byte counters must give way to full
 // ones without losing a game, the strongest ranks kept.
 TEST(BuildNetGraph, StatisticsCountEveryGamePastAByte) {
-  std::vector<TGameEntry> games(2000);
+  std::vector<TKeptGame> games(2000);
   StatRecord expected;
   for (std::uint32_t g = 0; g < games.size(); ++g) {
-    TGameEntry& game = games[g];
-    game.Category = static_cast<TStatCategory>(g % 2 == 0 ? 0u : g % kStatCategories);
-    game.Winner = static_cast<int>(g % 3);
+    TKeptGame& game = games[g];
+    game.Category = static_cast<std::uint8_t>(g % 2 == 0 ? 0u : g % kStatCategories);
+    game.Winner = static_cast<std::uint8_t>(g % 3);
     game.BlackRank = static_cast<std::uint8_t>(g % 40);
     game.WhiteRank = static_cast<std::uint8_t>(g % 23);
     StatTriple& t = expected.Triples[static_cast<std::size_t>(game.Category)];
@@ -61,7 +61,7 @@ TEST(BuildNetGraph, StatisticsCountEveryGamePastAByte) {
 // sequence expands it, exactly as if both had come at once; the first sequence (in file
 // order) stays the one a leaf refers to.
 TEST(BuildNetGraph, AWaitingSequenceGoesOnWhenALaterOneExpandsItsPosition) {
-  const std::vector<TGameEntry> games(2);
+  const std::vector<TKeptGame> games(2);
   const std::vector<TMoveWord> a = {MakeMove(3, 3), MakeMove(2, 5, true), MakeMove(5, 2)};
   const std::vector<TMoveWord> b = {MakeMove(3, 3), MakeMove(2, 5, true), MakeMove(6, 3)};
   for (bool together : {false, true}) {
