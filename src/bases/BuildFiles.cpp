@@ -51,8 +51,9 @@ class TFileWriter {
     JoinVars();
     if (!varsError_.empty()) return Fail(varsError_);
     const bool gameBase = c_.Options.GameBase;
-    if (!WriteSubBaseAndSubNet() || !CloseStatistic() || !WriteSortIndexes() ||
-        (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
+    if (!WriteSubBaseAndSubNet() || !CloseStatistic()) return false;
+    TakeListInputs(gameBase);
+    if (!WriteSortIndexes() || (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
       return false;
     written.Files = {netFile_, sbsFile_, snsFile_, stcFile_};
     for (const char* ext : {".vpb", ".vim", ".vdm"}) written.Files.push_back(kVarsBase + ext);
@@ -105,7 +106,7 @@ class TFileWriter {
     const TMatrix empty(361, kCellEmpty);
     TVarMoves moves;
     for (std::uint32_t g : c_.Layout.Referenced) {
-      const TGameEntry& game = c_.Games[g];
+      const TKeptGame& game = c_.Games[g];
       moves.resize(game.MoveCount);
       if (!c_.GameMoves.ReadAt(game.MovesAt, moves.data(), moves.size() * sizeof(TVarMove))) {
         varsError_ = "cannot read back the moves of the games";
@@ -137,6 +138,7 @@ class TFileWriter {
     net.ComputeStartSymmetry();
     for (const NetRecord& n : c_.Layout.Nodes) net.WriteNode(n);
     for (const auto& [record, kind] : c_.Layout.Extra) net.WriteRecord(record, kind);
+    c_.Layout.ReleaseRecords();
     netRecords_ = net.NodeCount();
     const std::uint32_t errors = net.TakeErrors();
     net.Close();
@@ -151,10 +153,9 @@ class TFileWriter {
     if (!stats_.Active()) return Fail("cannot create " + stcFile_);
     stats_.SetCounterCount(kStatCategories);
     stats_.WriteRecord(0, c_.Graph.RootStats());
-    const auto& edges = c_.Graph.Edges();
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
-      stats_.WriteRecord(r, edges[c_.Layout.RecordEdge[r - 1]].Stats);
+      stats_.WriteRecord(r, c_.Graph.Stats(c_.Layout.RecordEdge[r - 1]));
     // Junctions and game references count nothing, but every record has its entry.
     if (netRecords_ > moveNodes) stats_.WriteRecord(netRecords_, StatRecord{});
     return true;
@@ -187,8 +188,7 @@ class TFileWriter {
     if (!sub.Open(folder_ + sbsFile_)) return Fail("cannot read back " + sbsFile_);
     subBaseIdentity_ = sub.Identity();
     netIdentity_ = net.Identity();
-    std::int64_t totalMoves = 0;
-    for (const TCornerSeq& s : c_.Seqs) totalMoves += s.Steps;
+    const auto totalMoves = static_cast<std::int64_t>(c_.Graph.TotalSteps());
     {
       TSubNety subNet;
       subNet.SetReadOnly(false);
@@ -197,7 +197,7 @@ class TFileWriter {
       subNet.DropSelection();
       subNet.SetMenuPath("Joseki\\" + name_);
       subNet.SetNetName(name_);
-      subNet.SetTotals(static_cast<std::int64_t>(c_.Seqs.size()),
+      subNet.SetTotals(static_cast<std::int64_t>(c_.Graph.SequenceCount()),
                        static_cast<std::int64_t>(c_.Counts.GamesUsed), totalMoves);
       subNet.Close();
     }
@@ -273,32 +273,47 @@ class TFileWriter {
     return true;
   }
 
+  // What the game lists need of the net graph, taken so that the graph can go before the
+  // sort indexes and the game lists are written: per move record the hash of the position
+  // it reaches and its number of passes, per edge its record.
+  void TakeListInputs(bool gameBase) {
+    TNetGraph& graph = c_.Graph;
+    if (gameBase) {
+      const std::uint32_t moveNodes = c_.Layout.MoveNodes();
+      recordHashes_.reserve(moveNodes);
+      recordPasses_.reserve(moveNodes);
+      for (std::uint32_t r = 1; r <= moveNodes; ++r) {
+        const std::uint32_t e = c_.Layout.RecordEdge[r - 1];
+        recordHashes_.push_back(PositionKeyHash(graph.Key(graph.To(e))));
+        recordPasses_.push_back(graph.Count(e));
+      }
+      edgeRecords_.resize(graph.EdgeCount());
+      for (std::uint32_t e = 0; e < graph.EdgeCount(); ++e) edgeRecords_[e] = graph.Record(e);
+    }
+    graph.Release();
+  }
+
   // Per move record the games whose corner sequences passed it, and the position it reaches.
   // The passes come from their file in runs of records that fit a budget: with more than one
   // run they are first sorted into a file per run, so that each is read whole once.
   bool WriteGameListsFile() {
-    const auto& edges = c_.Graph.Edges();
-    const auto& positions = c_.Graph.Positions();
     TGameListsContents lists;
     lists.NetIdentity = netIdentity_;
     lists.GameBaseIdentity = gameBaseIdentity_;
     lists.RegionWidth = c_.Options.RegionWidth;
     lists.RegionHeight = c_.Options.RegionHeight;
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
-    for (std::uint32_t r = 1; r <= moveNodes; ++r)
-      lists.PositionHashes.push_back(
-          PositionKeyHash(*positions[edges[c_.Layout.RecordEdge[r - 1]].To].Key));
+    lists.PositionHashes = std::move(recordHashes_);
     // The runs, planned by the edges' counts: bounds holds the first record of each, then
     // moveNodes + 1.
     std::uint64_t total = 0;
-    for (std::uint32_t r = 1; r <= moveNodes; ++r)
-      total += edges[c_.Layout.RecordEdge[r - 1]].Count;
+    for (std::uint32_t r = 1; r <= moveNodes; ++r) total += recordPasses_[r - 1];
     const std::uint64_t runPasses =
         std::max({c_.Options.ListRunEntries, total / 128 + 1, std::uint64_t{1}});
     std::vector<std::uint32_t> bounds{1};
     std::uint64_t inRun = 0;
     for (std::uint32_t r = 1; r <= moveNodes; ++r) {
-      const std::uint64_t n = edges[c_.Layout.RecordEdge[r - 1]].Count;
+      const std::uint64_t n = recordPasses_[r - 1];
       if (inRun > 0 && inRun + n > runPasses) {
         bounds.push_back(r);
         inRun = 0;
@@ -314,7 +329,8 @@ class TFileWriter {
       if (!file.Rewind()) return false;
       while (const std::size_t n = file.Read(buffer.data(), buffer.size()))
         for (std::size_t i = 0; i < n; ++i) {
-          const std::uint32_t r = edges[buffer[i].Edge].Record;
+          const std::uint32_t e = buffer[i].Edge;
+          const std::uint32_t r = e < edgeRecords_.size() ? edgeRecords_[e] : 0;
           if (r != 0 && r <= moveNodes) each(r, buffer[i]);
         }
       return file.Good();
@@ -397,6 +413,8 @@ class TFileWriter {
   std::string varsError_;
   std::string error_;
   std::uint32_t netRecords_ = 0;
+  std::vector<std::uint64_t> recordHashes_;
+  std::vector<std::uint32_t> recordPasses_, edgeRecords_;
   std::uint32_t subBaseIdentity_ = 0, subNetIdentity_ = 0;
   TStatistic stats_;
 };

@@ -19,9 +19,8 @@ namespace kessaro {
 struct TBuildContents {
   const TBuildOptions& Options;
   TNetGraph& Graph;
-  const TNetLayout& Layout;
-  const std::vector<TGameEntry>& Games;
-  const std::vector<TCornerSeq>& Seqs;
+  TNetLayout& Layout;  // its records are let go once written
+  const std::vector<TKeptGame>& Games;
   const TBuildSummary& Counts;  // of the reading stage
   TSpillFile& GameMoves;        // the moves of Games (TVarMove at each MovesAt)
   TSortKeySpill& GameKeys;      // the sort keys of Games, in their order

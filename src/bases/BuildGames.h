@@ -49,10 +49,6 @@ struct TCornerSeq {
   std::vector<std::uint16_t> VarIndex;
   std::vector<std::uint16_t> MoveNumber;  // of each move among the main line's nodes, from 1
   bool EndedBySetup = false;  // set-up stones in the corner ended it before the game did
-  // What stays when the three lists above wait on disk between walks (BuildNetGraph).
-  std::uint32_t Steps = 0;  // the number of moves
-  std::uint16_t LastVarIndex = 0;
-  std::uint64_t SpillAt = 0;
 };
 
 // What one file gave: its games that have a corner sequence, their sequences (Game counts

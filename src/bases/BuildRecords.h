@@ -23,12 +23,16 @@ struct TNetLayout {
   std::uint64_t Expanded = 0;             // expanded positions reached from the empty corner
   std::uint64_t GameRefs = 0;
 
-  std::uint32_t MoveNodes() const { return static_cast<std::uint32_t>(Nodes.size()); }
+  std::uint32_t MoveNodes() const { return static_cast<std::uint32_t>(RecordEdge.size()); }
+  // Lets the records go once they are written.
+  void ReleaseRecords() {
+    std::vector<NetRecord>().swap(Nodes);
+    std::vector<std::pair<NetRecord, TNetRecordKind>>().swap(Extra);
+  }
 };
 
 // Numbers the records of the graph and links them. Every game a leaf refers to gets its
 // VarNumber, in the order of the leaves.
-TNetLayout LayOutNet(TNetGraph& graph, const std::vector<TCornerSeq>& seqs,
-                     std::vector<TGameEntry>& games);
+TNetLayout LayOutNet(TNetGraph& graph, std::vector<TKeptGame>& games);
 
 }  // namespace kessaro

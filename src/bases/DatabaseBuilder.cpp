@@ -67,9 +67,8 @@ std::string CheckOptions(const TBuildOptions& options) {
 // The games, taken into the net file by file in file order, with the reading counts of the
 // summary and a progress report after every file.
 void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& options,
-                 std::vector<TGameEntry>& games, std::vector<TCornerSeq>& seqs, TNetGraph& graph,
-                 TGameBaseWriter& gameBase, TBuildSpills& spills, TBuildSummary& summary,
-                 const TStopwatch& clock) {
+                 std::vector<TKeptGame>& games, TNetGraph& graph, TGameBaseWriter& gameBase,
+                 TBuildSpills& spills, TBuildSummary& summary, const TStopwatch& clock) {
   TBuildProgress progress;
   progress.FilesTotal = files.size();
   auto take = [&](TFilePart& part) {
@@ -84,20 +83,23 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     for (TGameEntry& g : part.Games)
       g.BaseNumber = g.BaseNumber < numbers.size() ? numbers[g.BaseNumber] : 0;
     const auto offset = static_cast<std::uint32_t>(games.size());
-    for (TCornerSeq& seq : part.Seqs) {
-      seq.Game += offset;
-      seqs.push_back(std::move(seq));
-    }
+    for (TCornerSeq& seq : part.Seqs) seq.Game += offset;
     // A game's moves and keys wait on disk until the files are written.
-    for (TGameEntry& g : part.Games) {
-      g.MovesAt = spills.GameMoves.Bytes();
-      g.MoveCount = static_cast<std::uint32_t>(g.Moves.size());
+    for (const TGameEntry& g : part.Games) {
+      TKeptGame kept;
+      kept.MovesAt = spills.GameMoves.Bytes();
+      kept.MoveCount = static_cast<std::uint32_t>(g.Moves.size());
       spills.GameMoves.AppendBytes(g.Moves.data(), g.Moves.size() * sizeof(TVarMove));
-      TVarMoves().swap(g.Moves);
       spills.GameKeys.Add(g.SortKeys);
-      g.SortKeys = {};
-      games.push_back(std::move(g));
+      kept.VarNumber = g.VarNumber;
+      kept.BaseNumber = g.BaseNumber;
+      kept.BlackRank = g.BlackRank;
+      kept.WhiteRank = g.WhiteRank;
+      kept.Category = static_cast<std::uint8_t>(g.Category);
+      kept.Winner = static_cast<std::uint8_t>(g.Winner);
+      games.push_back(kept);
     }
+    part.Games.clear();
     const TBuildSummary& c = part.Counts;
     summary.FilesRejected += c.FilesRejected;
     summary.GamesRejected += c.GamesRejected;
@@ -111,7 +113,7 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
     summary.Corners += c.Corners;
     summary.CornersSetup += c.CornersSetup;
     summary.CornersEndedBySetup += c.CornersEndedBySetup;
-    graph.AddSequences();
+    graph.AddSequences(part.Seqs);
     ++progress.FilesDone;
     progress.Games = summary.Games;
     progress.Seconds = clock.Seconds();
@@ -120,7 +122,10 @@ void ReadIntoNet(const std::vector<std::string>& files, const TBuildOptions& opt
   ReadFilesInOrder(files, options.RegionWidth, options.RegionHeight, options.Jobs, take,
                    options.GameBase, options.Professional);
   summary.FilesRead = files.size();
-  if (files.empty()) graph.AddSequences();  // the empty corner alone
+  if (files.empty()) {
+    std::vector<TCornerSeq> none;
+    graph.AddSequences(none);  // the empty corner alone
+  }
 }
 
 bool Build(const std::vector<std::string>& files, const std::string& homeIn,
@@ -152,11 +157,10 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
   if (ec || (options.GameBase && !gameBase.Create(folder.Path() + kBuildGameBase, Now())))
     return Fail(summary, "cannot write into " + homeIn);
 
-  std::vector<TGameEntry> games;
-  std::vector<TCornerSeq> seqs;
+  std::vector<TKeptGame> games;
   TBuildSpills spills;
   if (!spills.Create(folder.Path())) return Fail(summary, "cannot write into " + homeIn);
-  TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games, seqs);
+  TNetGraph graph(options.RegionWidth, options.RegionHeight, options.MinGames, games);
   // The steps of the walks, a dozen bytes each and hundreds a game, wait on disk for the game
   // lists.
   TSpillFile passes, sequences;
@@ -168,7 +172,7 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
       return Fail(summary, "cannot write into " + homeIn);
     graph.SetPassFile(&passes);
   }
-  ReadIntoNet(files, options, games, seqs, graph, gameBase, spills, summary, clock);
+  ReadIntoNet(files, options, games, graph, gameBase, spills, summary, clock);
   if (!spills.Good() || !sequences.Good()) return Fail(summary, "cannot write into " + homeIn);
   sequences.Remove();
   // Input of which the reader kept no game would replace the database with an empty one.
@@ -179,13 +183,13 @@ bool Build(const std::vector<std::string>& files, const std::string& homeIn,
                              " games rejected by the reader)");
   summary.GameBaseGames = gameBase.Count();
   if (options.GameBase && !gameBase.Finish()) return Fail(summary, "cannot write the game base");
-  const TNetLayout layout = LayOutNet(graph, seqs, games);
+  TNetLayout layout = LayOutNet(graph, games);
 
   TWrittenFiles written;
   std::string error;
   if (!WriteBuildFiles(folder.Path(), homeIn,
-                       {options, graph, layout, games, seqs, summary, spills.GameMoves,
-                        spills.GameKeys, spills.BaseKeys, &passes},
+                       {options, graph, layout, games, summary, spills.GameMoves, spills.GameKeys,
+                        spills.BaseKeys, &passes},
                        written, error) ||
       !MoveIntoPlace(home, homeIn, folder, written.Files, error))
     return Fail(summary, error);
