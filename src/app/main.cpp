@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
                    "kessaro: control panel ready after %lld ms (loading window kept up "
                    "%d ms of it)\n",
                    static_cast<long long>(launch.elapsed()), keptUpMs);
+      // Start-up benchmarks measure memory with the joseki window open too.
+      if (std::getenv("KESSARO_TIMING_JOSEKI") == nullptr) return;
+      const bool opened = workspace.OpenJoseki() != nullptr;
+      QTimer::singleShot(0, [&launch, opened] {
+        std::fprintf(stderr, "kessaro: joseki window %s after %lld ms\n",
+                     opened ? "open" : "not opened", static_cast<long long>(launch.elapsed()));
+      });
     });
   }
   const int result = QApplication::exec();

@@ -153,10 +153,34 @@ bool TGameBase::LoadGame(std::uint32_t number, TGame& game) {
   TRecord r;
   std::vector<TMoveWord> moves;
   if (!ReadRecord(number, r) || !ReadMoves(number, moves)) return false;
+  const bool texts = FillInfo(r, game);
+  game.NumberOfMoves = static_cast<std::uint16_t>(moves.size());
+  game.Moves.resize(moves.size() + 1);
+  for (std::size_t i = 0; i < moves.size(); ++i)
+    game.Moves[i + 1].Point = static_cast<std::uint16_t>(moves[i] & kPointMask);
+  game.Flags = kGameHasMoves;
+  return texts;
+}
+
+bool TGameBase::LoadGameInfo(std::uint32_t number, TGame& game) {
+  TRecord r;
+  if (!ReadRecord(number, r)) return false;
+  // A move list outside the move area is damage even unread.
+  const std::uint64_t first = LoadLE32(&r[kGrMovesAt]), count = LoadLE16(&r[kGrMoveCount]);
+  if ((first + count) * 2 > U32(kGbMovesSize)) {
+    MarkCorrupt();
+    return false;
+  }
+  const bool texts = FillInfo(r, game);
+  game.NumberOfMoves = static_cast<std::uint16_t>(count);
+  game.Flags = 0;
+  return texts;
+}
+
+bool TGameBase::FillInfo(const TRecord& r, TGame& game) {
   if (!game.Info.Analysis) InitGame(game);
   game.BoardSize = r[kGrBoardSize];
   game.Handicap = static_cast<std::int8_t>(r[kGrHandicap]);
-  game.NumberOfMoves = static_cast<std::uint16_t>(moves.size());
   game.Date = LoadDouble(&r[kGrDate]);
   game.Komi = static_cast<std::int16_t>(LoadLE16(&r[kGrKomi]));
   game.BlackGameRank = r[kGrGameRanks];
@@ -167,17 +191,12 @@ bool TGameBase::LoadGame(std::uint32_t number, TGame& game) {
   game.MovesOffset = static_cast<std::int32_t>(LoadLE32(&r[kGrMovesAt]));
   for (std::size_t i = 0; i < kGameTextFields; ++i)
     ReadText(strings_, LoadLE32(&r[kGrTexts + 4 * i]), game.Info.*kTextFields[i]);
-  if (game.Info.Sources.empty()) game.Info.Sources.resize(1);
   game.Info.Sources.resize(1);
   TSource& source = game.Info.Sources[0];
   ReadText(strings_, LoadLE32(&r[kGrSourceName]), source.Name);
   source.Page = LoadLE16(&r[kGrSourcePage]);
   source.Dia = r[kGrSourceDia];
   game.Moves.clear();
-  game.Moves.resize(moves.size() + 1);
-  for (std::size_t i = 0; i < moves.size(); ++i)
-    game.Moves[i + 1].Point = static_cast<std::uint16_t>(moves[i] & kPointMask);
-  game.Flags = kGameHasMoves;
   return strings_.Errors() == 0;
 }
 

@@ -92,6 +92,9 @@ class TGameBase : public TMap, public TGameSource {
   std::uint32_t Identity() const override;
   // Fills the header fields, the texts, the sources and the moves of game `number`.
   bool LoadGame(std::uint32_t number, TGame& game) override;
+  // The same from the record and the string base alone: Moves stays empty, kGameHasMoves
+  // unset, NumberOfMoves is the record's count. The move list is checked when it is read.
+  bool LoadGameInfo(std::uint32_t number, TGame& game) override;
   // The moves of game `number` as move words; false when they cannot be read.
   bool ReadMoves(std::uint32_t number, std::vector<TMoveWord>& moves);
   bool ReadOrigin(std::uint32_t number, TGameOrigin& origin);
@@ -108,6 +111,8 @@ class TGameBase : public TMap, public TGameSource {
   // The record of game `number` with its check verified; false (the base marked corrupt on a
   // failed check) when it cannot be had.
   bool ReadRecord(std::uint32_t number, std::array<std::uint8_t, kGameRecordSize>& record);
+  // Header fields and texts of a record read; false when a text cannot be read.
+  bool FillInfo(const std::array<std::uint8_t, kGameRecordSize>& record, TGame& game);
   std::uint32_t RecordsAt() const { return kGameBaseHeaderSize + U32(kGbMovesSize); }
 
   std::array<std::uint8_t, kGameBaseHeaderSize> header_{};

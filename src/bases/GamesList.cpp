@@ -296,22 +296,25 @@ void TGamesList::Clear() {
 }
 
 void TGamesList::BuildRow(TGameLook& look) const {
-  look.Row.reset();
-  auto row = std::make_unique<TLangListItems>();
-  const std::uint16_t flags = look.Game.Flags;
+  look.Row = std::make_unique<TLangListItems>(GameRow(look.Game, columns_));
+}
+
+TLangListItems GameRow(const TGame& game, const TGameInfoElementOrder& columns) {
+  TLangListItems row;
+  const std::uint16_t flags = game.Flags;
   std::uint16_t style = kRowNormal;
   if (flags & kGameFlagStyle1) style = 1;
   if (flags & kGameFlagStyle3) style = 3;
   if (flags & kGameFlagStyle2) style = 2;
-  for (TGameInfoElement column : columns_) {
-    TLangText t = ElementText(look.Game, column);
+  for (TGameInfoElement column : columns) {
+    TLangText t = ElementText(game, column);
     // Only player names are shown in their own language; other texts need English. Texts
     // of no language (every text the SGF reader makes) are shown too.
     const bool player = column == GI_BlackPlayer || column == GI_WhitePlayer;
     if (t.Language != kEnglish && t.Language != kNoLanguage && !player) t.Text.clear();
-    row->SetItemText(column, WithoutBreaks(std::move(t.Text)), style, t.Language);
+    row.SetItemText(column, WithoutBreaks(std::move(t.Text)), style, t.Language);
   }
-  look.Row = std::move(row);
+  return row;
 }
 
 void TGamesList::RebuildRows() {

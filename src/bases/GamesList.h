@@ -112,6 +112,9 @@ class TGamesList {
   TGameInfoElementOrder columns_;
 };
 
+// The cells a games list shows for a game in these columns, styled by its flags.
+TLangListItems GameRow(const TGame& game, const TGameInfoElementOrder& columns);
+
 // Whether SortBy has a comparison for the element.
 bool HasGameComparison(TGameInfoElement element);
 // The comparison SortBy uses: negative when a comes first.

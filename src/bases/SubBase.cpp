@@ -274,6 +274,14 @@ std::uint32_t TSubBase::PriorGame(std::uint32_t id) {
 }
 
 void TSubBase::LoadGame(TGame& game) {
+  Load(game, true);
+}
+
+void TSubBase::LoadGameInfo(TGame& game) {
+  Load(game, false);
+}
+
+void TSubBase::Load(TGame& game, bool moves) {
   const auto id = static_cast<std::uint32_t>(game.GameNo);
   const bool user = id >= kUserGameIds;
   const TSubBasePart part = user ? spUser : spGame;
@@ -281,7 +289,7 @@ void TSubBase::LoadGame(TGame& game) {
   TGameSource* source = user ? userBase_ : gameBase_;
   bool ok = source != nullptr && Selected(part, number);
   if (ok) {
-    ok = source->LoadGame(number, game);
+    ok = moves ? source->LoadGame(number, game) : source->LoadGameInfo(number, game);
     if (const std::uint32_t e = source->TakeErrors()) {
       errors_ |= e;
       ok = false;

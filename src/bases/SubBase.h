@@ -68,6 +68,9 @@ class TGameSource {
   virtual std::uint32_t Identity() const = 0;
   // Fills the record of game `number` (1-based); false when it cannot.
   virtual bool LoadGame(std::uint32_t number, TGame& game) = 0;
+  // Fills what a games list row shows: the information of game `number` without its moves
+  // where the source can leave them out (NumberOfMoves still counts them).
+  virtual bool LoadGameInfo(std::uint32_t number, TGame& game) { return LoadGame(number, game); }
   virtual std::uint32_t TakeErrors() { return 0; }
 };
 
@@ -107,6 +110,8 @@ class TSubBase : public TMap {
   // Fills `game` whose GameNo holds the identifier; GameNo becomes 0 when the game is not
   // part of the sub base or cannot be loaded.
   void LoadGame(TGame& game);
+  // The same without the moves where the source can leave them out (TGameSource::LoadGameInfo).
+  void LoadGameInfo(TGame& game);
   // Whether game `number` of a part belongs to the sub base.
   bool Selected(TSubBasePart part, std::uint32_t number);
   // Whether a game identifier as lists and indexes hold it names a game of the sources the
@@ -158,6 +163,7 @@ class TSubBase : public TMap {
   std::uint32_t LastOf(TSubBasePart part);
   std::uint32_t NextOf(TSubBasePart part, std::uint32_t n);
   std::uint32_t PriorOf(TSubBasePart part, std::uint32_t n);
+  void Load(TGame& game, bool moves);
 
   std::array<std::uint8_t, kSubBaseHeaderSize> header_{};
   std::array<std::unique_ptr<TBitsField>, 3> fields_;

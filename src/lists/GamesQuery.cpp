@@ -116,68 +116,68 @@ TGamesListSource GamesListSource(const TBaseHolder& holder, bool joseki) {
 
 TGamesListQuery::TGamesListQuery(TSubBase& subBase, TBaseSorting* index,
                                  const std::optional<std::string>& find, std::size_t maxCount)
-    : subBase_(subBase) {
+    : subBase_(subBase), columns_(ShortElementOrder()) {
   const std::size_t limit = maxCount == 0 ? std::numeric_limits<std::size_t>::max() : maxCount;
   if (index == nullptr) {
-    for (std::uint32_t id = subBase.FirstGame(); id != 0 && ids_.size() < limit;
-         id = subBase.NextGame(id)) {
-      ids_.push_back(id);
-      if (ids_.size() >= kMaxEnumerated) break;
-    }
-  } else {
-    const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
-    std::vector<std::uint32_t> entries;
-    for (const TSortRange& r : ranges)
-      for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p) {
-        ids_.push_back(index->EntryAt(p));
-        entries.push_back(p);
-      }
-    // The entries listed are checked as they are read: each names a game of the sub base,
-    // none a game another listed entry names. A bad one is an unreadable row.
-    std::vector<std::size_t> order(ids_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      return ids_[a] != ids_[b] ? ids_[a] < ids_[b] : a < b;
-    });
-    list_.SetMakeRows(true);
+    for (std::uint32_t id = subBase.FirstGame(); id != 0 && total_ < kMaxEnumerated;
+         id = subBase.NextGame(id), ++total_)
+      if (ids_.size() < limit) ids_.push_back(id);
     rowOf_.assign(ids_.size(), kNotRead);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      const std::size_t i = order[k];
-      if (subBase.HasGame(ids_[i]) && (k == 0 || ids_[order[k - 1]] != ids_[i])) continue;
-      index->NoteBadEntry(entries[i]);
-      rowOf_[i] = kUnreadable;
-    }
     return;
   }
-  list_.SetMakeRows(true);
+  // Only the entries listed are read: a range is counted by its bounds.
+  const std::vector<TSortRange> ranges = SearchRanges(*index, find ? *find : std::string());
+  std::vector<std::uint32_t> entries;
+  for (const TSortRange& r : ranges) {
+    total_ += std::size_t{r.Last} - r.First + 1;
+    for (std::uint32_t p = r.First; p != 0 && p <= r.Last && ids_.size() < limit; ++p) {
+      ids_.push_back(index->EntryAt(p));
+      entries.push_back(p);
+    }
+  }
+  // The entries listed are checked as they are read: each names a game of the sub base,
+  // none a game another listed entry names. A bad one is an unreadable row.
+  std::vector<std::size_t> order(ids_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    return ids_[a] != ids_[b] ? ids_[a] < ids_[b] : a < b;
+  });
   rowOf_.assign(ids_.size(), kNotRead);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    if (subBase.HasGame(ids_[i]) && (k == 0 || ids_[order[k - 1]] != ids_[i])) continue;
+    index->NoteBadEntry(entries[i]);
+    rowOf_[i] = kUnreadable;
+  }
 }
 
 std::vector<TGamesListRow> TGamesListQuery::Page(std::size_t first, std::size_t count) {
   std::vector<TGamesListRow> rows;
   const std::size_t end = first + std::min(count, Count() - std::min(first, Count()));
+  TGame game;  // reused: a read fills every field it shows
+  InitGame(game);
   for (std::size_t i = first; i < end; ++i) {
     if (rowOf_[i] == kNotRead) {
-      TGame game;
-      InitGame(game);
       game.GameNo = static_cast<std::int32_t>(ids_[i]);
-      subBase_.LoadGame(game);
+      subBase_.LoadGameInfo(game);
       if (game.GameNo != 0) {
-        rowOf_[i] = list_.AddGame(game);
+        rows_.push_back(GameRow(game, columns_));
+        rowOf_[i] = static_cast<int>(rows_.size() - 1);
       } else {
         // A variation has no record; a record whose read failed leaves errors behind.
         rowOf_[i] = subBase_.TakeErrors() != 0 ? kUnreadable : -1;
       }
-      FreeGame(game);
     }
-    const TLangListItems* items = rowOf_[i] < 0 ? nullptr : list_.RowAt(rowOf_[i]);
+    const TLangListItems* items = rowOf_[i] < 0 ? nullptr : &rows_[rowOf_[i]];
     TGamesListRow row{i + 1, ids_[i], items != nullptr, rowOf_[i] == kUnreadable, {}};
-    for (TGameInfoElement c : list_.Columns()) {
+    row.Cells.reserve(columns_.size());
+    for (TGameInfoElement c : columns_) {
       const TLangListItem* cell = items == nullptr ? nullptr : items->Find(c);
       row.Cells.push_back(cell == nullptr ? std::nullopt : std::optional(*cell));
     }
     rows.push_back(std::move(row));
   }
+  FreeGame(game);
   return rows;
 }
 

@@ -77,20 +77,25 @@ class TGamesListQuery {
                   const std::optional<std::string>& find = std::nullopt, std::size_t maxCount = 0);
 
   std::size_t Count() const { return ids_.size(); }
+  // The games the list would hold without `maxCount`.
+  std::size_t Total() const { return total_; }
   std::uint32_t IdAt(std::size_t i) const { return ids_[i]; }
-  const TGameInfoElementOrder& Columns() const { return list_.Columns(); }
+  const TGameInfoElementOrder& Columns() const { return columns_; }
 
-  // The rows from `first` on, `count` of them at most; records are read when first shown.
+  // The rows from `first` on, `count` of them at most; records are read when first shown,
+  // without their moves.
   std::vector<TGamesListRow> Page(std::size_t first, std::size_t count);
   // The `count` rows before `end` at most (paging backwards).
   std::vector<TGamesListRow> PageBefore(std::size_t end, std::size_t count);
 
  private:
   TSubBase& subBase_;
-  TGamesList list_;
+  TGameInfoElementOrder columns_;
   std::vector<std::uint32_t> ids_;
-  std::vector<int>
-      rowOf_;  // row in list_; before the first read, for a variation or a failed read, < 0
+  std::size_t total_ = 0;
+  std::vector<TLangListItems> rows_;  // the rows read, in the order they were first shown
+  // The row in rows_; before the first read, for a variation or a failed read, < 0.
+  std::vector<int> rowOf_;
 };
 
 // ---------------------------------------------------------------------------------------------

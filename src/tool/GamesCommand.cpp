@@ -1,8 +1,9 @@
-// kessaro-tool games HOME [--joseki] [--index NAME] [--find TEXT] [--json]: loads the user
-// home through the base holder and lists the games of its game base (or, with --joseki or in
+// kessaro-tool games HOME [--joseki] [--index NAME] [--find TEXT] [--limit N] [--json]: loads the
+// user home through the base holder and lists the games of its game base (or, with --joseki or in
 // a home without a game base, the joseki sub base's variations), in the order of a sort index
 // (the first of the sub base unless one is named) or of the sub base itself, optionally only
-// the entries whose key starts with TEXT; one row of the default games list columns per game.
+// the entries whose key starts with TEXT, only the first N with a limit; one row of the
+// default games list columns per game. Only the rows printed are read.
 // A variation has no game record: its row holds only its number and identifier.
 // Exit status 1 when a file of the home failed its checks (each told on stderr).
 
@@ -37,7 +38,7 @@ std::string Hex8(std::uint32_t v) {
 }
 
 int RunGames(const ToolIo& io, const std::string& home, const std::string& indexName,
-             const std::optional<std::string>& find, bool asJson, bool joseki) {
+             const std::optional<std::string>& find, std::size_t limit, bool asJson, bool joseki) {
   TBaseHolder holder;
   OpenHome(holder, io, "games", home, THomeAccess::Look);
   TSubNety* net = holder.JosekiNet();
@@ -59,7 +60,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
     io.err << "kessaro-tool games: --find needs a sort index; the listed sub base has none\n";
     return kExitUsage;
   }
-  TGamesListQuery query(*source.SubBase, index, find);
+  TGamesListQuery query(*source.SubBase, index, find, limit);
   const std::vector<TGamesListRow> rows = query.Page(0, query.Count());
 
   const TGameInfoElementOrder& columns = query.Columns();
@@ -67,7 +68,9 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
   if (!asJson) {
     io.out << "sub base " << Hex8(source.SubBase->Identity()) << ", "
            << (index == nullptr ? std::string("no index") : "index " + index->Name()) << ", "
-           << rows.size() << " games\n";
+           << query.Total() << " games";
+    if (rows.size() < query.Total()) io.out << ", the first " << rows.size() << " listed";
+    io.out << "\n";
     io.out << "#\tid";
     for (TGameInfoElement c : columns) io.out << "\t" << ElementName(c);
     io.out << "\n";
@@ -105,6 +108,7 @@ int RunGames(const ToolIo& io, const std::string& home, const std::string& index
                          {"index", index == nullptr ? json() : json(index->Name())},
                          {"indexes", indexNames},
                          {"find", find ? json(*find) : json()},
+                         {"total", query.Total()},
                          {"columns", names},
                          {"games", games}};
     io.out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
@@ -136,7 +140,7 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
                                    "List the games that reached the corner position after these "
                                    "moves (SGF points, any corner and order)");
   auto limit = std::make_shared<std::size_t>(0);
-  cmd->add_option("--limit", *limit, "With --at: list only the first N games")->needs(atOption);
+  cmd->add_option("--limit", *limit, "List only the first N games");
   cmd->callback([&ctx, home, indexName, find, asJson, findOption, joseki, at, atOption, limit] {
     const bool hasFind = findOption->count() > 0;
     if (atOption->count() > 0) {
@@ -146,9 +150,9 @@ void AddGamesCommand(CLI::App& app, ToolContext& ctx) {
       };
       return;
     }
-    ctx.run = [&ctx, home, indexName, find, asJson, hasFind, joseki] {
+    ctx.run = [&ctx, home, indexName, find, asJson, hasFind, joseki, limit] {
       return RunGames(ctx.io, *home, *indexName, hasFind ? std::optional(*find) : std::nullopt,
-                      *asJson, *joseki);
+                      *limit, *asJson, *joseki);
     };
   });
 }

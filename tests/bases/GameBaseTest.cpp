@@ -82,6 +82,14 @@ TEST(GameBase, WrittenGamesReadBackByNumber) {
   EXPECT_EQ(origin.FileName, "a.sgf");
   EXPECT_EQ(origin.GameInFile, 2u);
   EXPECT_EQ(origin.Offset, 77u);
+  // Without the moves (a games list row), into the game just loaded with them.
+  ASSERT_TRUE(base.LoadGameInfo(1, g));
+  EXPECT_EQ(g.NumberOfMoves, 3);
+  EXPECT_TRUE(g.Moves.empty());
+  EXPECT_EQ(g.Flags & kGameHasMoves, 0);
+  EXPECT_EQ(g.Date, 30000);
+  EXPECT_EQ(g.Info.WhitePlayer->GetText(0), "Go Seigen");
+  EXPECT_EQ(g.Info.Sources[0].Name->GetText(0), "Kido");
   ASSERT_TRUE(base.LoadGame(2, g));
   EXPECT_EQ(g.Info.WhitePlayer->GetText(0), "Kitani");
   EXPECT_EQ(g.NumberOfMoves, 0);
@@ -114,6 +122,20 @@ TEST(GameBase, DamagedFilesAreRefusedOrReadAsFarAsSound) {
     ASSERT_TRUE(base.Open(name));
     EXPECT_FALSE(base.LoadGame(1, g));
     EXPECT_NE(base.TakeErrors() & ErrCorrupt, 0u);
+    EXPECT_TRUE(base.LoadGameInfo(1, g));  // the moves are checked when read
+  }
+  // A sound record whose moves lie past the move area: damage even when only its information
+  // is read.
+  test::TBytes outside = good;
+  test::PutLE32(outside, movesEnd + kGrMovesAt, 2);
+  test::PutLE16(outside, movesEnd + kGrCrc, Crc16(outside.data() + movesEnd, kGrCrc));
+  test::WriteFileBytes(file, outside);
+  {
+    TGameBase base;
+    ASSERT_TRUE(base.Open(name));
+    EXPECT_FALSE(base.LoadGameInfo(1, g));
+    EXPECT_NE(base.TakeErrors() & ErrCorrupt, 0u);
+    EXPECT_TRUE(base.LoadGameInfo(2, g));
   }
   // A cut file, a hostile count with its header checksum mended, a damaged header, a missing
   // string base: not opened.

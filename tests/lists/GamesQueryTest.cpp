@@ -95,7 +95,14 @@ TEST_F(GamesQuery, ListsInIndexOrderSearchesAndPagesBothWays) {
   EXPECT_EQ(ids(TGamesListQuery(*source_.SubBase, players, "K").Page(0, 10)),
             (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(TGamesListQuery(*source_.SubBase, players, "zz").Count(), 0u);
-  EXPECT_EQ(TGamesListQuery(*source_.SubBase, players, std::nullopt, 2).Count(), 2u);
+  // A limit lists the first games and still counts them all.
+  const TGamesListQuery firstTwo(*source_.SubBase, players, std::nullopt, 2);
+  EXPECT_EQ(firstTwo.Count(), 2u);
+  EXPECT_EQ(firstTwo.Total(), 3u);
+  const TGamesListQuery firstK(*source_.SubBase, players, "K", 1);
+  EXPECT_EQ(firstK.Count(), 1u);
+  EXPECT_EQ(firstK.Total(), 2u);
+  EXPECT_EQ(all.Total(), 3u);
 }
 
 // An open reads no entry; the entries a list reads are checked then: one that names no game of

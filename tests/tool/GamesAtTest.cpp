@@ -119,10 +119,12 @@ TEST_F(ToolGamesAt, EveryOrderAndCornerFindsTheThreeGamesAtTheirMoves) {
   EXPECT_EQ(RunCli({"games", home_, "--at", "dd", "dd"}).status, kExitUsage);
   EXPECT_EQ(RunCli({"games", home_, "--at", "dd", "pp"}).status, kExitUsage);
   EXPECT_EQ(RunCli({"games", home_, "--at", "zz"}).status, kExitUsage);
-  // --limit belongs to --at: alone it is refused, not silently ignored.
-  const ToolRun limit = RunCli({"games", home_, "--limit", "1"});
-  EXPECT_EQ(limit.status, kExitUsage);
-  EXPECT_NE(limit.err.find("--at"), std::string::npos) << limit.err;
+  // --limit alone limits the games list, which still counts every game.
+  const ToolRun limit = RunCli({"games", home_, "--limit", "1", "--json"});
+  ASSERT_EQ(limit.status, kExitOk) << limit.err;
+  const json l = json::parse(limit.out);
+  EXPECT_EQ(l["games"].size(), 1u);
+  EXPECT_EQ(l["total"], 4);
   // A position no game reached lists nothing.
   const ToolRun none = RunCli({"games", home_, "--json", "--at", "aa"});
   ASSERT_EQ(none.status, kExitOk);

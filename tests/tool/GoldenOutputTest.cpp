@@ -76,6 +76,7 @@ const TGoldenCase kCases[] = {
      false,
      {"games", "@HOME@", "--index", "Joseki Games by Black.sbx", "--find", "sample", "--json"}},
     {"games-find-none", false, {"games", "@HOME@", "--find", "zz", "--json"}},
+    {"games-find-limit", false, {"games", "@HOME@", "--find", "Sample", "--limit", "2"}},
     {"games-no-index", false, {"games", "@HOME@", "--index", "nothing.sbx"}},
     {"games-joseki-find",
      false,
