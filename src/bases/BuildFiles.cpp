@@ -150,6 +150,8 @@ class TFileWriter {
     stats_.Open(folder_ + stcFile_);
     if (!stats_.Active()) return Fail("cannot create " + stcFile_);
     stats_.SetCounterCount(kStatCategories);
+    // Written through a mapping: a record is a few bytes and there is one per move record.
+    stats_.SetMapped(true);
     stats_.WriteRecord(0, c_.Graph.RootStats());
     const auto& edges = c_.Graph.Edges();
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
