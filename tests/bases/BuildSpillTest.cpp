@@ -59,7 +59,7 @@ TEST(BuildSpill, LongRunsOfRecordsCrossTheBlocksIntact) {
   }
   EXPECT_EQ(next, count);
   std::uint32_t value = 0;
-  for (std::uint32_t i = 0; i < count; i += 3) {
+  for (std::uint32_t i = 0; i < count; i += 2) {
     ASSERT_TRUE(file.ReadAt(4ull * i, &value, 4));
     ASSERT_EQ(value, i);
     ASSERT_TRUE(file.ReadAt(4ull * i + 4, &value, 4));
