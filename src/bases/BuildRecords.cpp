@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 
 #include "bases/SubNety.h"
 
@@ -16,10 +17,11 @@ void NumberMoves(TNetGraph& graph, TNetLayout& layout, std::vector<std::uint32_t
   auto& edges = graph.Edges();
   std::deque<std::uint32_t> queue{graph.Root()};
   positions[graph.Root()].Queued = true;
+  std::vector<std::uint32_t> out;
   while (!queue.empty()) {
     const std::uint32_t p = queue.front();
     queue.pop_front();
-    std::vector<std::uint32_t> out;
+    out.clear();
     for (const TPositionNode::TOut& o : positions[p].Out)
       if (edges[o.Edge].Count > 0) out.push_back(o.Edge);
     std::sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -68,13 +70,22 @@ std::uint32_t NextExtraRecord(const TNetLayout& layout) {
 void JoinRings(TNetGraph& graph, TNetLayout& layout) {
   const auto& positions = graph.Positions();
   const auto& edges = graph.Edges();
-  std::vector<std::vector<std::uint32_t>> inRecords(positions.size());
-  for (std::uint32_t r = 1; r <= layout.MoveNodes(); ++r)
-    inRecords[edges[layout.RecordEdge[r - 1]].To].push_back(r);
+  // The records into each position, in record order: those of position p are
+  // inRecords[inStart[p], inStart[p + 1]).
+  const std::uint32_t moveNodes = layout.MoveNodes();
+  std::vector<std::uint32_t> inStart(positions.size() + 1, 0), inRecords(moveNodes);
+  for (std::uint32_t r = 1; r <= moveNodes; ++r) ++inStart[edges[layout.RecordEdge[r - 1]].To + 1];
+  for (std::size_t p = 1; p < inStart.size(); ++p) inStart[p] += inStart[p - 1];
+  {
+    std::vector<std::uint32_t> fill(inStart.begin(), inStart.end() - 1);
+    for (std::uint32_t r = 1; r <= moveNodes; ++r)
+      inRecords[fill[edges[layout.RecordEdge[r - 1]].To]++] = r;
+  }
   for (std::uint32_t p = 0; p < positions.size(); ++p) {
     const TPositionNode& pos = positions[p];
     if (pos.Expanded && pos.Queued) ++layout.Expanded;
-    const auto& in = inRecords[p];
+    const std::span<const std::uint32_t> in(inRecords.data() + inStart[p],
+                                            inStart[p + 1] - inStart[p]);
     if (in.empty()) continue;
     if (!pos.Expanded) continue;  // leaves: game references
     if (in.size() == 1) {
