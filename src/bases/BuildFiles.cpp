@@ -369,9 +369,11 @@ class TFileWriter {
       const std::uint32_t first = bounds[run];
       auto from = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first]);
       auto to = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first + 1]);
-      std::sort(from, to, [](const TGameListEntry& a, const TGameListEntry& b) {
+      // The walks mostly pass a record in game order already.
+      const auto byGame = [](const TGameListEntry& a, const TGameListEntry& b) {
         return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
-      });
+      };
+      if (!std::is_sorted(from, to, byGame)) std::sort(from, to, byGame);
       for (auto it = from; it != to; ++it) {
         if (it->Game == 0) continue;  // a game the game base could not take
         if (!list.empty() && list.back().Game == it->Game)
