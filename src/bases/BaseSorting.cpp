@@ -196,8 +196,7 @@ bool TBaseSorting::Open(const std::string& fileName) {
   errors_ = 0;
   header_.fill(0);
   name_.clear();
-  entries_.clear();
-  nodes_.clear();
+  ClearEntries();
   dirty_ = false;
   map_.SetReadOnly(readOnly_);
   // The writer builds everything in memory and writes it once: positioned writes will do.
@@ -220,7 +219,6 @@ bool TBaseSorting::Open(const std::string& fileName) {
   } else {
     FreshHeader();
   }
-  if (!readOnly_) nodes_.emplace_back();
   return true;
 }
 
@@ -270,8 +268,7 @@ void TBaseSorting::Close() {
   if (Active() && !readOnly_ && dirty_ && errors_ == 0 && map_.Errors() == 0) Write();
   map_.Close();
   errors_ |= map_.TakeErrors();
-  entries_.clear();
-  nodes_.clear();
+  ClearEntries();
   dirty_ = false;
 }
 
@@ -520,36 +517,96 @@ void TBaseSorting::SetName(const std::string& name) {
 }
 
 std::uint32_t TBaseSorting::AddEntry(std::uint32_t gameId, std::string_view key) {
-  if (!Active() || readOnly_ || nodes_.empty()) return 0;
+  if (!Active() || readOnly_) return 0;
   entries_.push_back(gameId);
+  keys_.append(key);
+  keyStarts_.push_back(keys_.size());
   const auto number = static_cast<std::uint32_t>(entries_.size());
   SetU32(kSxEntryCount, number);
   dirty_ = true;
-  std::size_t node = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    TMemNode& current = nodes_[node];
-    // Characters stay in byte order within a node.
-    const auto at =
-        std::lower_bound(current.chars.begin(), current.chars.end(), key[i], [](char a, char b) {
-          return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-        });
-    const auto index = static_cast<std::size_t>(at - current.chars.begin());
-    if (at == current.chars.end() || *at != key[i]) {
-      current.chars.insert(at, key[i]);
-      current.items.insert(current.items.begin() + static_cast<std::ptrdiff_t>(index),
-                           TTrieNode::TItem{number, number, 0});
-    }
-    TTrieNode::TItem& item = nodes_[node].items[index];
-    item.First = std::min(item.First, number);
-    item.Last = std::max(item.Last, number);
-    if (i + 1 == key.size()) break;
-    if (item.Child == 0) {
-      nodes_.emplace_back();
-      nodes_[node].items[index].Child = static_cast<std::uint32_t>(nodes_.size());
-    }
-    node = nodes_[node].items[index].Child - 1;
-  }
   return number;
+}
+
+void TBaseSorting::ClearEntries() {
+  std::vector<std::uint32_t>().swap(entries_);
+  std::string().swap(keys_);
+  keyStarts_.assign(1, 0);
+}
+
+std::uint32_t TBaseSorting::WriteTrie(std::vector<std::uint8_t>& trie) const {
+  // The keys in byte order (equal keys in entry order). The builder adds them in that order
+  // already; otherwise a permutation is sorted.
+  const std::size_t n = entries_.size();
+  const auto byteLess = [](std::string_view a, std::string_view b) { return a < b; };
+  bool sorted = true;
+  for (std::size_t i = 1; i < n && sorted; ++i) sorted = !byteLess(KeyOf(i), KeyOf(i - 1));
+  std::vector<std::uint32_t> order;
+  if (!sorted) {
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return byteLess(KeyOf(a), KeyOf(b));
+    });
+  }
+  const auto entryAt = [&](std::size_t k) { return sorted ? k : std::size_t{order[k]}; };
+  const auto keyAt = [&](std::size_t k) { return KeyOf(entryAt(k)); };
+  // The first of [lo, hi) longer than `depth`: in a group sharing `depth` bytes, the keys
+  // that end there sort first.
+  const auto skipEnded = [&](std::size_t lo, std::size_t hi, std::size_t depth) {
+    while (lo < hi && keyAt(lo).size() <= depth) ++lo;
+    return lo;
+  };
+
+  // A node is the group of sorted keys that share its path (its depth in bytes); its items
+  // are the runs of equal next bytes. Nodes are written depth first, a node once its last
+  // child is written, so that every child offset is known when its parent is written.
+  struct TFrame {
+    std::size_t lo, hi, depth, items;  // keys [lo, hi) still to group; its first item
+  };
+  struct TPendingItem {
+    char c;
+    std::uint32_t first, last, child;
+  };
+  std::vector<TFrame> frames{{skipEnded(0, n, 0), n, 0, 0}};
+  std::vector<TPendingItem> items;
+  std::uint32_t root = 0;
+  while (!frames.empty()) {
+    TFrame& f = frames.back();
+    if (f.lo < f.hi) {
+      const std::size_t depth = f.depth;
+      const char c = keyAt(f.lo)[depth];
+      std::size_t end = f.lo;
+      std::uint32_t first = UINT32_MAX, last = 0;
+      for (; end < f.hi && keyAt(end)[depth] == c; ++end) {
+        const auto number = static_cast<std::uint32_t>(entryAt(end) + 1);
+        first = std::min(first, number);
+        last = std::max(last, number);
+      }
+      items.push_back({c, first, last, 0});
+      const std::size_t childLo = skipEnded(f.lo, end, depth + 1);
+      f.lo = end;
+      if (childLo < end) frames.push_back({childLo, end, depth + 1, items.size()});
+      continue;
+    }
+    const auto start = static_cast<std::uint32_t>(trie.size());
+    const std::size_t count = items.size() - f.items;
+    AppendLE16(trie, static_cast<std::uint16_t>(count));
+    for (std::size_t i = f.items; i < items.size(); ++i)
+      trie.push_back(static_cast<std::uint8_t>(items[i].c));
+    for (std::size_t i = f.items; i < items.size(); ++i) {
+      AppendLE32(trie, items[i].first);
+      AppendLE32(trie, items[i].last);
+      AppendLE32(trie, items[i].child);
+    }
+    AppendLE16(trie, Crc16(trie.data() + start, trie.size() - start));
+    items.resize(f.items);
+    frames.pop_back();
+    if (frames.empty())
+      root = start;
+    else
+      items.back().child = start;
+  }
+  return root;
 }
 
 void TBaseSorting::Write() {
@@ -575,43 +632,19 @@ void TBaseSorting::Write() {
   const std::uint64_t trieBase = std::uint64_t{entryTable} + 4 * std::uint64_t{n} + 4;
   SetU32(kSxTrieBase, static_cast<std::uint32_t>(trieBase));
 
-  // The trie, each node after all of its children. A child offset of 0 means "none", so an
-  // empty node fills offset 0 and no real node is ever written there.
+  // The trie. A child offset of 0 means "none", so an empty node fills offset 0 and no real
+  // node is ever written there.
   std::vector<std::uint8_t> trie;
   AppendLE16(trie, 0);
   AppendLE16(trie, Crc16(trie.data(), 2));
-  std::vector<std::uint32_t> written(nodes_.size(), 0);
-  struct TFrame {
-    std::size_t node, next;
-  };
-  std::vector<TFrame> stack{{0, 0}};
-  while (!stack.empty()) {
-    TFrame& top = stack.back();
-    const TMemNode& node = nodes_[top.node];
-    if (top.next < node.items.size()) {
-      const std::uint32_t child = node.items[top.next++].Child;
-      if (child != 0) stack.push_back({child - 1, 0});
-      continue;
-    }
-    const std::size_t start = trie.size();
-    written[top.node] = static_cast<std::uint32_t>(start);
-    AppendLE16(trie, static_cast<std::uint16_t>(node.chars.size()));
-    trie.insert(trie.end(), node.chars.begin(), node.chars.end());
-    for (const auto& item : node.items) {
-      AppendLE32(trie, item.First);
-      AppendLE32(trie, item.Last);
-      AppendLE32(trie, item.Child == 0 ? 0 : written[item.Child - 1]);
-    }
-    AppendLE16(trie, Crc16(trie.data() + start, trie.size() - start));
-    stack.pop_back();
-  }
+  const std::uint32_t root = WriteTrie(trie);
   if (trieBase + trie.size() > kMaxIndexSize - 4) {
     errors_ |= ErrIO;
     return;
   }
   map_.Write(trie.data(), static_cast<std::int64_t>(trieBase),
              static_cast<std::uint32_t>(trie.size()));
-  SetU32(kSxTrieRoot, written[0]);
+  SetU32(kSxTrieRoot, root);
   StoreDouble(header_.data() + kSxModified, Now());
   header_[kSxReserved] = 0;
   WriteSealedHeader(map_, header_);

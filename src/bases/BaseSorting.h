@@ -161,16 +161,18 @@ class TBaseSorting : public THolderSortIndex {
   std::uint32_t AddEntry(std::uint32_t gameId, std::string_view key);
 
  private:
-  struct TMemNode {
-    std::string chars;
-    std::vector<TTrieNode::TItem> items;  // Child: index into nodes_ + 1, 0 for none
-  };
-
   std::uint32_t U32(std::uint32_t at) const;
   void SetU32(std::uint32_t at, std::uint32_t v);
   bool ReadHeader();
   void FreshHeader();
   void Write();
+  // The trie nodes over the added keys, each after all of its children; the root's offset.
+  std::uint32_t WriteTrie(std::vector<std::uint8_t>& trie) const;
+  void ClearEntries();
+  std::string_view KeyOf(std::size_t entry) const {
+    return std::string_view(keys_).substr(keyStarts_[entry],
+                                          keyStarts_[entry + 1] - keyStarts_[entry]);
+  }
   // Node index of the child below (node, c), or -1.
   int FindChild(const TTrieNode& node, char c, TTrieNode::TItem& item) const;
 
@@ -183,8 +185,12 @@ class TBaseSorting : public THolderSortIndex {
   std::uint64_t badEntriesMet_ = 0;
   std::uint32_t firstBadEntryMet_ = 0;
   std::uint64_t badNodesMet_ = 0;
+  // Writable side: the entries and their keys in the order added, the keys in one buffer
+  // (key i is keys_[keyStarts_[i], keyStarts_[i + 1])); the trie is made from them at once
+  // when the index is written.
   std::vector<std::uint32_t> entries_;
-  std::vector<TMemNode> nodes_;  // writable side; nodes_[0] is the root
+  std::string keys_;
+  std::vector<std::uint64_t> keyStarts_{0};
 };
 
 // A read-only index opened on fileName, or null when it does not open.

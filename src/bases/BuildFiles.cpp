@@ -39,7 +39,10 @@ class TFileWriter {
         sbsFile_(HomeFile(kSubBaseDir, name_ + ".sbs")),
         snsFile_(HomeFile(kSubBaseDir, name_ + ".sns")),
         stcFile_(HomeFile(kSubBaseDir, name_ + ".stc")) {}
-  ~TFileWriter() { JoinVars(); }
+  ~TFileWriter() {
+    JoinVars();
+    JoinIndexes();
+  }
   TFileWriter(const TFileWriter&) = delete;
   TFileWriter& operator=(const TFileWriter&) = delete;
 
@@ -53,8 +56,14 @@ class TFileWriter {
     const bool gameBase = c_.Options.GameBase;
     if (!WriteSubBaseAndSubNet() || !CloseStatistic()) return false;
     TakeListInputs(gameBase);
-    if (!WriteSortIndexes() || (gameBase && (!WriteGameSubBase() || !WriteGameListsFile())))
-      return false;
+    if (gameBase && !WriteGameSubBase()) return false;
+    // The sort indexes need only the keys and the identities: with more than one job they are
+    // written beside the game lists.
+    StartIndexes();
+    const bool lists = !gameBase || WriteGameListsFile();
+    JoinIndexes();
+    if (!lists) return false;
+    if (!indexError_.empty()) return Fail(indexError_);
     written.Files = {netFile_, sbsFile_, snsFile_, stcFile_};
     for (const char* ext : {".vpb", ".vim", ".vdm"}) written.Files.push_back(kVarsBase + ext);
     written.Files.insert(written.Files.end(), indexFiles_.begin(), indexFiles_.end());
@@ -84,6 +93,20 @@ class TFileWriter {
       if (ec) return Fail("cannot write into " + homeText + ": " + ec.message());
     }
     return true;
+  }
+
+  void StartIndexes() {
+    if (c_.Options.Jobs > 1)
+      indexWriter_ = std::thread([this] { WriteAllSortIndexes(); });
+    else
+      WriteAllSortIndexes();
+  }
+  void JoinIndexes() {
+    if (indexWriter_.joinable()) indexWriter_.join();
+  }
+  // Sets indexError_ only: it may run on the thread of its own.
+  void WriteAllSortIndexes() {
+    if (WriteSortIndexes() && c_.Options.GameBase) WriteGameSortIndexes();
   }
 
   void StartVars() {
@@ -152,6 +175,8 @@ class TFileWriter {
     stats_.Open(folder_ + stcFile_);
     if (!stats_.Active()) return Fail("cannot create " + stcFile_);
     stats_.SetCounterCount(kStatCategories);
+    // Written through a mapping: a record is a few bytes and there is one per move record.
+    stats_.SetMapped(true);
     stats_.WriteRecord(0, c_.Graph.RootStats());
     const std::uint32_t moveNodes = c_.Layout.MoveNodes();
     for (std::uint32_t r = 1; r <= moveNodes; ++r)
@@ -228,7 +253,11 @@ class TFileWriter {
                       std::uint32_t count, std::uint32_t firstId, std::uint32_t owner,
                       const std::string& file) {
     TKeyColumn column;
-    if (!keys.Load(i, slotOf, count, column)) return Fail("cannot read back the sort keys");
+    const auto fail = [this](const std::string& text) {
+      indexError_ = text;
+      return false;
+    };
+    if (!keys.Load(i, slotOf, count, column)) return fail("cannot read back the sort keys");
     std::vector<std::uint32_t> order(count);
     for (std::uint32_t k = 0; k < count; ++k) order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -236,17 +265,17 @@ class TFileWriter {
     });
     TBaseSorting index;
     index.SetReadOnly(false);
-    if (!index.Open(folder_ + file)) return Fail("cannot create " + file);
+    if (!index.Open(folder_ + file)) return fail("cannot create " + file);
     index.SetKeyElements(BuildSortIndexElements(i));
     index.SetOrderKey(static_cast<std::uint32_t>(i + 1));
     index.SetSubBaseIdentity(owner);
     for (std::uint32_t k : order) index.AddEntry(firstId + k, column.Key(k));
     index.Close();
-    if (index.TakeErrors() != 0) return Fail("cannot write " + file);
+    if (index.TakeErrors() != 0) return fail("cannot write " + file);
     return true;
   }
 
-  // The sub base over the game base alone, every game selected, and its sort indexes.
+  // The sub base over the game base alone, every game selected.
   bool WriteGameSubBase() {
     TGameBase games;
     if (!games.Open(folder_ + kBuildGameBase)) return Fail("cannot read back the game base");
@@ -263,11 +292,18 @@ class TFileWriter {
     TSubBase sub;
     if (!sub.Open(folder_ + gameSbsFile_) || !sub.Bind(&games, nullptr, nullptr))
       return Fail("cannot read back " + gameSbsFile_);
+    gameSubBaseIdentity_ = sub.Identity();
+    return true;
+  }
+
+  // The sort indexes of the game sub base, over every game of the game base.
+  bool WriteGameSortIndexes() {
     const std::uint32_t count = c_.BaseKeys.Games();
     const auto slotOf = [](std::uint32_t g) { return g; };
     for (std::size_t i = 0; i < kBuildSortIndexes; ++i) {
       gameIndexFiles_.push_back(BuildSortIndexFile(name_ + " Games", i));
-      if (!WriteSortIndex(c_.BaseKeys, i, slotOf, count, 1, sub.Identity(), gameIndexFiles_.back()))
+      if (!WriteSortIndex(c_.BaseKeys, i, slotOf, count, 1, gameSubBaseIdentity_,
+                          gameIndexFiles_.back()))
         return false;
     }
     return true;
@@ -383,9 +419,11 @@ class TFileWriter {
       const std::uint32_t first = bounds[run];
       auto from = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first]);
       auto to = grouped.begin() + static_cast<std::ptrdiff_t>(start[r - first + 1]);
-      std::sort(from, to, [](const TGameListEntry& a, const TGameListEntry& b) {
+      // The walks mostly pass a record in game order already.
+      const auto byGame = [](const TGameListEntry& a, const TGameListEntry& b) {
         return a.Game != b.Game ? a.Game < b.Game : a.MoveNumber < b.MoveNumber;
-      });
+      };
+      if (!std::is_sorted(from, to, byGame)) std::sort(from, to, byGame);
       for (auto it = from; it != to; ++it) {
         if (it->Game == 0) continue;  // a game the game base could not take
         if (!list.empty() && list.back().Game == it->Game)
@@ -409,13 +447,13 @@ class TFileWriter {
   const std::string gameListsFile_ = HomeFile(kNetDir, name_ + kGameListExt);
   std::uint32_t netIdentity_ = 0, gameBaseIdentity_ = 0;
   TDateTime now_{};
-  std::thread varsWriter_;
-  std::string varsError_;
+  std::thread varsWriter_, indexWriter_;
+  std::string varsError_, indexError_;
   std::string error_;
   std::uint32_t netRecords_ = 0;
   std::vector<std::uint64_t> recordHashes_;
   std::vector<std::uint32_t> recordPasses_, edgeRecords_;
-  std::uint32_t subBaseIdentity_ = 0, subNetIdentity_ = 0;
+  std::uint32_t subBaseIdentity_ = 0, subNetIdentity_ = 0, gameSubBaseIdentity_ = 0;
   TStatistic stats_;
 };
 

@@ -76,6 +76,9 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   if (gameBase) {
     TGameBaseItem& item = part.BaseGames.emplace_back();
     item.Game = CopyGameInfo(*game);
+    std::size_t nodes = 0;
+    for (const TSequence* n = root->FirstChild; n != nullptr; n = n->FirstChild) ++nodes;
+    item.Moves.reserve(nodes);
     item.Game.BlackBaseRank = RankTextToBaseRank(FirstText(game->Info.BlackRank), professional);
     item.Game.WhiteBaseRank = RankTextToBaseRank(FirstText(game->Info.WhiteRank), professional);
     for (const TSequence* n = root->FirstChild; n != nullptr; n = n->FirstChild)
@@ -103,7 +106,17 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
   // A corner with set-up stones before its first move is skipped; set-up after its sequence
   // began (dead stones removed at the end, a diagram added late) ends the sequence there.
   std::array<bool, 4> skipped{}, ended{};
-  std::array<TCornerSeq, 4> seqs;
+  // The lists grow in buffers kept by the thread from game to game; what is kept is copied
+  // out at its size, so that a game costs one allocation per list instead of a dozen.
+  thread_local std::array<TCornerSeq, 4> seqs;
+  thread_local TVarMoves moves;
+  for (TCornerSeq& s : seqs) {
+    s.Moves.clear();
+    s.VarIndex.clear();
+    s.MoveNumber.clear();
+    s.EndedBySetup = false;
+  }
+  moves.clear();
   auto applySetup = [&](const APositionModifier& items) {
     for (const TPositionModifierItem& item : items) {
       if (item.Value & kModifierMarkBit) continue;
@@ -139,9 +152,9 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
     const int px = n->Point & 0x1F, py = (n->Point >> 8) & 0x1F;
     if (px >= 19 || py >= 19) continue;
     const bool white = (n->Flags & sfBlack) == 0;
-    if (entry.Moves.size() >= 0x7FFF) break;  // a game reference counts moves in 15 bits
-    const auto index = static_cast<std::uint16_t>(entry.Moves.size());
-    entry.Moves.push_back({MakeMove(px, py, white), 0});
+    if (moves.size() >= 0x7FFF) break;  // a game reference counts moves in 15 bits
+    const auto index = static_cast<std::uint16_t>(moves.size());
+    moves.push_back({MakeMove(px, py, white), 0});
     PlaceStone(board, rkWholeBoard, 19, white ? kCellWhite : kCellBlack, py, px, 19);
     for (int c = 0; c < 4; ++c) {
       const auto k = static_cast<std::size_t>(c);
@@ -170,9 +183,10 @@ void ReadGame(const TSequence* root, std::size_t number, std::size_t offset, int
     }
     used = true;
     ++summary.Corners;
-    corners.push_back(std::move(s));
+    corners.push_back(s);
   }
   if (!used) return;
+  entry.Moves = moves;
   ++summary.GamesUsed;
   ++summary.GamesByCategory[static_cast<std::size_t>(entry.Category)];
   games.push_back(std::move(entry));

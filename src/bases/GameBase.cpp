@@ -236,10 +236,12 @@ bool TGameBaseWriter::Create(const std::string& name, double created) {
 
 std::uint32_t TGameBaseWriter::TextId(const TStringSet* set) {
   if (set == nullptr || set->Empty()) return 0;
-  const std::string key(set->Buffer().begin(), set->Buffer().end());
-  const auto [at, inserted] = textIds_.try_emplace(key, nextId_);
-  if (inserted) strings_.Write(nextId_++, set);
-  return at->second;
+  const std::vector<std::uint8_t>& buffer = set->Buffer();
+  const std::string_view key(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+  if (const auto at = textIds_.find(key); at != textIds_.end()) return at->second;
+  textIds_.emplace(std::string(key), nextId_);
+  strings_.Write(nextId_, set);
+  return nextId_++;
 }
 
 std::uint32_t TGameBaseWriter::FileNameId(const std::string& name) {
@@ -258,7 +260,8 @@ std::uint32_t TGameBaseWriter::Add(const TGame& game, const std::vector<TMoveWor
   const std::size_t count = std::min<std::size_t>(moves.size(), 0xFFFF);
   // The move area stays within what a file of at most 4 GiB holds beside its records.
   if (movesSize_ + 2 * count + (records_.size() + 1) * kGameRecordSize > 0xF0000000u) return 0;
-  std::vector<std::uint8_t> bytes(2 * count);
+  std::vector<std::uint8_t>& bytes = moveBytes_;
+  bytes.resize(2 * count);
   for (std::size_t i = 0; i < count; ++i) StoreLE16(&bytes[2 * i], moves[i]);
   if (count != 0 && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     failed_ = true;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -148,7 +149,13 @@ class TGameBaseWriter {
   std::uint64_t movesSize_ = 0;
   std::vector<std::array<std::uint8_t, kGameRecordSize>> records_;
   TStringBase strings_;
-  std::unordered_map<std::string, std::uint32_t> textIds_;
+  // Looked up by the bytes of a text set without making a string of them.
+  struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TTextHash, std::equal_to<>> textIds_;
+  std::vector<std::uint8_t> moveBytes_;  // of the game being added
   std::string lastFile_;
   std::uint32_t lastFileId_ = 0;
   std::uint32_t nextId_ = 1;

@@ -1,6 +1,7 @@
 #include "bases/Statistic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "storage/ByteOrder.h"
@@ -222,8 +223,11 @@ bool TStatistic::ReadBytes(std::uint64_t offset, void* buffer, std::size_t count
 
 bool TStatistic::WriteBytes(std::uint64_t offset, const void* buffer, std::size_t count) {
   if (view_ != nullptr && (offset > mapSize_ || count > mapSize_ - offset)) {
-    // Grow the mapping with the usual room; without it fall back to positioned writes.
-    const std::uint64_t wanted = offset + count + kStatWritableRoom;
+    // Grow the mapping with the usual room, or a quarter more for a large file so that
+    // writing record after record remaps it a bounded number of times; without a mapping
+    // fall back to positioned writes.
+    const std::uint64_t wanted =
+        offset + count + std::max<std::uint64_t>(kStatWritableRoom, mapSize_ / 4);
     Unmap();
     MapView(wanted);
   }
@@ -340,7 +344,14 @@ bool TStatistic::SetCounterCount(std::uint32_t count) {
 void TStatistic::WriteRecord(std::uint32_t index, const StatRecord& record) {
   if (!active_ || readOnly_ || index == 0xFFFFFFFF) return;
   const std::uint64_t stride = RecordSize();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride), 0);
+  // Records of the usual counters fit a buffer on the stack: a build writes millions.
+  std::array<std::uint8_t, 2 + kStatCellSize * kStatCategories> small{};
+  std::vector<std::uint8_t> large;
+  std::uint8_t* bytes = small.data();
+  if (stride > small.size()) {
+    large.assign(static_cast<std::size_t>(stride), 0);
+    bytes = large.data();
+  }
   if (index > recordCount_) {
     // Records skipped over may hold the old overflow bytes: clear them.
     const std::uint64_t from = RecordsEnd();
@@ -370,7 +381,8 @@ void TStatistic::WriteRecord(std::uint32_t index, const StatRecord& record) {
     for (std::uint32_t b = 0; b < kStatCellSize; ++b)
       bytes[2 + kStatCellSize * c + b] = static_cast<std::uint8_t>(v >> (8 * b));
   }
-  if (!WriteBytes(kStatHeaderSize + stride * index, bytes.data(), bytes.size())) return;
+  if (!WriteBytes(kStatHeaderSize + stride * index, bytes, static_cast<std::size_t>(stride)))
+    return;
   recordCount_ = std::max(recordCount_, index + 1);
 }
 

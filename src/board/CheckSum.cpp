@@ -5,15 +5,21 @@
 namespace kessaro {
 namespace {
 
-constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
-  std::array<std::uint16_t, 256> table{};
+// Eight tables for slicing-by-8 as for Crc32 below: every stored record carries a Crc16.
+using Crc16Tables = std::array<std::array<std::uint16_t, 256>, 8>;
+
+constexpr Crc16Tables MakeCrc16Tables() {
+  Crc16Tables t{};
   for (unsigned i = 0; i < 256; ++i) {
     std::uint16_t c = static_cast<std::uint16_t>(i);
     for (int k = 0; k < 8; ++k)
       c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : c >> 1;
-    table[i] = c;
+    t[0][i] = c;
   }
-  return table;
+  for (unsigned i = 0; i < 256; ++i)
+    for (int s = 1; s < 8; ++s)
+      t[s][i] = static_cast<std::uint16_t>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF]);
+  return t;
 }
 
 // Eight tables for slicing-by-8: the integrity check reads whole files through Crc32.
@@ -31,15 +37,23 @@ constexpr Crc32Tables MakeCrc32Tables() {
   return t;
 }
 
-constexpr auto kCrc16Table = MakeCrc16Table();
+constexpr Crc16Tables kCrc16Tables = MakeCrc16Tables();
 constexpr Crc32Tables kCrc32Tables = MakeCrc32Tables();
 
 }  // namespace
 
 std::uint16_t Crc16Continue(std::uint16_t value, const void* data, std::size_t count) {
   const auto* p = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < count; ++i)
-    value = static_cast<std::uint16_t>((value >> 8) ^ kCrc16Table[(value ^ p[i]) & 0xFF]);
+  const auto& t = kCrc16Tables;
+  while (count >= 8) {
+    value = static_cast<std::uint16_t>(t[7][(value ^ p[0]) & 0xFF] ^ t[6][(value >> 8) ^ p[1]] ^
+                                       t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                                       t[1][p[6]] ^ t[0][p[7]]);
+    p += 8;
+    count -= 8;
+  }
+  while (count-- > 0)
+    value = static_cast<std::uint16_t>((value >> 8) ^ t[0][(value ^ *p++) & 0xFF]);
   return value;
 }
 

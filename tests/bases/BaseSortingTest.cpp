@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -170,6 +171,65 @@ TEST(BaseSorting, ReadsAFileMadeFromTheFormatDescription) {
   EXPECT_EQ(index.FindRange("ab"), (TSortRange{1, 1}));
   EXPECT_EQ(index.FindRange("ac"), TSortRange{});
   EXPECT_EQ(index.CheckTrie().nodes, 2u);
+}
+
+// Keys added out of key order, one a prefix of another: the writer lays out the same bytes
+// after the header as the file assembled by hand.
+TEST(BaseSorting, WriterLaysOutTheHandMadeFile) {
+  const std::string path = test::TempPath("x.sbx");
+  {
+    TBaseSorting index;
+    index.SetReadOnly(false);
+    ASSERT_TRUE(index.Open(path));
+    index.SetKeyElements({GI_Event});
+    index.AddEntry(0xAA, "ab");
+    index.AddEntry(0xBB, "a");
+    index.Close();
+    ASSERT_EQ(index.TakeErrors(), 0u);
+  }
+  const test::TBytes written = test::ReadFileBytes(path), hand = HandMadeIndex();
+  ASSERT_EQ(written.size(), hand.size());
+  EXPECT_TRUE(std::equal(written.begin() + 4 + 67, written.end(), hand.begin() + 4 + 67));
+  EXPECT_TRUE(
+      std::equal(written.begin() + 4 + 16, written.begin() + 4 + 65, hand.begin() + 4 + 16));
+}
+
+// Every prefix of every key finds the lowest and highest entry numbers of the keys it starts,
+// counted here by brute force, whatever the order, repeats and shared prefixes of the keys.
+TEST(BaseSorting, EveryPrefixFindsTheEntriesOfItsKeys) {
+  const std::vector<std::vector<std::string>> keySets = {
+      {"ab", "a", "abc", "b", "ab", "", "ba", "a"},
+      {"zeta", "alpha", "alp", "alpha", "\x01x", "\xFFy", "\xFF", "beta", "al"},
+      {"same", "same", "same"},
+  };
+  int run = 0;
+  for (const auto& keys : keySets) {
+    const std::string path = test::TempPath("prefixes-" + std::to_string(run++) + ".sbx");
+    {
+      TBaseSorting index;
+      index.SetReadOnly(false);
+      ASSERT_TRUE(index.Open(path));
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        index.AddEntry(static_cast<std::uint32_t>(i + 1), keys[i]);
+      index.Close();
+      ASSERT_EQ(index.TakeErrors(), 0u);
+    }
+    TBaseSorting index;
+    ASSERT_TRUE(index.Open(path));
+    EXPECT_TRUE(index.CheckTrie().Ok());
+    for (const std::string& key : keys)
+      for (std::size_t len = 1; len <= key.size(); ++len) {
+        const std::string prefix = key.substr(0, len);
+        TSortRange expected{UINT32_MAX, 0};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+          if (keys[i].compare(0, len, prefix) == 0) {
+            expected.First = std::min(expected.First, static_cast<std::uint32_t>(i + 1));
+            expected.Last = std::max(expected.Last, static_cast<std::uint32_t>(i + 1));
+          }
+        EXPECT_EQ(index.FindRange(prefix), expected) << prefix;
+      }
+    EXPECT_EQ(index.FindRange("q"), TSortRange{});
+  }
 }
 
 TEST(BaseSorting, DamagedHeadersFailToOpen) {

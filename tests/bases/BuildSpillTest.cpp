@@ -43,6 +43,34 @@ TEST(BuildSpill, AppendsAndReadsInterleaveAndAReadPastTheEndFailsTheFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Records well past the size of the file's blocks come back whole: scanned from the start in
+// uneven pieces, and read by offset in a run that crosses blocks while more is appended.
+TEST(BuildSpill, LongRunsOfRecordsCrossTheBlocksIntact) {
+  TSpillFile file;
+  ASSERT_TRUE(file.Create(TempPath("spill-long")));
+  const std::uint32_t count = 900000;  // 3.6 MB
+  for (std::uint32_t i = 0; i < count; ++i) file.Append(i);
+  ASSERT_TRUE(file.Rewind());
+  std::vector<std::uint32_t> piece(70001);
+  std::uint32_t next = 0;
+  while (const std::size_t n = file.Read(piece.data(), piece.size() - next % 7)) {
+    for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(piece[k], next + k);
+    next += static_cast<std::uint32_t>(n);
+  }
+  EXPECT_EQ(next, count);
+  std::uint32_t value = 0;
+  for (std::uint32_t i = 0; i < count; i += 2) {
+    ASSERT_TRUE(file.ReadAt(4ull * i, &value, 4));
+    ASSERT_EQ(value, i);
+    ASSERT_TRUE(file.ReadAt(4ull * i + 4, &value, 4));
+    ASSERT_EQ(value, i + 1);
+    if (i % 3000 == 0) file.Append(count + i);
+  }
+  ASSERT_TRUE(file.ReadAt(4ull * count + 4, &value, 4));
+  EXPECT_EQ(value, count + 3000);
+  EXPECT_TRUE(file.Good());
+}
+
 // One key per game comes back in the slot its game asks for; games without a slot are
 // skipped and slots no game fills stay empty.
 TEST(BuildSpill, SortKeysComeBackOneIndexAtATimeInTheirSlots) {

@@ -15,6 +15,35 @@ TEST(CheckSum, PublishedCheckValues) {
   EXPECT_EQ(Crc32(s.data(), s.size()), ~0xCBF43926u);
 }
 
+// The table-driven checks against the bit-by-bit definitions, for every length around the
+// 8-byte blocks and running values other than the initial one.
+TEST(CheckSum, TablesAgreeWithTheBitwiseDefinition) {
+  const auto bitwise16 = [](std::uint16_t v, const std::string& d) {
+    for (unsigned char c : d) {
+      v ^= c;
+      for (int k = 0; k < 8; ++k)
+        v = (v & 1) ? static_cast<std::uint16_t>((v >> 1) ^ 0xA001) : v >> 1;
+    }
+    return v;
+  };
+  const auto bitwise32 = [](std::uint32_t v, const std::string& d) {
+    for (unsigned char c : d) {
+      v ^= c;
+      for (int k = 0; k < 8; ++k) v = (v & 1) ? (v >> 1) ^ 0xEDB88320u : v >> 1;
+    }
+    return v;
+  };
+  std::string data;
+  for (int i = 0; i < 41; ++i) data += static_cast<char>(i * 151 + 7);
+  for (std::size_t n = 0; n <= data.size(); ++n) {
+    const std::string d = data.substr(0, n);
+    for (std::uint16_t v : {kCrc16Init, std::uint16_t{0xBEEF}})
+      EXPECT_EQ(Crc16Continue(v, d.data(), n), bitwise16(v, d)) << n;
+    for (std::uint32_t v : {kCrc32Init, 0x12345678u})
+      EXPECT_EQ(Crc32Continue(v, d.data(), n), bitwise32(v, d)) << n;
+  }
+}
+
 TEST(CheckSum, NoDataReturnsRunningValue) {
   EXPECT_EQ(Crc16(nullptr, 0), kCrc16Init);
   EXPECT_EQ(Crc32(nullptr, 0), kCrc32Init);
