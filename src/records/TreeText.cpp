@@ -52,11 +52,16 @@ void AppendNode(std::string& out, const TSequence* n, bool isRoot) {
 }  // namespace
 
 std::string SgfTreeText(const TSequence* root) {
-  if (!root) return "";
+  std::string out;
+  AppendSgfTreeText(out, root);
+  return out;
+}
+
+void AppendSgfTreeText(std::string& out, const TSequence* root) {
+  if (!root) return;
   // Walked through the parent links: down the first children, then up to the next sibling;
   // a node with more than one child puts each of them in parentheses.
   const auto branches = [](const TSequence* n) { return n->FirstChild->NextSibling != nullptr; };
-  std::string out;
   AppendNode(out, root, true);
   const TSequence* n = root;
   while (true) {
@@ -72,7 +77,7 @@ std::string SgfTreeText(const TSequence* root) {
       if (n->NextSibling) break;
       n = parent;
     }
-    if (n == root) return out;
+    if (n == root) return;
     n = n->NextSibling;
     out += '(';
     AppendNode(out, n, false);
