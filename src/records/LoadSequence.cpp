@@ -503,6 +503,7 @@ class TGameParser {
     root->Point = kNoMove;
     root->MoveNumber = kNoMoveNumber;
     nextBracket_ = 0;
+    fullCheck_ = false;
 
     // The root node ends at the first ';' or '(' outside values.
     std::size_t end = npos;
@@ -522,6 +523,7 @@ class TGameParser {
     if (rootOnly && !(options_ & RootMoveAsFirst)) throw TGameRejected{"the game has no moves"};
     FindCharset(start, rootOnly ? close : end);
     ReadRootProperties(root, start, rootOnly ? close : end);
+    boardSize_ = game_->BoardSize != 0 ? game_->BoardSize : 19;
     if (rootOnly && rootMove_ == kMoveNotRead) throw TGameRejected{"the game has no moves"};
 
     // A move the root held opens the game as a node of its own.
@@ -537,7 +539,7 @@ class TGameParser {
     }
 
     if (game_->BoardSize == 0) game_->BoardSize = 19;
-    CheckPoints(root, game_->BoardSize);
+    if (fullCheck_) CheckPoints(root, game_->BoardSize);
     SetRootComment();
 
     std::size_t moves = 0;
@@ -614,17 +616,31 @@ class TGameParser {
       for (int x = x0; x <= x1; ++x) each(static_cast<std::uint16_t>(x | (y << 8)));
   }
 
-  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) const {
+  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) {
+    fullCheck_ = true;
     ForEachPoint(v, [&](std::uint16_t p) { node->Setup.push_back({p, value}); });
+  }
+
+  static constexpr std::uint16_t kTT = 19 | (19 << 8);
+  static bool OnBoard(std::uint16_t p, int boardSize) {
+    return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
+  }
+
+  // A move as it is read: "tt" on a board of 19 lines or fewer becomes a pass at once, and a
+  // move off the board leaves the game to CheckPoints, which names the first fault in tree
+  // order, as it does for a game with set-up stones or a move in the root.
+  void CheckMove(TSequence* node) {
+    if (fullCheck_) return;
+    if (boardSize_ <= 19 && node->Point == kTT)
+      node->Point = kNoMove;
+    else if (!OnBoard(node->Point, boardSize_))
+      fullCheck_ = true;
   }
 
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
   // fewer is the older form of a pass. Walked without recursion.
   void CheckPoints(TSequence* root, int boardSize) {
-    constexpr std::uint16_t kTT = 19 | (19 << 8);
-    const auto onBoard = [boardSize](std::uint16_t p) {
-      return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
-    };
+    const auto onBoard = [boardSize](std::uint16_t p) { return OnBoard(p, boardSize); };
     std::vector<TSequence*>& stack = checkStack_;
     stack.assign(1, root);
     while (!stack.empty()) {
@@ -863,6 +879,7 @@ class TGameParser {
         if (!(options_ & RootMoveAsFirst)) throw TGameRejected{"a move in the root node"};
         if (rootMove_ != kMoveNotRead) throw TGameRejected{"two moves in one node"};
         rootMove_ = ParsePoint(v);
+        fullCheck_ = true;
         rootMoveBlack_ = code == rpBlack;
         break;
       default:
@@ -916,6 +933,7 @@ class TGameParser {
         const std::uint16_t p = ParsePoint(v);
         if (node->Point != kMoveNotRead) throw TGameRejected{"two moves in one node"};
         node->Point = p;
+        CheckMove(node);
         if (code == npBlack) node->Flags |= sfBlack;
         break;
       }
@@ -1081,6 +1099,8 @@ class TGameParser {
   std::size_t nextBracket_ = 0;
   std::string scratch_;  // processed values that differ from the file's bytes
   std::vector<TSequence*> checkStack_;
+  int boardSize_ = 19;      // the game's board, known once the root is read
+  bool fullCheck_ = false;  // whether CheckPoints must walk the tree
 };
 
 }  // namespace
