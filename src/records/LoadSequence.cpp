@@ -228,6 +228,13 @@ class TSgfScanner {
            m[4] == ']';
   }
 
+  // Past a value: optional whitespace, then a node of one common move, ";B[pd]". The offset
+  // just past it, else 0. (A ';' after a value or whitespace is never an escaped one.)
+  std::size_t NextMoveNode(std::size_t p) const {
+    while (p < n_ && IsWhitespace(d_[p])) ++p;
+    return p < n_ && d_[p] == ';' && MoveAt(p + 1) ? p + 6 : 0;
+  }
+
   // A '(', ')', ';' or ']' right after a backslash is no token.
   bool Escaped(std::size_t p) const { return p > 0 && d_[p - 1] == '\\'; }
 
@@ -431,6 +438,7 @@ class TBlockFinder {
     while (true) {
       if (s_.MoveAt(cur)) {  // the most frequent property, passed over at once
         cur += 5;
+        while (const std::size_t next = s_.NextMoveNode(cur)) cur = next;
         afterValue = true;
         continue;
       }
@@ -994,6 +1002,17 @@ class TGameParser {
         ApplyNodeProperty(f.node, f.lastCode,
                           std::string_view(reinterpret_cast<const char*>(m + 2), 2));
         f.cur += 5;
+        // The nodes of one move each that follow, as the ';' and the move are read below (the
+        // node left has its move).
+        for (std::size_t next; (next = s_.NextMoveNode(f.cur)) != 0 && next <= f.end;) {
+          f.node = NextNode(f.node);
+          f.lastVariation = nullptr;
+          const std::uint8_t* move = s_.Data() + next - 5;
+          f.lastCode = move[0] == 'B' ? npBlack : npWhite;
+          ApplyNodeProperty(f.node, f.lastCode,
+                            std::string_view(reinterpret_cast<const char*>(move + 2), 2));
+          f.cur = next;
+        }
         continue;
       }
       const std::size_t bracket = NextBracket(f.cur);
