@@ -933,6 +933,14 @@ class TGameParser {
     text += line;
   }
 
+  // A move of the common form "B[pd]" at m (MoveAt holds), read as ApplyNodeProperty reads it.
+  void ApplyMove(TSequence* node, const std::uint8_t* m) {
+    if (node->Point != kMoveNotRead) throw TGameRejected{"two moves in one node"};
+    node->Point = static_cast<std::uint16_t>((m[2] - 'a') | ((m[3] - 'a') << 8));
+    if (m[0] == 'B') node->Flags |= sfBlack;
+    CheckMove(node);
+  }
+
   void ApplyNodeProperty(TSequence* node, int code, std::string_view v) {
     long long number = 0;
     switch (code) {
@@ -999,8 +1007,7 @@ class TGameParser {
       if (f.cur + 5 <= f.end && s_.MoveAt(f.cur)) {
         const std::uint8_t* m = s_.Data() + f.cur;
         f.lastCode = m[0] == 'B' ? npBlack : npWhite;
-        ApplyNodeProperty(f.node, f.lastCode,
-                          std::string_view(reinterpret_cast<const char*>(m + 2), 2));
+        ApplyMove(f.node, m);
         f.cur += 5;
         // The nodes of one move each that follow, as the ';' and the move are read below (the
         // node left has its move).
@@ -1009,8 +1016,7 @@ class TGameParser {
           f.lastVariation = nullptr;
           const std::uint8_t* move = s_.Data() + next - 5;
           f.lastCode = move[0] == 'B' ? npBlack : npWhite;
-          ApplyNodeProperty(f.node, f.lastCode,
-                            std::string_view(reinterpret_cast<const char*>(move + 2), 2));
+          ApplyMove(f.node, move);
           f.cur = next;
         }
         continue;
