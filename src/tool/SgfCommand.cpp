@@ -41,6 +41,15 @@ std::string Utf8(const TGame* game, const std::string& bytes) {
   return ToUtf8(game ? TextLanguage(*game) : kNoLanguage, bytes);
 }
 
+// Bytes in the language's code page appended to out in UTF-8: as they stand where the code
+// page is the default one and they already read as UTF-8 (all ASCII text), else converted.
+void AppendUtf8(std::string& out, TLanguage language, std::string_view bytes) {
+  if (std::string_view(CodePageName(language)) == "windows-1252" && IsValidUtf8(bytes))
+    out.append(bytes);
+  else
+    out.append(ToUtf8(language, bytes));
+}
+
 // The game's tree text appended to out in UTF-8. Text in the default code page that already
 // reads as UTF-8 (every all-ASCII tree) stays where it was written; anything else is converted.
 void AppendTreeUtf8(std::string& out, const TSequence* root, const TGame* game) {
@@ -121,6 +130,20 @@ std::vector<std::pair<std::string, std::string>> InfoLines(const TGame& game) {
   return lines;
 }
 
+// The lines InfoLines gives, "  NAME: TEXT", appended to out.
+void AppendInfoLines(std::string& out, const TGame& game) {
+  const TLanguage gameLanguage = TextLanguage(game);
+  for (const TGameInfoElement e : FullElementOrder()) {
+    const std::string& name = ElementName(e);
+    if (name.empty()) continue;
+    const TLangText t = ElementText(game, e);
+    if (t.Text.empty()) continue;
+    out.append("  ").append(name).append(": ");
+    AppendUtf8(out, t.Language != kNoLanguage ? t.Language : gameLanguage, t.Text);
+    out += '\n';
+  }
+}
+
 // --write: the main line of the first game, with its game information.
 int WriteFirstGame(const ToolIo& io, const SgfOptions& o, int options) {
   TSequence first;
@@ -179,9 +202,7 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
       io.out << "}";
     } else {
       printed.append("Game ").append(std::to_string(index + 1)).append("\n");
-      if (game)
-        for (const auto& [name, line] : InfoLines(*game))
-          printed.append("  ").append(name).append(": ").append(line).append("\n");
+      if (game) AppendInfoLines(printed, *game);
       printed.append("  ");
       AppendTreeUtf8(printed, &root, game);
       printed.append("\n");
