@@ -2,10 +2,10 @@
 // goban-original-games package (installed by scripts/setup), concatenated until the file
 // reaches the size asked for. The baseline is one memchr pass counting '[' over the same
 // bytes, the least any reader must do. Reading must be linear: compare the 32 MiB and 64 MiB
-// rows. "cold_MBps" and "cold_ms", shown beside every row, are the first read of that size in
-// the process (for the first size, the process's first read: no freed node to reuse yet), in
-// CPU time like the bytes_per_second column, which is the rate of the warm re-reads (the first
-// read is not among them).
+// rows. The headline, BM_ReadCollection, is the first read of each size in the process (for
+// the first size, the process's first read: no freed node to reuse yet), what a user opening
+// one collection meets; its bytes_per_second is that one read's rate in CPU time, also shown
+// as "cold_MBps" and "cold_ms". BM_ReadCollectionWarm gives the rate of re-reads.
 // scripts/sgf-read-compare runs it beside the same benchmark of another branch.
 // Run: build/default/bench/SgfBench --benchmark_repetitions=5
 
@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "records/BoardFormFunc.h"
@@ -67,40 +66,42 @@ double CpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The first read of each size in the process, in milliseconds of CPU time: a read before the
-// allocator holds any freed nodes to reuse, what a user opening one collection meets.
-std::map<std::int64_t, double>& ColdReads() {
-  static std::map<std::int64_t, double> reads;
-  return reads;
+// Reads the whole collection into memory, every game chained, and releases it.
+std::size_t ReadAll(const std::string& file) {
+  TSequence first;
+  LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), 0,
+                     {});
+  std::size_t games = 0;
+  for (const TSequence* r = &first; r && r->Data; r = r->NextSibling) ++games;
+  ClearRoot(&first);
+  return games;
 }
 
+// The first read of a size: one iteration, before any re-read of it.
 void BM_ReadCollection(benchmark::State& state) {
   const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);
   std::size_t games = 0;
-  const auto read = [&] {
-    TSequence first;
-    LoadGamesFromBytes(&first, reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), 0,
-                       {});
-    games = 0;
-    for (const TSequence* r = &first; r && r->Data; r = r->NextSibling) ++games;
-    ClearRoot(&first);
-  };
-  // The first read of this size is timed on its own, outside the loop: the loop's rate is
-  // that of warm re-reads only.
-  if (!ColdReads().contains(state.range(0))) {
-    const double start = CpuMs();
-    read();
-    ColdReads()[state.range(0)] = CpuMs() - start;
-  }
-  for (auto _ : state) read();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  const double start = CpuMs();
+  for (auto _ : state) games = ReadAll(file);
+  const double coldMs = CpuMs() - start;
+  state.SetBytesProcessed(static_cast<std::int64_t>(file.size()));
   state.counters["games"] = static_cast<double>(games);
-  const double coldMs = ColdReads()[state.range(0)];
   state.counters["cold_ms"] = coldMs;
   state.counters["cold_MBps"] = coldMs > 0 ? static_cast<double>(file.size()) / 1e3 / coldMs : 0;
   state.counters["peakMiB"] = PeakMiB();
 }
-BENCHMARK(BM_ReadCollection)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCollection)->Arg(32)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Re-reads of the same bytes, after one read outside the timed loop.
+void BM_ReadCollectionWarm(benchmark::State& state) {
+  const std::string file = FileOf(static_cast<std::size_t>(state.range(0)) << 20);
+  std::size_t games = ReadAll(file);
+  for (auto _ : state) games = ReadAll(file);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.counters["games"] = static_cast<double>(games);
+  state.counters["peakMiB"] = PeakMiB();
+}
+BENCHMARK(BM_ReadCollectionWarm)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The same bytes read game by game, each tree released once it has been looked at, as the
 // database builder reads: the peak no longer holds every game's tree. The peak is the

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -77,6 +78,11 @@ bool IsValidUtf8(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, the bulk of most texts, are passed over eight bytes at a time.
+    std::uint64_t eight = 0;
+    while (n - i >= 8 && (std::memcpy(&eight, s + i, 8), (eight & 0x8080808080808080u) == 0))
+      i += 8;
+    if (i == n) break;
     const unsigned char c = s[i];
     if (c < 0x80) {
       ++i;

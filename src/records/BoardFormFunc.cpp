@@ -196,17 +196,22 @@ void ReleaseContents(TSequence* node) {
 }
 
 // Frees start and everything reachable from it through FirstChild and NextSibling, without
-// touching the links that lead to start.
+// touching the links that lead to start. No stack: a node with a first child is turned under
+// it (the child's later siblings become the node's children), so that the walk always frees
+// a node without children and goes on to its next sibling.
 void FreeReachable(TSequence* start) {
-  std::vector<TSequence*> pending;
-  if (start) pending.push_back(start);
-  while (!pending.empty()) {
-    TSequence* n = pending.back();
-    pending.pop_back();
-    if (n->FirstChild) pending.push_back(n->FirstChild);
-    if (n->NextSibling) pending.push_back(n->NextSibling);
+  TSequence* n = start;
+  while (n) {
+    if (TSequence* child = n->FirstChild) {
+      n->FirstChild = child->NextSibling;
+      child->NextSibling = n;
+      n = child;
+      continue;
+    }
+    TSequence* next = n->NextSibling;
     if (KindOwnsData(n->Kind)) delete n->Data;  // the rest goes with the node
     delete n;
+    n = next;
   }
 }
 

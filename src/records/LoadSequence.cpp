@@ -1,6 +1,8 @@
 #include "records/LoadSequence.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -199,11 +202,21 @@ struct TGameRejected {
   const char* Reason = "a property the game cannot have";
 };
 
+// The bytes in reach: the whole input, or a window of a file read block by block. Offsets
+// are relative to the window; `Eof` says whether its end is the end of the input.
 class TSgfScanner {
  public:
-  TSgfScanner(const std::uint8_t* data, std::size_t size) : d_(data), n_(size) {}
+  TSgfScanner(const std::uint8_t* data, std::size_t size, bool eof)
+      : d_(data), n_(size), eof_(eof) {}
+
+  void Reset(const std::uint8_t* data, std::size_t size, bool eof) {
+    d_ = data;
+    n_ = size;
+    eof_ = eof;
+  }
 
   std::size_t Size() const { return n_; }
+  bool Eof() const { return eof_; }
   std::uint8_t At(std::size_t p) const { return d_[p]; }
   const std::uint8_t* Data() const { return d_; }
 
@@ -213,6 +226,13 @@ class TSgfScanner {
     const std::uint8_t* m = d_ + p;
     return (m[0] == 'B' || m[0] == 'W') && m[1] == '[' && IsLower(m[2]) && IsLower(m[3]) &&
            m[4] == ']';
+  }
+
+  // Past a value: optional whitespace, then a node of one common move, ";B[pd]". The offset
+  // just past it, else 0. (A ';' after a value or whitespace is never an escaped one.)
+  std::size_t NextMoveNode(std::size_t p) const {
+    while (p < n_ && IsWhitespace(d_[p])) ++p;
+    return p < n_ && d_[p] == ';' && MoveAt(p + 1) ? p + 6 : 0;
   }
 
   // A '(', ')', ';' or ']' right after a backslash is no token.
@@ -305,7 +325,13 @@ class TSgfScanner {
  private:
   const std::uint8_t* d_;
   std::size_t n_;
+  bool eof_;
 };
+
+// What the block finder found: a game, no further game, or the end of the window before the
+// input's end (the caller reads on and asks again).
+enum class TFound { fGame, fNone, fNeedMore };
+constexpr std::size_t kNeedMore = npos - 1;
 
 // The validating scan for game blocks. Every '(' token a walk meets is remembered with its
 // matching ')' (or as unmatched), and a walk that reaches a remembered '(' jumps over its
@@ -322,29 +348,43 @@ class TBlockFinder {
   };
 
   // The next game block at or after `from`: its '(' and its closing ')'. A game that the end
-  // of the file cuts off is a block up to the end (close = size, `cut` set).
-  bool Next(std::size_t& from, std::size_t& open, std::size_t& close, bool& cut) {
+  // of the file cuts off is a block up to the end (close = size, `cut` set). Where the answer
+  // lies beyond the window, fNeedMore: `from` and what was learnt stay, so that the same call
+  // on a longer window goes on from there.
+  TFound Next(std::size_t& from, std::size_t& open, std::size_t& close, bool& cut) {
     cut = false;
     // What lies before `from` is never asked again unless a broken walk reached beyond it.
     if (from > reach_) match_.clear();
     while (from < s_.Size()) {
       const std::size_t p = s_.FindUnescaped('(', from);
-      if (p == npos) return false;
+      if (p == npos) {
+        if (s_.Eof()) return TFound::fNone;
+        from = s_.Size();
+        return TFound::fNeedMore;
+      }
       std::size_t t = p + 1;
       while (t < s_.Size() && IsWhitespace(s_.At(t))) ++t;
+      if (t >= s_.Size() && !s_.Eof()) {
+        from = p;
+        return TFound::fNeedMore;
+      }
       if (t >= s_.Size() || s_.At(t) != ';') {
         from = p + 1;
         continue;
       }
       const auto known = match_.find(p);
       const std::size_t end = known != match_.end() ? known->second : Walk(p, t);
+      if (end == kNeedMore) {
+        from = p;
+        return TFound::fNeedMore;
+      }
       if (end == npos) {
         if (known == match_.end() && lastFail_ >= s_.Size()) {
           open = p;
           close = s_.Size();
           from = s_.Size();
           cut = true;
-          return true;
+          return TFound::fGame;
         }
         // A broken game is reported once, not again for each variation inside it.
         if (known == match_.end() && p >= brokenUntil_) {
@@ -357,9 +397,20 @@ class TBlockFinder {
       open = p;
       close = end;
       from = end + 1;
-      return true;
+      return TFound::fGame;
     }
-    return false;
+    return s_.Eof() ? TFound::fNone : TFound::fNeedMore;
+  }
+
+  // Whether nothing learnt before `from` is still of use: the window may then drop the bytes
+  // before it, and the finder start afresh (Reset) on the moved offsets.
+  bool Clean(std::size_t from) const {
+    return (match_.empty() || from > reach_) && brokenUntil_ <= from && broken_.empty();
+  }
+  void Reset() {
+    match_.clear();
+    reach_ = lastFail_ = brokenUntil_ = 0;
+    broken_.clear();
   }
 
   // Broken games met since the last call, taken out.
@@ -377,6 +428,8 @@ class TBlockFinder {
     std::size_t cur = semicolon + 1;
     bool afterValue = false;
     auto fail = [&](std::size_t at) {
+      // The end of the window is no answer while the input goes on.
+      if (at >= s_.Size() && !s_.Eof()) return kNeedMore;
       for (std::size_t q : stack) match_[q] = npos;
       reach_ = std::max(reach_, at);
       lastFail_ = at;
@@ -385,6 +438,7 @@ class TBlockFinder {
     while (true) {
       if (s_.MoveAt(cur)) {  // the most frequent property, passed over at once
         cur += 5;
+        while (const std::size_t next = s_.NextMoveNode(cur)) cur = next;
         afterValue = true;
         continue;
       }
@@ -457,6 +511,7 @@ class TGameParser {
     root->Point = kNoMove;
     root->MoveNumber = kNoMoveNumber;
     nextBracket_ = 0;
+    fullCheck_ = false;
 
     // The root node ends at the first ';' or '(' outside values.
     std::size_t end = npos;
@@ -476,6 +531,7 @@ class TGameParser {
     if (rootOnly && !(options_ & RootMoveAsFirst)) throw TGameRejected{"the game has no moves"};
     FindCharset(start, rootOnly ? close : end);
     ReadRootProperties(root, start, rootOnly ? close : end);
+    boardSize_ = game_->BoardSize != 0 ? game_->BoardSize : 19;
     if (rootOnly && rootMove_ == kMoveNotRead) throw TGameRejected{"the game has no moves"};
 
     // A move the root held opens the game as a node of its own.
@@ -491,7 +547,7 @@ class TGameParser {
     }
 
     if (game_->BoardSize == 0) game_->BoardSize = 19;
-    CheckPoints(root, game_->BoardSize);
+    if (fullCheck_) CheckPoints(root, game_->BoardSize);
     SetRootComment();
 
     std::size_t moves = 0;
@@ -568,17 +624,31 @@ class TGameParser {
       for (int x = x0; x <= x1; ++x) each(static_cast<std::uint16_t>(x | (y << 8)));
   }
 
-  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) const {
+  void AddSetup(TSequence* node, std::string_view v, std::uint8_t value) {
+    fullCheck_ = true;
     ForEachPoint(v, [&](std::uint16_t p) { node->Setup.push_back({p, value}); });
+  }
+
+  static constexpr std::uint16_t kTT = 19 | (19 << 8);
+  static bool OnBoard(std::uint16_t p, int boardSize) {
+    return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
+  }
+
+  // A move as it is read: "tt" on a board of 19 lines or fewer becomes a pass at once, and a
+  // move off the board leaves the game to CheckPoints, which names the first fault in tree
+  // order, as it does for a game with set-up stones or a move in the root.
+  void CheckMove(TSequence* node) {
+    if (fullCheck_) return;
+    if (boardSize_ <= 19 && node->Point == kTT)
+      node->Point = kNoMove;
+    else if (!OnBoard(node->Point, boardSize_))
+      fullCheck_ = true;
   }
 
   // Moves and setup points must lie on the board; a move "tt" on a board of 19 lines or
   // fewer is the older form of a pass. Walked without recursion.
   void CheckPoints(TSequence* root, int boardSize) {
-    constexpr std::uint16_t kTT = 19 | (19 << 8);
-    const auto onBoard = [boardSize](std::uint16_t p) {
-      return IsNoMove(p) || ((p & 0xFF) < boardSize && (p >> 8) < boardSize);
-    };
+    const auto onBoard = [boardSize](std::uint16_t p) { return OnBoard(p, boardSize); };
     std::vector<TSequence*>& stack = checkStack_;
     stack.assign(1, root);
     while (!stack.empty()) {
@@ -817,6 +887,7 @@ class TGameParser {
         if (!(options_ & RootMoveAsFirst)) throw TGameRejected{"a move in the root node"};
         if (rootMove_ != kMoveNotRead) throw TGameRejected{"two moves in one node"};
         rootMove_ = ParsePoint(v);
+        fullCheck_ = true;
         rootMoveBlack_ = code == rpBlack;
         break;
       default:
@@ -862,6 +933,14 @@ class TGameParser {
     text += line;
   }
 
+  // A move of the common form "B[pd]" at m (MoveAt holds), read as ApplyNodeProperty reads it.
+  void ApplyMove(TSequence* node, const std::uint8_t* m) {
+    if (node->Point != kMoveNotRead) throw TGameRejected{"two moves in one node"};
+    node->Point = static_cast<std::uint16_t>((m[2] - 'a') | ((m[3] - 'a') << 8));
+    if (m[0] == 'B') node->Flags |= sfBlack;
+    CheckMove(node);
+  }
+
   void ApplyNodeProperty(TSequence* node, int code, std::string_view v) {
     long long number = 0;
     switch (code) {
@@ -870,6 +949,7 @@ class TGameParser {
         const std::uint16_t p = ParsePoint(v);
         if (node->Point != kMoveNotRead) throw TGameRejected{"two moves in one node"};
         node->Point = p;
+        CheckMove(node);
         if (code == npBlack) node->Flags |= sfBlack;
         break;
       }
@@ -927,9 +1007,18 @@ class TGameParser {
       if (f.cur + 5 <= f.end && s_.MoveAt(f.cur)) {
         const std::uint8_t* m = s_.Data() + f.cur;
         f.lastCode = m[0] == 'B' ? npBlack : npWhite;
-        ApplyNodeProperty(f.node, f.lastCode,
-                          std::string_view(reinterpret_cast<const char*>(m + 2), 2));
+        ApplyMove(f.node, m);
         f.cur += 5;
+        // The nodes of one move each that follow, as the ';' and the move are read below (the
+        // node left has its move).
+        for (std::size_t next; (next = s_.NextMoveNode(f.cur)) != 0 && next <= f.end;) {
+          f.node = NextNode(f.node);
+          f.lastVariation = nullptr;
+          const std::uint8_t* move = s_.Data() + next - 5;
+          f.lastCode = move[0] == 'B' ? npBlack : npWhite;
+          ApplyMove(f.node, move);
+          f.cur = next;
+        }
         continue;
       }
       const std::size_t bracket = NextBracket(f.cur);
@@ -1035,6 +1124,8 @@ class TGameParser {
   std::size_t nextBracket_ = 0;
   std::string scratch_;  // processed values that differ from the file's bytes
   std::vector<TSequence*> checkStack_;
+  int boardSize_ = 19;      // the game's board, known once the root is read
+  bool fullCheck_ = false;  // whether CheckPoints must walk the tree
 };
 
 }  // namespace
@@ -1067,13 +1158,119 @@ bool LooksLikeUtf16(const std::uint8_t* data, std::size_t size) {
   return n >= 4 && zeros * 3 >= n;
 }
 
-// Reads every game of the bytes; with a sink each game goes to it as soon as it is read and
+// A file is read in blocks of this size into a buffer kept by the thread for the next file;
+// a game larger than a block grows the buffer for that file only.
+std::atomic<std::size_t> readBlock{std::size_t{1} << 20};
+
+struct TReadBuffer {
+  std::unique_ptr<std::uint8_t[]> Bytes;
+  std::size_t Capacity = 0;
+  bool InUse = false;
+};
+
+// A read of the file failed (not a file that ended early): the read stops.
+struct TSgfReadFailed : std::runtime_error {
+  TSgfReadFailed() : std::runtime_error("File couldn't be read") {}
+};
+
+// The reader's input: bytes already in memory, or a window of a file that moves on block by
+// block. The file is read with plain reads, never mapped: a file cut by another program
+// while it is read ends early instead of faulting the process.
+class TSgfInput {
+ public:
+  TSgfInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), eof_(true) {
+    KeepHead();
+  }
+
+  TSgfInput(TFileHandle file, std::uint64_t length) : file_(file), length_(length), eof_(false) {
+    thread_local TReadBuffer kept;
+    buffer_ = kept.InUse ? &own_ : &kept;  // a sink reading another file gets its own
+    buffer_->InUse = true;
+    const std::size_t block = readBlock.load(std::memory_order_relaxed);
+    if (buffer_->Capacity != block) {
+      buffer_->Bytes.reset(new std::uint8_t[block]);
+      buffer_->Capacity = block;
+    }
+    data_ = buffer_->Bytes.get();
+  }
+
+  ~TSgfInput() {
+    if (!buffer_) return;
+    buffer_->InUse = false;
+    if (buffer_->Capacity > readBlock.load(std::memory_order_relaxed)) {  // grown: not kept
+      buffer_->Bytes.reset();
+      buffer_->Capacity = 0;
+    }
+  }
+  TSgfInput(const TSgfInput&) = delete;
+  TSgfInput& operator=(const TSgfInput&) = delete;
+
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  bool Eof() const { return eof_; }
+  // The file offset of Data()[0].
+  std::uint64_t Base() const { return base_; }
+  // The bytes read in all, and the first bytes of the input.
+  std::uint64_t Total() const { return base_ + size_; }
+  std::string_view Head() const { return {reinterpret_cast<const char*>(head_.data()), headSize_}; }
+
+  // Reads on. The bytes before `keep` are no longer needed (the one just before it stays, as
+  // the escape of the byte at `keep`); returns by how much the window's offsets moved down.
+  // A window full of needed bytes grows. Throws TSgfReadFailed.
+  std::size_t More(std::size_t keep) {
+    if (eof_) return 0;
+    const std::size_t drop = keep > 0 ? std::min(keep - 1, size_) : 0;
+    std::uint8_t* bytes = buffer_->Bytes.get();
+    if (drop > 0) {
+      std::memmove(bytes, bytes + drop, size_ - drop);
+      size_ -= drop;
+      base_ += drop;
+    }
+    if (size_ == buffer_->Capacity) {
+      auto grown = std::make_unique<std::uint8_t[]>(buffer_->Capacity * 2);
+      std::memcpy(grown.get(), bytes, size_);
+      buffer_->Bytes = std::move(grown);
+      buffer_->Capacity *= 2;
+      bytes = buffer_->Bytes.get();
+    }
+    data_ = bytes;
+    const std::uint64_t left = length_ - Total();
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer_->Capacity - size_, left));
+    const auto got = ReadUpTo(file_, bytes + size_, want, Total());
+    if (!got) throw TSgfReadFailed();
+    size_ += *got;
+    if (*got < want || Total() == length_) eof_ = true;  // a shorter file ends early
+    KeepHead();
+    return drop;
+  }
+
+ private:
+  void KeepHead() {
+    if (base_ != 0) return;
+    headSize_ = std::min(size_, head_.size());
+    std::memcpy(head_.data(), data_, headSize_);
+  }
+
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  TFileHandle file_ = kInvalidHandle;
+  std::uint64_t length_ = 0;
+  std::uint64_t base_ = 0;
+  bool eof_;
+  TReadBuffer* buffer_ = nullptr;
+  TReadBuffer own_;
+  std::array<std::uint8_t, 256> head_{};
+  std::size_t headSize_ = 0;
+};
+
+// Reads every game of the input; with a sink each game goes to it as soon as it is read and
 // is released after, else the games are chained from First.
-bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
-                    const TSgfLog& log, TSgfReport* report, const TSgfGameSink* sink) {
+bool ReadGameBlocks(TSequence* First, TSgfInput& input, int options, const TSgfLog& log,
+                    TSgfReport* report, const TSgfGameSink* sink) {
   TSequence scratch;
   try {
-    const TSgfScanner scanner(data, size);
+    TSgfScanner scanner(input.Data(), input.Size(), input.Eof());
     TBlockFinder blocks(scanner);
     TGameParser parser(scanner, blocks, options, log);
     TSequence* last = nullptr;
@@ -1084,18 +1281,31 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
       for (const auto& b : blocks.TakeBroken()) {
         if (b.Open > before) continue;
         ++game;
-        const std::string reason = "unreadable text at byte " + std::to_string(b.At);
-        if (report) report->Rejected.push_back({game, b.Open, reason});
+        const std::string reason = "unreadable text at byte " + std::to_string(input.Base() + b.At);
+        if (report) report->Rejected.push_back({game, input.Base() + b.Open, reason});
       }
     };
-    while (blocks.Next(from, open, close, cut)) {
+    while (true) {
+      const TFound found = blocks.Next(from, open, close, cut);
+      if (found == TFound::fNone) break;
+      if (found == TFound::fNeedMore) {
+        // The bytes before `from` are dropped only where nothing learnt about them is kept.
+        const std::size_t moved = input.More(blocks.Clean(from) ? from : 0);
+        scanner.Reset(input.Data(), input.Size(), input.Eof());
+        if (moved != 0) {
+          from -= moved;
+          blocks.Reset();
+        }
+        continue;
+      }
       takeBroken(open);
+      const std::size_t offset = static_cast<std::size_t>(input.Base()) + open;
       ++game;
       TSequence* target = sink ? &scratch : last ? new TSequence : First;
       try {
         parser.Parse(target, open, close, cut);
         if (sink) {
-          (*sink)(*target, game, open);
+          (*sink)(*target, game, offset);
           ClearRoot(target);
           *target = TSequence();
         } else {
@@ -1104,17 +1314,17 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
         }
         if (report && cut)
           report->Changed.push_back(
-              {game, open, "the file ends inside the game; the moves before the end are kept"});
+              {game, offset, "the file ends inside the game; the moves before the end are kept"});
         if (report && parser.RootMoveMoved())
           report->Changed.push_back(
-              {game, open, "a move in the root node read as the game's first move"});
+              {game, offset, "a move in the root node read as the game's first move"});
         if (report && parser.CommentCut() != 0)
-          report->Changed.push_back({game, open,
+          report->Changed.push_back({game, offset,
                                      "root comment of " + std::to_string(parser.CommentCut()) +
                                          " bytes cut to " + std::to_string(kMaxRootComment) +
                                          " bytes or fewer"});
       } catch (const TGameRejected& rejected) {
-        if (report) report->Rejected.push_back({game, open, rejected.Reason});
+        if (report) report->Rejected.push_back({game, offset, rejected.Reason});
         ClearRoot(target);
         if (target == First || target == &scratch) {
           *target = TSequence();
@@ -1123,8 +1333,10 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
         }
       }
     }
-    takeBroken(size);
-    if (report && game == 0 && LooksLikeUtf16(data, size))
+    takeBroken(npos);
+    const std::string_view head = input.Head();
+    if (report && game == 0 &&
+        LooksLikeUtf16(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()))
       report->FileNote =
           "no game could be read: the file is UTF-16 text; save it as UTF-8 or another 8-bit "
           "character set";
@@ -1141,17 +1353,23 @@ bool ReadGameBlocks(TSequence* First, const std::uint8_t* data, std::size_t size
 
 }  // namespace
 
+std::size_t SetSgfReadBlock(std::size_t bytes) {
+  return readBlock.exchange(std::max<std::size_t>(bytes, 1));
+}
+
 bool LoadGamesFromBytes(TSequence* First, const std::uint8_t* data, std::size_t size, int options,
                         const TSgfLog& log, TSgfReport* report) {
   if (!First) return false;
   ClearRoot(First);
   *First = TSequence();
-  return ReadGameBlocks(First, data, size, options, log, report, nullptr);
+  TSgfInput input(data, size);
+  return ReadGameBlocks(First, input, options, log, report, nullptr);
 }
 
 bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options, const TSgfLog& log,
                         const TSgfGameSink& sink, TSgfReport* report) {
-  return ReadGameBlocks(nullptr, data, size, options, log, report, &sink);
+  TSgfInput input(data, size);
+  return ReadGameBlocks(nullptr, input, options, log, report, &sink);
 }
 
 namespace {
@@ -1159,10 +1377,10 @@ namespace {
 // The largest SGF file read (the reader's offsets are 32-bit).
 constexpr std::uint64_t kMaxSgfFileSize = 0xFFFFFFFFu;
 
-// Logs the file's load, reads it whole into memory and reads its bytes with
-// `read(data, size, log)`; the log is flushed when the read fails. The file is copied, never
-// mapped: a file that another program cuts while it is read gives fewer bytes (the part read
-// is parsed and the report says so), not a fault of the process.
+// Logs the file's load and reads its games with `read(input, log)`, the file read block by
+// block as the games need it; the log is flushed when the read fails. The file is read,
+// never mapped: a file that another program cuts while it is read gives fewer bytes (the part
+// read is parsed and the report says so), not a fault of the process.
 template <class Read>
 bool ReadSgfFile(const std::string& fileName, TLoger* log, TSgfReport* report, Read read) {
   LogLine(log, std::string(), true);
@@ -1175,25 +1393,34 @@ bool ReadSgfFile(const std::string& fileName, TLoger* log, TSgfReport* report, R
     LogLine(log, "File couldn't be opened");
     return false;
   }
-  const auto size = static_cast<std::size_t>(*length);
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
-  const auto got = bytes ? ReadUpTo(file, bytes.get(), size, 0) : std::nullopt;
-  CloseFile(file);
-  std::string cut;
-  if (got && *got < size)
-    cut = "the file became shorter while it was read: " + std::to_string(*got) + " of " +
-          std::to_string(size) + " bytes were read";
-  if (!got || *got < 4) {
-    LogLine(log, bytes ? "File couldn't be read" : "File too large to be read");
-    if (!cut.empty()) LogLine(log, cut);
-    if (report && !cut.empty()) report->FileNote = cut;
+  struct TClose {
+    TFileHandle file;
+    ~TClose() { CloseFile(file); }
+  } close{file};
+  TSgfInput input(file, *length);
+  const auto cutNote = [&] {
+    return "the file became shorter while it was read: " + std::to_string(input.Total()) + " of " +
+           std::to_string(*length) + " bytes were read";
+  };
+  bool unreadable = true;  // stays so when the first read fails
+  try {
+    input.More(0);
+    unreadable = input.Eof() && input.Total() < 4;
+  } catch (const TSgfReadFailed&) {
+  }
+  if (unreadable) {
+    LogLine(log, "File couldn't be read");
+    if (input.Eof() && input.Total() < *length) {
+      LogLine(log, cutNote());
+      if (report) report->FileNote = cutNote();
+    }
     if (log) log->Flush();
     return false;
   }
-  const bool ok = read(bytes.get(), *got, [log](const std::string& text, bool withTime) {
-    LogLine(log, text, withTime);
-  });
-  if (!cut.empty()) {
+  const bool ok =
+      read(input, [log](const std::string& text, bool withTime) { LogLine(log, text, withTime); });
+  if (input.Eof() && input.Total() < *length) {
+    const std::string cut = cutNote();
     LogLine(log, cut);
     if (report) report->FileNote = report->FileNote.empty() ? cut : cut + "; " + report->FileNote;
   }
@@ -1205,10 +1432,9 @@ bool ReadSgfFile(const std::string& fileName, TLoger* log, TSgfReport* report, R
 
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report) {
-  return ReadSgfFile(fileName, log, report,
-                     [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
-                       return ReadGamesFromBytes(data, size, options, logLine, sink, report);
-                     });
+  return ReadSgfFile(fileName, log, report, [&](TSgfInput& input, const TSgfLog& logLine) {
+    return ReadGameBlocks(nullptr, input, options, logLine, report, &sink);
+  });
 }
 
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options, TLoger* log,
@@ -1216,10 +1442,9 @@ bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int option
   if (!First) return false;
   ClearRoot(First);
   *First = TSequence();
-  return ReadSgfFile(fileName, log, report,
-                     [&](const std::uint8_t* data, std::size_t size, const TSgfLog& logLine) {
-                       return LoadGamesFromBytes(First, data, size, options, logLine, report);
-                     });
+  return ReadSgfFile(fileName, log, report, [&](TSgfInput& input, const TSgfLog& logLine) {
+    return ReadGameBlocks(First, input, options, logLine, report, nullptr);
+  });
 }
 
 namespace {

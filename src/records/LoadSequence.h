@@ -81,15 +81,17 @@ using TSgfGameSink = std::function<void(TSequence& root, std::size_t game, std::
 // of the input. False only when an exception was raised (the games before it were given).
 bool ReadGamesFromBytes(const std::uint8_t* data, std::size_t size, int options, const TSgfLog& log,
                         const TSgfGameSink& sink, TSgfReport* report = nullptr);
-// From a file, read whole into memory; false also when it cannot be opened or read. A file
-// that becomes shorter while it is read gives the part read, and FileNote says so.
+// From a file, read block by block as the games need it (memory holds a block, or the
+// largest game, not the file); false also when it cannot be opened or read (a read that
+// fails halfway stops there, after the games before it were given). A file that becomes
+// shorter while it is read gives the part read, and FileNote says so.
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TLoger* log, TSgfReport* report = nullptr);
 // The same logging to kGameLoadLog in the user home.
 bool ReadGamesFromFile(const std::string& fileName, int options, const TSgfGameSink& sink,
                        TSgfReport& report);
 
-// Reads a file, copied whole into memory, logging to kGameLoadLog in the user home.
+// Reads a file, block by block, logging to kGameLoadLog in the user home.
 // False when the file cannot be opened or read (or is shorter than 4 bytes) or reading raised
 // an exception; true otherwise, even when no game was found (then First has no data). A file
 // that becomes shorter while it is read gives the games of the part read, and FileNote says
@@ -100,5 +102,9 @@ bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int option
 // The same with a logger of the caller's (the tests point it at their own file).
 bool LoadGamesFromFile(TSequence* First, const std::string& fileName, int options, TLoger* log,
                        TSgfReport* report = nullptr);
+
+// The size of the blocks files are read in (1 MiB; tests set tiny blocks to put every byte
+// at a block's edge). Returns the size it replaces.
+std::size_t SetSgfReadBlock(std::size_t bytes);
 
 }  // namespace kessaro

@@ -22,60 +22,94 @@ std::size_t PutPoint(char* to, std::uint16_t point) {
   return 2;
 }
 
-// One node appended in place, each property in one piece: a tree of many thousands of nodes
-// builds no string per node.
-void AppendNode(std::string& out, const TSequence* n, bool isRoot) {
-  char item[8];
-  if (!isRoot) {
-    std::size_t k = 0;
-    item[k++] = ';';
-    if (n->Point != 0xFFFF) {
-      item[k++] = (n->Flags & sfBlack) ? 'B' : 'W';
-      item[k++] = '[';
-      k += PutPoint(item + k, n->Point);
-      item[k++] = ']';
+// The tree's text gathers in a small buffer, appended to the output in pieces: a node of a
+// move alone, the bulk of any game, costs a few stores.
+class TTextBuffer {
+ public:
+  explicit TTextBuffer(std::string& out) : out_(out) {}
+  ~TTextBuffer() { Flush(); }
+  TTextBuffer(const TTextBuffer&) = delete;
+  TTextBuffer& operator=(const TTextBuffer&) = delete;
+
+  void Put(char c) {
+    Room();
+    buffer_[k_++] = c;
+  }
+
+  void Node(const TSequence* n, bool isRoot) {
+    Room();
+    if (!isRoot) {
+      buffer_[k_++] = ';';
+      if (n->Point != 0xFFFF) {
+        buffer_[k_++] = (n->Flags & sfBlack) ? 'B' : 'W';
+        buffer_[k_++] = '[';
+        k_ += PutPoint(buffer_ + k_, n->Point);
+        buffer_[k_++] = ']';
+      }
     }
-    out.append(item, k);
+    if (n->Setup.empty() && n->Comment.empty() && n->NodeName.empty()) return;
+    Flush();
+    char item[8];
+    for (const auto& s : n->Setup) {
+      item[0] = 'A';
+      item[1] = s.Value == 1 ? 'B' : s.Value == 2 ? 'W' : 'E';
+      item[2] = '[';
+      std::size_t k = 3 + PutPoint(item + 3, s.Point);
+      item[k++] = ']';
+      out_.append(item, k);
+    }
+    if (!n->Comment.empty()) out_.append("C[").append(n->Comment).append("]");
+    if (!n->NodeName.empty()) out_.append("N[").append(n->NodeName).append("]");
   }
-  for (const auto& s : n->Setup) {
-    item[0] = 'A';
-    item[1] = s.Value == 1 ? 'B' : s.Value == 2 ? 'W' : 'E';
-    item[2] = '[';
-    std::size_t k = 3 + PutPoint(item + 3, s.Point);
-    item[k++] = ']';
-    out.append(item, k);
+
+ private:
+  static constexpr std::size_t kSize = 2048;
+  void Room() {
+    if (k_ > kSize - 16) Flush();
   }
-  if (!n->Comment.empty()) out.append("C[").append(n->Comment).append("]");
-  if (!n->NodeName.empty()) out.append("N[").append(n->NodeName).append("]");
-}
+  void Flush() {
+    out_.append(buffer_, k_);
+    k_ = 0;
+  }
+
+  std::string& out_;
+  char buffer_[kSize];
+  std::size_t k_ = 0;
+};
 
 }  // namespace
 
 std::string SgfTreeText(const TSequence* root) {
-  if (!root) return "";
+  std::string out;
+  AppendSgfTreeText(out, root);
+  return out;
+}
+
+void AppendSgfTreeText(std::string& out, const TSequence* root) {
+  if (!root) return;
   // Walked through the parent links: down the first children, then up to the next sibling;
   // a node with more than one child puts each of them in parentheses.
   const auto branches = [](const TSequence* n) { return n->FirstChild->NextSibling != nullptr; };
-  std::string out;
-  AppendNode(out, root, true);
+  TTextBuffer text(out);
+  text.Node(root, true);
   const TSequence* n = root;
   while (true) {
     if (const TSequence* child = n->FirstChild) {
-      if (branches(n)) out += '(';
-      AppendNode(out, child, false);
+      if (branches(n)) text.Put('(');
+      text.Node(child, false);
       n = child;
       continue;
     }
     while (n != root) {
       const TSequence* parent = n->ParentNode;
-      if (branches(parent)) out += ')';
+      if (branches(parent)) text.Put(')');
       if (n->NextSibling) break;
       n = parent;
     }
-    if (n == root) return out;
+    if (n == root) return;
     n = n->NextSibling;
-    out += '(';
-    AppendNode(out, n, false);
+    text.Put('(');
+    text.Node(n, false);
   }
 }
 

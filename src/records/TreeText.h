@@ -15,5 +15,7 @@ std::string SgfPoint(std::uint16_t point);
 std::string SgfMove(const TSequence* node);
 
 std::string SgfTreeText(const TSequence* root);
+// The same text appended to out: a caller printing many games keeps one buffer.
+void AppendSgfTreeText(std::string& out, const TSequence* root);
 
 }  // namespace kessaro

@@ -41,6 +41,31 @@ std::string Utf8(const TGame* game, const std::string& bytes) {
   return ToUtf8(game ? TextLanguage(*game) : kNoLanguage, bytes);
 }
 
+// Bytes in the language's code page appended to out in UTF-8: as they stand where the code
+// page is the default one and they already read as UTF-8 (all ASCII text), else converted.
+void AppendUtf8(std::string& out, TLanguage language, std::string_view bytes) {
+  if (std::string_view(CodePageName(language)) == "windows-1252" && IsValidUtf8(bytes))
+    out.append(bytes);
+  else
+    out.append(ToUtf8(language, bytes));
+}
+
+// The game's tree text appended to out in UTF-8. Text in the default code page that already
+// reads as UTF-8 (every all-ASCII tree) stays where it was written; anything else is converted.
+void AppendTreeUtf8(std::string& out, const TSequence* root, const TGame* game) {
+  const std::size_t start = out.size();
+  AppendSgfTreeText(out, root);
+  const TLanguage language = game ? TextLanguage(*game) : kNoLanguage;
+  const std::string_view written(out.data() + start, out.size() - start);
+  if (std::string_view(CodePageName(language)) == "windows-1252" && IsValidUtf8(written)) return;
+  const std::string converted = ToUtf8(language, written);
+  out.resize(start);
+  out.append(converted);
+}
+
+// The text printed is written out in blocks of about this size.
+constexpr std::size_t kOutputBlock = 1 << 20;
+
 std::string Quoted(const std::string& utf8) {
   return nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -105,6 +130,20 @@ std::vector<std::pair<std::string, std::string>> InfoLines(const TGame& game) {
   return lines;
 }
 
+// The lines InfoLines gives, "  NAME: TEXT", appended to out.
+void AppendInfoLines(std::string& out, const TGame& game) {
+  const TLanguage gameLanguage = TextLanguage(game);
+  for (const TGameInfoElement e : FullElementOrder()) {
+    const std::string& name = ElementName(e);
+    if (name.empty()) continue;
+    const TLangText t = ElementText(game, e);
+    if (t.Text.empty()) continue;
+    out.append("  ").append(name).append(": ");
+    AppendUtf8(out, t.Language != kNoLanguage ? t.Language : gameLanguage, t.Text);
+    out += '\n';
+  }
+}
+
 // --write: the main line of the first game, with its game information.
 int WriteFirstGame(const ToolIo& io, const SgfOptions& o, int options) {
   TSequence first;
@@ -140,7 +179,13 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
   if (!o.write.empty()) return WriteFirstGame(io, o, options);
   TSgfReport report;
   // Each game is printed as soon as it is read and released after it: memory holds one game,
-  // whatever the size of the file.
+  // whatever the size of the file. The text goes out through one buffer in large writes.
+  std::string printed;
+  printed.reserve(kOutputBlock + (kOutputBlock >> 2));
+  const auto flush = [&] {
+    io.out.write(printed.data(), static_cast<std::streamsize>(printed.size()));
+    printed.clear();
+  };
   int index = 0;
   const auto print = [&](TSequence& root, std::size_t, std::size_t) {
     const TGame* game = root.Data->Game();
@@ -156,17 +201,17 @@ int RunSgf(const ToolIo& io, const SgfOptions& o) {
       WriteJsonTree(io.out, &root, game);
       io.out << "}";
     } else {
-      // A game's lines are gathered and written at once.
-      std::string lines = "Game " + std::to_string(index + 1) + "\n";
-      if (game)
-        for (const auto& [name, text] : InfoLines(*game))
-          lines.append("  ").append(name).append(": ").append(text).append("\n");
-      lines.append("  ").append(Utf8(game, SgfTreeText(&root))).append("\n");
-      io.out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+      printed.append("Game ").append(std::to_string(index + 1)).append("\n");
+      if (game) AppendInfoLines(printed, *game);
+      printed.append("  ");
+      AppendTreeUtf8(printed, &root, game);
+      printed.append("\n");
+      if (printed.size() >= kOutputBlock) flush();
     }
     ++index;
   };
   const bool read = ReadGamesFromFile(o.file, options, print, report);
+  flush();
   if (o.json && (read || index > 0)) io.out << (index ? "" : "{\"games\":[") << "]}\n";
   if (!read) {
     io.err << "kessaro-tool sgf: cannot read " << o.file

@@ -619,5 +619,74 @@ TEST(SgfReader, GameByGameGivesNumbersOffsetsAndTheSameTrees) {
   EXPECT_EQ(report.Rejected[0].Game, 2u);
 }
 
+// One text for what a read gave: each game's number, offset, move count and tree, then the
+// report's lines.
+std::string ReadDigest(const std::function<bool(const TSgfGameSink&, TSgfReport&)>& read) {
+  std::string out;
+  TSgfReport report;
+  const bool ok = read(
+      [&](TSequence& root, std::size_t number, std::size_t offset) {
+        out += std::to_string(number) + " @" + std::to_string(offset) + " " +
+               std::to_string(root.Data->Game()->NumberOfMoves) + " " + TreeText(&root) + "\n";
+      },
+      report);
+  out += ok ? "ok\n" : "failed\n";
+  for (const std::string& line : report.Lines()) out += line + "\n";
+  return out;
+}
+
+// A file is read in blocks; wherever their edges fall (inside a value, after an escape,
+// between '(' and ';', in a broken game, in a game larger than a block, in a game the end
+// cuts), the games, their numbers and offsets and the report are those of the bytes read
+// whole. Tiny blocks put every byte at an edge; seeded variants scatter tokens through it.
+TEST(SgfFiles, BlockEdgesChangeNothing) {
+  const std::string base =
+      "(;GM[1]PB[A\\]B]C[a \\\\]b];B[pd];W[dp](;B[pp])(;B[dd]))\n"
+      "(   \n ;B[aa];W[bb])junk ( not a game ) \\(;B[cc])"
+      "(;B[aa](;W[bb])x(;B[cc];W[dd]))(;GM[2];B[aa])(;B[ab];;W[ba])"
+      "(;B[aa];ZZ[" +
+      std::string(300, 'v') + "];W[bb])(;C[\\(];B[ee](;W[ff]";
+  const std::string path = HomeFile("blocks.sgf");
+  constexpr int kOptions = RootMoveAsFirst | EmptyNodeAsPass;  // most games give a tree
+  std::vector<std::string> texts = {base};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 40; ++i) {
+    std::string t = base;
+    for (int k = 0; k < 4; ++k) t.insert(next() % t.size(), 1, "()[];\\ B"[next() % 8]);
+    texts.push_back(t);
+  }
+  const std::size_t kept = SetSgfReadBlock(1 << 20);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    SetSgfReadBlock(1 << 20);
+    const std::string whole = ReadDigest([&](const TSgfGameSink& sink, TSgfReport& report) {
+      return ReadGamesFromBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                                kOptions, {}, sink, &report);
+    });
+    for (const std::size_t block : {1, 2, 3, 5, 8, 13, 64, 1000}) {
+      if (i > 0 && block > 5 && block < 1000) continue;  // the variants: a few sizes
+      SetSgfReadBlock(block);
+      EXPECT_EQ(ReadDigest([&](const TSgfGameSink& sink, TSgfReport& report) {
+                  return ReadGamesFromFile(path, kOptions, sink, nullptr, &report);
+                }),
+                whole)
+          << "text " << i << ", blocks of " << block;
+    }
+  }
+  // The whole-tree reader reads files the same way.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << base;
+  const auto bytes = ReadSgf(base, kOptions);
+  SetSgfReadBlock(3);
+  TSequence first;
+  EXPECT_TRUE(LoadGamesFromFile(&first, path, kOptions, nullptr));
+  std::vector<std::string> trees;
+  for (const TSequence* r = &first; r && r->Data; r = r->NextSibling) trees.push_back(TreeText(r));
+  ClearRoot(&first);
+  EXPECT_EQ(trees, bytes->Trees());
+  SetSgfReadBlock(kept);
+}
+
 }  // namespace
 }  // namespace kessaro

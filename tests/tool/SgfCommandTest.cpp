@@ -64,5 +64,37 @@ TEST(ToolSgf, TextOutputWriteAndErrors) {
   EXPECT_TRUE(nlohmann::json::parse(r.out)["games"].empty()) << r.out;
 }
 
+// The text output is UTF-8 whatever the file's bytes: Windows-1252 bytes and a charset named
+// by CA are converted, UTF-8 stays as it is, in the information lines and in the tree. A
+// collection whose text exceeds the output's block comes out whole and in order.
+TEST(ToolSgf, TextOutputIsUtf8AndWhole) {
+  const std::string file =
+      Write("u.sgf",
+            "(;PB[M\xFCller];B[aa]C[\xE9t\xE9];W[bb])(;PW[\xC3\xA9];B[dd]C[ok \xC3\xA9])"
+            "(;CA[SHIFTJIS_CHARSET]PB[\x8A\xBF];B[cc]C[\x8A\xBF])");
+  ToolRun r = RunCli({"sgf", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"Black player: M\xC3\xBCller\n", ";B[aa]C[\xC3\xA9t\xC3\xA9];W[bb]\n",
+                           "White player: \xC3\xA9\n", ";B[dd]C[ok \xC3\xA9]\n",
+                           "Black player: \xE6\xBC\xA2\n", ";B[cc]C[\xE6\xBC\xA2]\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+  std::string many;
+  for (int i = 0; i < 8000; ++i)
+    many += "(;PB[P" + std::to_string(i) + "];B[pd];W[dp];B[pp];W[dd]" + std::string(40, ' ') +
+            ";B[qc];W[cq];B[qq];W[cc];B[jj]C[c" + std::to_string(i) + "])";
+  r = RunCli({"sgf", Write("many.sgf", many)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_GT(r.out.size(), std::size_t{1} << 20);
+  std::size_t at = 0;
+  for (int i = 0; i < 8000; ++i) {
+    at = r.out.find(
+        "Game " + std::to_string(i + 1) + "\n  Black player: P" + std::to_string(i) + "\n", at);
+    ASSERT_NE(at, std::string::npos) << i;
+  }
+  const std::string last = ";B[jj]C[c7999]\n";
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+}
+
 }  // namespace
 }  // namespace kessaro::tool
