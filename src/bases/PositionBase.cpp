@@ -868,15 +868,55 @@ bool DecodePosMoves(const TPosData& data, TPosMoves& moves) {
 
 namespace {
 
-// Whether the position file `name` fails its checks: it does not open as a position base
-// (another signature, shorter than one) or its open finds damage. A file that cannot be
-// opened at all (in use, not permitted) is no damage of its own.
-bool FailsChecks(const std::string& name, std::uint32_t signature) {
+constexpr std::uint32_t kDamageBits = ErrFormat | ErrCorrupt | ErrLayout;
+
+// The damage bits of the position file `name`: it does not open as a position base (another
+// signature, shorter than one) or its open finds damage. A file that cannot be opened at all
+// (in use, not permitted) is no damage of its own: 0.
+std::uint32_t PositionFileDamage(const std::string& name, std::uint32_t signature) {
   TCustomPositionBase probe;
   probe.SetSignature(signature);
   probe.SetReadOnly(true);
-  if (probe.Open(name)) return probe.DamagedAtOpen();
-  return (probe.TakeErrors() & (ErrFormat | ErrCorrupt | ErrLayout)) != 0;
+  if (probe.Open(name)) return probe.DamagedAtOpen() ? (probe.TakeErrors() | ErrCorrupt) : 0;
+  return probe.TakeErrors() & kDamageBits;
+}
+
+// The files of a string base that fail the checks of its open (signature, header, free
+// chain): the holder first, then the tag file. Missing files are no damage (they are made).
+std::vector<TPositionBase::TDamagedFile> StringBaseDamage(const TStringBase& like,
+                                                          const std::string& name) {
+  std::vector<TPositionBase::TDamagedFile> found;
+  const std::string holder = ChangeFileExt(name, like.HolderExt());
+  const std::string tags = ChangeFileExt(name, like.TagExt());
+  if (!FileExists(holder)) return found;
+  if (!FileExists(tags)) {
+    TStringHolderFile probe;
+    probe.SetReadOnly(true);
+    if (!probe.Open(holder))
+      if (const std::uint32_t bits = probe.TakeErrors() & kDamageBits)
+        found.push_back({holder, {}, bits});
+    return found;
+  }
+  TStringBase probe;
+  probe.SetHolderExt(like.HolderExt());
+  probe.SetTagExt(like.TagExt());
+  probe.SetBackupExt(like.BackupExt());
+  probe.SetReadOnly(true);
+  if (probe.Open(name)) return found;
+  if (const std::uint32_t bits = probe.HolderFile().Errors() & kDamageBits)
+    found.push_back({holder, {}, bits});
+  if (const std::uint32_t bits = probe.TagFile().Errors() & kDamageBits)
+    found.push_back({tags, {}, bits});
+  return found;
+}
+
+// A commit record that does not read as a whole record while none of the side files it
+// could name exists: the record of a save whose renames had begun, damaged since. (A save
+// cut while its record was written leaves the side files, which were written first.)
+bool CommitRecordDamaged(const std::string& record, const std::vector<std::string>& files) {
+  if (!FileExists(record) || !ReadCommitRecord(record).empty()) return false;
+  return std::none_of(files.begin(), files.end(),
+                      [](const std::string& f) { return FileExists(ResolvePath(f) + ".saving"); });
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
@@ -1079,21 +1119,32 @@ bool TPositionBase::CreateFiles(const std::string& fileName, bool replace,
 
 bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
   Close();
-  // Each open checks the file again. (Not done by Close: the inherited open closes first.)
+  // Each open checks the files again. (Not done by Close: the inherited open closes first.)
   EndKeptReadOnly();
   damagedCopy_.clear();
+  damaged_.clear();
   const std::string name = ChangeFileExt(fileName, ".pos");
+  const bool forWriting = !readOnly_ && !create;
+  // A file of the set that fails its checks is neither written over nor mended: a save would
+  // keep only what could still be read. A copy of each is kept beside it before anything of
+  // the base is written (the recovery of an interrupted save included), and the base opens
+  // read-only.
+  if (forWriting) {
+    const std::string record = CommitRecord(name);
+    if (CommitRecordDamaged(record, FileSet(name))) KeepReadOnly({{record, {}, ErrCorrupt}});
+  }
   if (!RecoverSave(name, !readOnly_)) {
     errors_ |= ErrIO;
     return false;
   }
-  // A position file that fails its checks is neither written over nor mended: a save would
-  // keep only what could still be read. A copy of it is kept beside it before anything of the
-  // base is written, and the base opens read-only.
-  if (!readOnly_ && !create && FileExists(name) && FailsChecks(name, signature_)) {
-    damagedCopy_ = KeepDamagedCopy(name);
-    readOnly_ = true;
-    keptReadOnly_ = true;
+  if (forWriting) {
+    std::vector<TDamagedFile> found;
+    if (FileExists(name))
+      if (const std::uint32_t bits = PositionFileDamage(name, signature_))
+        found.push_back({name, {}, bits});
+    for (const TStringBase* b : {&commentBase_, &letterBase_})
+      for (TDamagedFile& d : StringBaseDamage(*b, fileName)) found.push_back(std::move(d));
+    if (!found.empty()) KeepReadOnly(std::move(found));
   }
   // Nothing is created read-only (the inherited CreateNew refuses as well).
   if (readOnly_ && (create || !FileExists(name))) return false;
@@ -1105,25 +1156,72 @@ bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
         if (!b->OfferRestore(fileName)) return false;
     if (!CreateFiles(fileName, create, created)) return false;
   }
+  std::vector<TDamagedFile> damaged;
+  if (OpenFiles(fileName, damaged)) return true;
+  // Nothing of this failed open is written; files it created go again.
+  Abandon();
+  for (const std::string& file : created) RemoveFile(file);
+  // Damage the writable open of a string base found beyond the checks above (records that
+  // overlap its free blocks): kept and opened read-only like the rest.
+  if (!readOnly_ && !damaged.empty()) {
+    KeepReadOnly(std::move(damaged));
+    damaged.clear();
+    if (OpenFiles(fileName, damaged)) return true;
+    Abandon();
+  }
+  EndKeptReadOnly();
+  return false;
+}
+
+bool TPositionBase::OpenFiles(const std::string& fileName, std::vector<TDamagedFile>& damaged) {
+  const std::string name = ChangeFileExt(fileName, ".pos");
   bool opened = TCustomPositionBase::Open(name);
   // A file that could not be opened at all (refused, or locked by another program) says so,
   // or its owner could not tell a failed base from none.
   if (!opened && errors_ == 0) errors_ = ErrIO;
   for (TStringBase* b : {&commentBase_, &letterBase_}) {
     b->SetReadOnly(readOnly_);
-    opened = opened && b->Open(fileName);
+    if (!opened || b->Open(fileName)) continue;
+    std::vector<TDamagedFile> found;
+    for (TCustomMap* f :
+         {static_cast<TCustomMap*>(&b->HolderFile()), static_cast<TCustomMap*>(&b->TagFile())})
+      if (const std::uint32_t bits = f->Errors() & kDamageBits)
+        found.push_back({f->FileName(), {}, bits});
+    // Read-only, the positions stay readable without the comments or sources.
+    if (readOnly_ && !found.empty()) {
+      for (TDamagedFile& d : found)
+        if (std::none_of(damaged_.begin(), damaged_.end(),
+                         [&](const TDamagedFile& k) { return k.File == d.File; }))
+          damaged_.push_back(std::move(d));
+      continue;
+    }
+    for (TDamagedFile& d : found) damaged.push_back(std::move(d));
+    opened = false;
   }
-  if (opened) return true;
-  // Nothing of this failed open is written; files it created go again.
+  return opened;
+}
+
+void TPositionBase::Abandon() {
   const bool saving = SaveEnabled();
   TCustomSaveMap::SetSaveEnabled(false);
   TCustomPositionBase::Close();
   TCustomSaveMap::SetSaveEnabled(saving);
-  commentBase_.Close();
-  letterBase_.Close();
-  for (const std::string& file : created) RemoveFile(file);
-  EndKeptReadOnly();
-  return false;
+  for (TStringBase* b : {&commentBase_, &letterBase_}) {
+    const bool baseSaving = b->SaveEnabled();
+    b->SetSaveEnabled(false);
+    b->Close();
+    b->SetSaveEnabled(baseSaving);
+  }
+}
+
+void TPositionBase::KeepReadOnly(std::vector<TDamagedFile> files) {
+  for (TDamagedFile& d : files) {
+    d.Copy = KeepDamagedCopy(d.File);
+    if (damagedCopy_.empty()) damagedCopy_ = d.Copy;
+    damaged_.push_back(std::move(d));
+  }
+  readOnly_ = true;
+  keptReadOnly_ = true;
 }
 
 void TPositionBase::EndKeptReadOnly() {

@@ -283,13 +283,25 @@ class TPositionBase : public TCustomPositionBase {
   bool Save();
   const std::string& LastSaveFailure() const { return lastSaveFailure_; }
 
-  // An open for writing whose ".pos" file failed its checks (DamagedAtOpen, or a file that
-  // does not open as a position base) keeps a copy of it (KeepDamagedCopy) and opens the
-  // base read-only: a damaged base is never written over. Until the next open, KeptReadOnly
-  // says so and DamagedCopy names the copy (empty when none could be made; it is named after
-  // an open that failed as well).
+  // A file of the set that failed its checks, and the copy kept of it (empty when none was
+  // made: a read-only open makes none, or the copy failed).
+  struct TDamagedFile {
+    std::string File;
+    std::string Copy;
+    std::uint32_t Errors = 0;
+  };
+
+  // An open for writing that finds any file of the set failing its checks (the ".pos" file
+  // DamagedAtOpen or not a position base, a string base whose header, free chain or records
+  // do not check, a commit record that is torn although no save of it is pending) keeps a
+  // copy of every such file (KeepDamagedCopy) before anything is written and opens the base
+  // read-only: a damaged base is never written over. What is readable stays readable: a
+  // string base that does not open is left closed. Until the next open, KeptReadOnly says
+  // so, DamagedFiles names the files and their copies (also after an open that failed) and
+  // DamagedCopy the first copy. A read-only open lists the string bases it left closed.
   bool KeptReadOnly() const { return keptReadOnly_; }
   const std::string& DamagedCopy() const { return damagedCopy_; }
+  const std::vector<TDamagedFile>& DamagedFiles() const { return damaged_; }
 
   TStringBase& CommentBase() { return commentBase_; }
   TStringBase& LetterBase() { return letterBase_; }
@@ -312,6 +324,14 @@ class TPositionBase : public TCustomPositionBase {
   bool SaveTogether();
   // Ends the read-only mode a damaged file forced.
   void EndKeptReadOnly();
+  // Copies the damaged files aside and makes the open read-only.
+  void KeepReadOnly(std::vector<TDamagedFile> files);
+  // Opens the position file and both string bases as the mode says; false when the position
+  // file does not open, or (not kept read-only) a string base does not. A string base that
+  // fails its checks is added to `damaged` and, kept read-only, left closed.
+  bool OpenFiles(const std::string& fileName, std::vector<TDamagedFile>& damaged);
+  // Closes every file of the set writing nothing.
+  void Abandon();
 
   TStringBase commentBase_;
   TStringBase letterBase_;
@@ -319,6 +339,7 @@ class TPositionBase : public TCustomPositionBase {
   std::string lastSaveFailure_;
   bool keptReadOnly_ = false;
   std::string damagedCopy_;
+  std::vector<TDamagedFile> damaged_;
 };
 
 // Copies a damaged file to "<file>.damaged-yyyymmdd-hhmmss" beside it (never over another
