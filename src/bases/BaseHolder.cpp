@@ -270,6 +270,16 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
 }
 
 void TBaseHolder::ReportDamageMetInUse() {
+  // A record of the position base that failed its checks in use made it read-only with a copy.
+  if (positionBase_ != nullptr)
+    for (const TPositionBase::TDamagedFile& d : positionBase_->DamagedFiles()) {
+      if (std::any_of(damage_.begin(), damage_.end(),
+                      [&](const THolderDamage& k) { return k.File == d.File; }))
+        continue;
+      AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors, eoFile,
+                 "met while reading its records; nothing more is written to it" +
+                     (d.Copy.empty() ? std::string() : "; a copy is kept as " + d.Copy)});
+    }
   for (const auto& stat : statistics_) {
     const std::uint64_t implausible = stat->ImplausibleRecords();
     const std::uint32_t errors = stat->TakeErrors();
@@ -380,7 +390,8 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
       // What a damaged base still holds stays readable; nothing is written to it. Each file
       // that failed its checks is named with the copy kept of it.
       std::vector<TPositionBase::TDamagedFile> files = base->DamagedFiles();
-      const std::uint32_t errors = base->TakeErrors();
+      // Taken only from a damaged base: taking them checks the free chain against every record.
+      const std::uint32_t errors = base->DamagedAtOpen() || !files.empty() ? base->TakeErrors() : 0;
       if (base->DamagedAtOpen() && std::none_of(files.begin(), files.end(), [&](const auto& d) {
             return d.File == name + ".pos";
           }))

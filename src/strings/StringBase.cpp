@@ -295,6 +295,7 @@ bool TStringBase::OpenFiles(const std::string& name, bool create) {
   active_ = true;
   LoadFreeList();
   if (tags_.LogicalDataSize() == 0) RebuildIndex();
+  CheckLastRecord();
   if (!readOnly_ || checkOverlaps_) CheckOverlaps();
   if ((tags_.Errors() | holder_.Errors()) != 0) {
     errors_ |= ErrOpenFailed;
@@ -406,6 +407,22 @@ void TStringBase::CheckOverlaps() {
     }
     reached = span.to;
   }
+}
+
+void TStringBase::CheckLastRecord() {
+  const std::uint32_t ids = std::min(tags_.EntryCount(), kMaxStringID + 1);
+  std::uint32_t lastId = 0;
+  TStringTagEntry last;
+  for (std::uint32_t id = 1; id < ids; ++id) {
+    TStringTagEntry e;
+    if (tags_.ReadEntry(id, e) && e.Unit > last.Unit) {
+      last = e;
+      lastId = id;
+    }
+  }
+  if (lastId == 0) return;
+  const std::uint64_t end = UnitOffset(last.Unit) + kRecordDataOffset + last.Length;
+  if (end > holder_.LogicalDataSize()) holder_.MarkCorrupt();
 }
 
 std::vector<TStringFreeBlock> TStringBase::FreeList() const {

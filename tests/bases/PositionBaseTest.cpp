@@ -953,6 +953,8 @@ TEST(PositionBaseFiles, EveryDamagedFileOfTheSetIsKeptAndTheBaseOpenedReadOnly) 
        false},
       {"comment holder cut to no header", name + ".str", [&] { test::CutFile(name + ".str", 0); },
        false},
+      {"comment holder missing its last byte", name + ".str",
+       [&] { test::CutFile(name + ".str", sound[1].size() - 1); }, false},
       {"comment index signature", name + ".sid", [&] { test::FlipByte(name + ".sid", 1); }, false},
       {"source holder cut inside its header", name + ".ltr",
        [&] { test::CutFile(name + ".ltr", 4 + 10); }, true},
@@ -1003,6 +1005,46 @@ TEST(PositionBaseFiles, EveryDamagedFileOfTheSetIsKeptAndTheBaseOpenedReadOnly) 
   EXPECT_EQ(look.DamagedFiles()[0].File, name + ".str");
   EXPECT_TRUE(look.DamagedFiles()[0].Copy.empty());
   EXPECT_TRUE(DamagedCopies(name + ".str").empty());
+}
+
+// The open reads no record; a record that fails its checks when read makes a writable base
+// behave as one found damaged at open: a copy of the file, read-only, nothing saved.
+TEST(PositionBaseFiles, ABadRecordMetInUseKeepsTheBaseAsItIs) {
+  const std::string name = BaseName("Met");
+  const std::string file = name + ".pos";
+  const TMatrix corner = CollidingPositions(kCorner7, 1)[0];
+  std::uint32_t lone = 0;
+  {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    ASSERT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(1, 1), 0, 1, 0}}));
+    ASSERT_TRUE(b.StoreMoves(corner, kCorner7, {{MakeMove(2, 2), 0, 1, 0}}));
+    lone = BucketWord(b, Lopsided(), kBoard9);
+  }
+  test::FlipByte(file, FileOffset(lone) + 5, 0x40);  // inside the position bytes
+  const TBytes damaged = test::ReadFileBytes(file);
+  for (int open = 0; open < 2; ++open) {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    EXPECT_FALSE(b.KeptReadOnly());
+    ASSERT_TRUE(b.StoreMoves(corner, kCorner7, {{MakeMove(3, 3), 0, 1, 0}}));
+    TPosMoves moves;
+    EXPECT_FALSE(b.FindMoves(Lopsided(), kBoard9, moves));
+    EXPECT_TRUE(b.KeptReadOnly());
+    EXPECT_TRUE(b.ReadOnly());
+    const std::vector<std::string> copies = DamagedCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(copies[0]), damaged);
+    ASSERT_EQ(b.DamagedFiles().size(), 1u);
+    EXPECT_EQ(b.DamagedFiles()[0].File, file);
+    EXPECT_EQ(b.DamagedFiles()[0].Copy, copies[0]);
+    EXPECT_TRUE(b.FindMoves(corner, kCorner7, moves)) << "what is readable stays readable";
+    EXPECT_FALSE(b.StoreMoves(corner, kCorner7, {{MakeMove(4, 4), 0, 1, 0}}));
+    EXPECT_FALSE(b.Save());
+    b.SetSaveEnabled(true);
+    b.Close();
+    EXPECT_EQ(test::ReadFileBytes(file), damaged);
+  }
 }
 
 }  // namespace
