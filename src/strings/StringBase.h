@@ -231,7 +231,7 @@ class TStringBase {
   // another; an overlap marks the holder file corrupt.
   void CheckOverlaps();
   // The record the tag file places last must end inside the holder's data: a holder cut
-  // short has lost it. Reads the tag file and one record header.
+  // short has lost it. Reads the tag file only; CheckOverlaps checks the same.
   void CheckLastRecord();
   void ClearFreeList();
   // The tag entry of an ID, verified against the record it leads to; a damaged entry or one
