@@ -8,6 +8,9 @@
 //   SaveAfterOneEdit: the desktop's auto-save after one own move with a comment on a user base
 //     of 10,000 positions (its five files as one commit) vs SaveBaseAfterOneEdit, the same save
 //     followed by the reopen that Save Base does.
+//   OpenUserBase: opening that user base for writing and closing it unchanged, as the desktop
+//     and the tool do at start (the five files, their checks), vs CheckEveryComment, the
+//     comment-number check that reads every user position and the comment each names.
 // Run: build/default/bench/PositionBaseBench --benchmark_repetitions=5
 //        --benchmark_report_aggregates_only=true
 
@@ -260,6 +263,26 @@ void SaveBaseAfterOneEdit(benchmark::State& state) {
 }
 BENCHMARK(SaveAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(SaveBaseAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void OpenUserBase(benchmark::State& state) {
+  const std::string& path = UserBase();
+  for (auto _ : state) {
+    TPositionBase base;
+    base.SetReadOnly(false);
+    if (!base.Open(path) || base.KeptReadOnly()) state.SkipWithError("open failed");
+    base.Close();
+  }
+}
+BENCHMARK(OpenUserBase)->Unit(benchmark::kMillisecond);
+
+void CheckEveryComment(benchmark::State& state) {
+  TPositionBase base;
+  base.SetReadOnly(false);
+  if (!base.Open(UserBase())) state.SkipWithError("open failed");
+  for (auto _ : state)
+    if (!CheckCommentNumbers(base, base.CommentBase()).Ok()) state.SkipWithError("missing");
+}
+BENCHMARK(CheckEveryComment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

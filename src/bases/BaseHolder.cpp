@@ -270,6 +270,16 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
 }
 
 void TBaseHolder::ReportDamageMetInUse() {
+  // A record of the position base that failed its checks in use made it read-only with a copy.
+  if (positionBase_ != nullptr)
+    for (const TPositionBase::TDamagedFile& d : positionBase_->DamagedFiles()) {
+      if (std::any_of(damage_.begin(), damage_.end(),
+                      [&](const THolderDamage& k) { return k.File == d.File; }))
+        continue;
+      AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors, eoFile,
+                 "met while reading its records; nothing more is written to it" +
+                     (d.Copy.empty() ? std::string() : "; a copy is kept as " + d.Copy)});
+    }
   for (const auto& stat : statistics_) {
     const std::uint64_t implausible = stat->ImplausibleRecords();
     const std::uint32_t errors = stat->TakeErrors();
@@ -376,17 +386,22 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
     errno = 0;
     const bool opened = base->Open(name);
     const int why = errno;
-    // A copy of a damaged file is named wherever the damage is told.
-    const std::string copy =
-        base->DamagedCopy().empty() ? "" : "a copy is kept as " + base->DamagedCopy();
     if (opened) {
-      // What a damaged base still holds stays readable; nothing is written to it.
-      if (base->DamagedAtOpen()) {
-        const std::uint32_t errors = base->TakeErrors();
+      // What a damaged base still holds stays readable; nothing is written to it. Each file
+      // that failed its checks is named with the copy kept of it.
+      std::vector<TPositionBase::TDamagedFile> files = base->DamagedFiles();
+      // Taken only from a damaged base: taking them checks the free chain against every record.
+      const std::uint32_t errors = base->DamagedAtOpen() || !files.empty() ? base->TakeErrors() : 0;
+      if (base->DamagedAtOpen() && std::none_of(files.begin(), files.end(), [&](const auto& d) {
+            return d.File == name + ".pos";
+          }))
+        files.insert(files.begin(), {name + ".pos", {}, errors != 0 ? errors : ErrCorrupt});
+      for (const TPositionBase::TDamagedFile& d : files) {
         std::string detail = "opened read-only, nothing is written to it";
         if (base->KeptReadOnly())
-          detail += copy.empty() ? "; no copy of it could be made" : "; " + copy;
-        AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrCorrupt,
+          detail +=
+              d.Copy.empty() ? "; no copy of it could be made" : "; a copy is kept as " + d.Copy;
+        AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors != 0 ? d.Errors : ErrCorrupt,
                    eoFile, detail});
       }
       // A comment the moves name but the comment base lacks is lost without a trace.
@@ -397,9 +412,12 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
                    std::to_string(named.Missing) + " moves name comments it lacks (first: " +
                        std::to_string(named.FirstMissing) + ")"});
       positionBase_ = std::move(base);
-    } else if (const std::uint32_t errors = base->TakeErrors(); FileExists(name + ".pos")) {
-      std::string detail = UnreadDetail(name + ".pos", why);
-      if (!copy.empty()) detail += (detail.empty() ? "" : "; ") + copy;
+    } else if (const std::uint32_t errors = base->TakeErrors(); !base->DamagedFiles().empty()) {
+      for (const TPositionBase::TDamagedFile& d : base->DamagedFiles())
+        AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors != 0 ? d.Errors : ErrCorrupt,
+                   eoFile, d.Copy.empty() ? "" : "a copy is kept as " + d.Copy});
+    } else if (FileExists(name + ".pos")) {
+      const std::string detail = UnreadDetail(name + ".pos", why);
       if (errors != 0 || !detail.empty())
         AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrIO,
                    eoFile, detail});

@@ -171,6 +171,13 @@ bool TCustomPositionBase::Open(const std::string& fileName) {
   const bool ok = TSaveMap::Open(fileName);  // creates a missing file through CreateNew
   if (!active_) return ok;
   ResetState();
+  opening_ = true;
+  const bool opened = CheckOpened();
+  opening_ = false;
+  return opened;
+}
+
+bool TCustomPositionBase::CheckOpened() {
   if (LogicalDataSize() == 0 && !readOnly_) {
     InitHeader();  // an empty file is an empty base
     return active_;
@@ -192,17 +199,13 @@ bool TCustomPositionBase::Open(const std::string& fileName) {
     return active_;
   }
   LoadTables();
-  // Every record and tag list the buckets name must lie inside the data: a file cut short
-  // keeps whole tables and a good header, yet has lost the records at its end.
-  bool outside = false;
-  // The spans themselves are needed only to check a free chain.
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> live =
-      LiveSpans(&outside, header_.FirstFree != 0);
-  if (outside) {
+  // A file cut short keeps whole tables and a good header, yet has lost the blocks at its end.
+  if (!BlocksInsideData()) {
     MarkCorrupt();
     DropInvalidEntries();
   }
-  LoadFreeList(live);
+  LoadFreeList();
+  freeVerified_ = free_.empty();
   damagedAtOpen_ = (errors_ & ErrCorrupt) != 0;
   // Damage found here is mended by the next save, which rewrites the chains and the header.
   // The user's base (TPositionBase) never opens a damaged file for writing.
@@ -302,8 +305,7 @@ void TCustomPositionBase::ScanForTables() {
   }
 }
 
-void TCustomPositionBase::LoadFreeList(
-    const std::vector<std::pair<std::uint64_t, std::uint64_t>>& live) {
+void TCustomPositionBase::LoadFreeList() {
   std::unordered_set<std::uint32_t> seen;
   std::map<std::uint64_t, std::uint64_t> spans;  // begin -> end, to refuse overlapping blocks
   bool broken = false;
@@ -332,37 +334,87 @@ void TCustomPositionBase::LoadFreeList(
     free_.push_back({at, size});
     at = LoadLE32(record + 8);
   }
-  // A free block must not hold anything the buckets still reach, or taking it would overwrite
-  // a stored position: the chain is cut before the first such block.
-  if (!free_.empty()) {
-    for (auto it = free_.begin(); it != free_.end(); ++it) {
-      const std::uint64_t begin = std::uint64_t{it->Index} * 4;
-      const std::uint64_t end = begin + it->Size;
-      // The spans are disjoint and sorted: only the first one that ends after `begin` can meet
-      // the block.
-      const auto span =
-          std::upper_bound(live.begin(), live.end(), begin,
-                           [](std::uint64_t value, const auto& s) { return value < s.second; });
-      if (span != live.end() && span->first < end) {
-        free_.erase(it, free_.end());
-        broken = true;
-        break;
+  for (auto it = free_.begin(); it != free_.end(); ++it) freeBySize_[it->Size].push_back(it);
+  if (broken) CutFreeChain();
+}
+
+void TCustomPositionBase::CutFreeChain() {
+  MarkCorrupt();
+  chainsIntact_ = false;
+  if (free_.empty()) {
+    header_.FirstFree = 0;
+  } else {
+    const TPosFreeBlock& last = free_.back();
+    const std::uint32_t prev = free_.size() > 1 ? std::prev(free_.end(), 2)->Index : 0;
+    WriteFreeRecord(last.Index, last.Size, prev, 0);
+  }
+}
+
+void TCustomPositionBase::VerifyFreeChain() {
+  if (freeVerified_) return;
+  freeVerified_ = true;
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> live = LiveSpans(nullptr, true);
+  for (auto it = free_.begin(); it != free_.end(); ++it) {
+    const std::uint64_t begin = std::uint64_t{it->Index} * 4;
+    const std::uint64_t end = begin + it->Size;
+    // The spans are disjoint and sorted: only the first one that ends after `begin` can meet
+    // the block.
+    const auto span =
+        std::upper_bound(live.begin(), live.end(), begin,
+                         [](std::uint64_t value, const auto& s) { return value < s.second; });
+    if (span == live.end() || span->first >= end) continue;
+    for (auto cut = it; cut != free_.end(); ++cut) {
+      auto& sameSize = freeBySize_[cut->Size];
+      std::erase(sameSize, cut);
+      if (sameSize.empty()) freeBySize_.erase(cut->Size);
+    }
+    free_.erase(it, free_.end());
+    CutFreeChain();
+    if (!opening_) DamageMet();
+    return;
+  }
+}
+
+bool TCustomPositionBase::BlocksInsideData() {
+  // In a sound file the blocks do not overlap, so only the block that begins last can reach
+  // past a cut end: every other block is checked by where it begins.
+  std::uint32_t lastRecord = 0;
+  std::unordered_set<std::uint32_t> lists;
+  for (const auto& t : tables_) {
+    for (const std::uint32_t entry : ReadBuckets(t)) {
+      if (entry == 0) continue;
+      if (!(entry & kTagListBit)) {
+        if (!ValidBlock(entry, kPosRecordHeadSize + 2)) return false;
+        lastRecord = std::max(lastRecord, entry);
+        continue;
+      }
+      const std::uint32_t list = entry & ~kTagListBit;
+      if (!lists.insert(list).second) continue;
+      std::uint8_t head[kPosRecordHeadSize];
+      if (!ValidBlock(list, sizeof head)) return false;
+      Read(head, std::int64_t{list} * 4, sizeof head);
+      const std::uint32_t n = LoadLE16(head + 2);
+      if (!ValidBlock(list, kPosRecordHeadSize + kPosTagSize * n)) return false;
+      std::vector<std::uint8_t> items(kPosTagSize * n);
+      Read(items.data(), std::int64_t{list} * 4 + kPosRecordHeadSize,
+           static_cast<std::uint32_t>(items.size()));
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t index = LoadLE32(items.data() + kPosTagSize * i + 4);
+        if (!ValidBlock(index, kPosRecordHeadSize + 2)) return false;
+        lastRecord = std::max(lastRecord, index);
       }
     }
   }
-  for (auto it = free_.begin(); it != free_.end(); ++it) freeBySize_[it->Size].push_back(it);
-  if (broken) {
-    // Cut the chain after the last good block; the space behind the break is given up.
-    MarkCorrupt();
-    chainsIntact_ = false;
-    if (free_.empty()) {
-      header_.FirstFree = 0;
-    } else {
-      const TPosFreeBlock& last = free_.back();
-      const std::uint32_t prev = free_.size() > 1 ? std::prev(free_.end(), 2)->Index : 0;
-      WriteFreeRecord(last.Index, last.Size, prev, 0);
-    }
-  }
+  if (lastRecord == 0) return true;
+  std::uint8_t head[kPosRecordHeadSize + 2];
+  Read(head, std::int64_t{lastRecord} * 4, sizeof head);
+  return ValidBlock(lastRecord, kPosRecordHeadSize + LoadLE16(head + 2) +
+                                    (LoadLE16(head + 4) & 0x3FFFu) + kBoardPositionHeaderSize);
+}
+
+void TCustomPositionBase::Corrupt() {
+  MarkCorrupt();
+  if (!opening_) DamageMet();
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> TCustomPositionBase::LiveSpans(bool* outside,
@@ -468,8 +520,14 @@ void TCustomPositionBase::DropInvalidEntries() {
   }
 }
 
-std::vector<TPosFreeBlock> TCustomPositionBase::FreeBlocks() const {
+std::vector<TPosFreeBlock> TCustomPositionBase::FreeBlocks() {
+  VerifyFreeChain();
   return {free_.begin(), free_.end()};
+}
+
+std::uint32_t TCustomPositionBase::TakeErrors() {
+  if (active_) VerifyFreeChain();
+  return TSaveMap::TakeErrors();
 }
 
 std::uint32_t TCustomPositionBase::ReadWord(std::uint32_t wordIndex) {
@@ -544,6 +602,8 @@ std::uint32_t TCustomPositionBase::AddTable(TRegionWord region) {
 
 std::uint32_t TCustomPositionBase::Allocate(std::uint32_t size) {
   if (!active_ || readOnly_ || size == 0) return 0;
+  VerifyFreeChain();
+  if (readOnly_) return 0;  // the check found damage
   const std::uint64_t rounded = RoundUp4(size);
   if (auto it = freeBySize_.find(static_cast<std::uint32_t>(rounded));
       it != freeBySize_.end() && !it->second.empty()) {
@@ -577,6 +637,9 @@ std::uint32_t TCustomPositionBase::Allocate(std::uint32_t size) {
 
 void TCustomPositionBase::Release(std::uint32_t index, std::uint32_t size) {
   if (!active_ || readOnly_) return;
+  // Checked while the released block is still reached, before it joins the chain.
+  VerifyFreeChain();
+  if (readOnly_) return;
   const std::uint64_t rounded = RoundUp4(size);
   // A block too small for its free record, or one that is not a block of this file, is left.
   if (rounded < kPosMinFreeBlock || !ValidBlock(index, size)) return;
@@ -598,19 +661,19 @@ bool TCustomPositionBase::ReadCheckedBlock(std::uint32_t index, std::uint32_t he
                                            TBlockSize sizeOf, std::vector<std::uint8_t>& out) {
   std::uint8_t head[kPosRecordHeadSize + 2];
   if (headSize > sizeof head || !ValidBlock(index, headSize)) {
-    MarkCorrupt();
+    Corrupt();
     return false;
   }
   Read(head, std::int64_t{index} * 4, headSize);
   const std::uint32_t total = sizeOf(head);
   if (total == 0 || !ValidBlock(index, total)) {
-    MarkCorrupt();
+    Corrupt();
     return false;
   }
   out.resize(total);
   Read(out.data(), std::int64_t{index} * 4, total);
   if (Crc16(out.data() + 2, total - 2) != LoadLE16(out.data())) {
-    MarkCorrupt();
+    Corrupt();
     return false;
   }
   return true;
@@ -708,7 +771,7 @@ bool TCustomPositionBase::FindPosition(const TMatrix& matrix, TRegionWord region
     TMatrix stored;
     if (!ReadPositionRecord(index, record)) continue;
     if (!DecodeRecord(record, region, stored)) {
-      MarkCorrupt();
+      Corrupt();
       continue;
     }
     TSymmetry c = 0;
@@ -726,6 +789,8 @@ bool TCustomPositionBase::StorePosition(const TMatrix& matrix, TRegionWord regio
   region = RegionKey(region);
   if (!active_ || readOnly_ || data.size() > kMaxPosData || !MatrixFits(matrix, region))
     return false;
+  VerifyFreeChain();
+  if (readOnly_) return false;
   TBoardPosition position;
   if (!EncodePosition(matrix, coBest, region, position)) return false;
   // Checked once here, so that no step below can fail halfway for want of room.
@@ -758,7 +823,7 @@ bool TCustomPositionBase::StorePosition(const TMatrix& matrix, TRegionWord regio
       TSymmetry c = 0;
       if (!ReadPositionRecord(item.Index, old)) continue;
       if (!DecodeRecord(old, region, stored)) {
-        MarkCorrupt();
+        Corrupt();
         continue;
       }
       if (!MatchPosition(target, region, std::move(stored), c)) continue;
@@ -790,7 +855,7 @@ bool TCustomPositionBase::StorePosition(const TMatrix& matrix, TRegionWord regio
                       PositionHash(stored, region).bucket == hash.bucket;
   if (!usable) {
     // A bad record, or one that belongs to another bucket: dropped from this bucket.
-    MarkCorrupt();
+    Corrupt();
     return placeSingle();
   }
   const std::uint32_t oldTag = PositionHash(stored, region).tag;
@@ -868,15 +933,77 @@ bool DecodePosMoves(const TPosData& data, TPosMoves& moves) {
 
 namespace {
 
-// Whether the position file `name` fails its checks: it does not open as a position base
-// (another signature, shorter than one) or its open finds damage. A file that cannot be
-// opened at all (in use, not permitted) is no damage of its own.
-bool FailsChecks(const std::string& name, std::uint32_t signature) {
+constexpr std::uint32_t kDamageBits = ErrFormat | ErrCorrupt | ErrLayout;
+
+// The damage bits of the position file `name`: it does not open as a position base (another
+// signature, shorter than one) or its open finds damage. A file that cannot be opened at all
+// (in use, not permitted) is no damage of its own: 0.
+std::uint32_t PositionFileDamage(const std::string& name, std::uint32_t signature) {
   TCustomPositionBase probe;
   probe.SetSignature(signature);
   probe.SetReadOnly(true);
-  if (probe.Open(name)) return probe.DamagedAtOpen();
-  return (probe.TakeErrors() & (ErrFormat | ErrCorrupt | ErrLayout)) != 0;
+  if (probe.Open(name)) return probe.DamagedAtOpen() ? (probe.TakeErrors() | ErrCorrupt) : 0;
+  return probe.TakeErrors() & kDamageBits;
+}
+
+// The files of a string base whose signature or header fail (a writable open would take a
+// file too short for its header as an empty one): the holder first, then the tag file.
+// Missing files are no damage (they are made); the rest of the checks fail the writable
+// open itself.
+std::vector<TPositionBase::TDamagedFile> StringBaseDamage(const TStringBase& like,
+                                                          const std::string& name) {
+  std::vector<TPositionBase::TDamagedFile> found;
+  const std::string holder = ChangeFileExt(name, like.HolderExt());
+  const std::string tags = ChangeFileExt(name, like.TagExt());
+  if (FileExists(holder)) {
+    TStringHolderFile probe;
+    probe.SetReadOnly(true);
+    if (!probe.Open(holder))
+      if (const std::uint32_t bits = probe.TakeErrors() & kDamageBits)
+        found.push_back({holder, {}, bits});
+  }
+  if (FileExists(tags)) {
+    TStringTagFile probe;
+    probe.SetReadOnly(true);
+    if (!probe.Open(tags))
+      if (const std::uint32_t bits = probe.TakeErrors() & kDamageBits)
+        found.push_back({tags, {}, bits});
+  }
+  return found;
+}
+
+// A commit record that does not read as a whole record while none of the side files it
+// could name exists: the record of a save whose renames had begun, damaged since. (A save
+// cut while its record was written leaves the side files, which were written first.)
+bool CommitRecordDamaged(const std::string& record, const std::vector<std::string>& files) {
+  if (!FileExists(record) || !ReadCommitRecord(record).empty()) return false;
+  return std::none_of(files.begin(), files.end(),
+                      [](const std::string& f) { return FileExists(ResolvePath(f) + ".saving"); });
+}
+
+// Copies the file behind an open handle to a new file `to`, synced; false (and no file) when
+// a step fails.
+bool CopyOpenFile(TFileHandle in, const std::string& to) {
+  const TFileHandle out =
+      OpenFile(to, TFileAccess::faReadWrite, TFileCreation::fcCreateNew, TFileShare::fsExclusive);
+  if (out == kInvalidHandle) return false;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  std::uint64_t offset = 0;
+  bool ok = true;
+  for (;;) {
+    const std::optional<std::size_t> got = ReadUpTo(in, buffer.data(), buffer.size(), offset);
+    if (!got) ok = false;
+    if (!got || *got == 0) break;
+    if (!WriteAt(out, buffer.data(), *got, offset)) {
+      ok = false;
+      break;
+    }
+    offset += *got;
+  }
+  ok = SyncFile(out) && ok;
+  CloseFile(out);
+  if (!ok) RemoveFile(to);
+  return ok;
 }
 
 bool SameBytes(const std::string& a, const std::string& b) {
@@ -894,7 +1021,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string KeepDamagedCopy(const std::string& file) {
+std::string KeepDamagedCopy(const std::string& file, TFileHandle from) {
   const std::filesystem::path path(file);
   const std::filesystem::path folder = path.parent_path();
   // Every open of the damaged base would otherwise add a copy of the same bytes.
@@ -909,7 +1036,8 @@ std::string KeepDamagedCopy(const std::string& file) {
   for (int n = 1; n < 100; ++n) {
     const std::string copy = n == 1 ? stem : stem + "-" + std::to_string(n);
     if (FileExists(copy)) continue;
-    if (!CopyFileNoOverwrite(file, copy)) return {};
+    if (!(from != kInvalidHandle ? CopyOpenFile(from, copy) : CopyFileNoOverwrite(file, copy)))
+      return {};
     SyncFolderOf(copy);
     return copy;
   }
@@ -1079,21 +1207,32 @@ bool TPositionBase::CreateFiles(const std::string& fileName, bool replace,
 
 bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
   Close();
-  // Each open checks the file again. (Not done by Close: the inherited open closes first.)
+  // Each open checks the files again. (Not done by Close: the inherited open closes first.)
   EndKeptReadOnly();
   damagedCopy_.clear();
+  damaged_.clear();
   const std::string name = ChangeFileExt(fileName, ".pos");
+  const bool forWriting = !readOnly_ && !create;
+  // A file of the set that fails its checks is neither written over nor mended: a save would
+  // keep only what could still be read. A copy of each is kept beside it before anything of
+  // the base is written (the recovery of an interrupted save included), and the base opens
+  // read-only.
+  if (forWriting) {
+    const std::string record = CommitRecord(name);
+    if (CommitRecordDamaged(record, FileSet(name))) KeepReadOnly({{record, {}, ErrCorrupt}});
+  }
   if (!RecoverSave(name, !readOnly_)) {
     errors_ |= ErrIO;
     return false;
   }
-  // A position file that fails its checks is neither written over nor mended: a save would
-  // keep only what could still be read. A copy of it is kept beside it before anything of the
-  // base is written, and the base opens read-only.
-  if (!readOnly_ && !create && FileExists(name) && FailsChecks(name, signature_)) {
-    damagedCopy_ = KeepDamagedCopy(name);
-    readOnly_ = true;
-    keptReadOnly_ = true;
+  if (forWriting) {
+    std::vector<TDamagedFile> found;
+    if (FileExists(name))
+      if (const std::uint32_t bits = PositionFileDamage(name, signature_))
+        found.push_back({name, {}, bits});
+    for (const TStringBase* b : {&commentBase_, &letterBase_})
+      for (TDamagedFile& d : StringBaseDamage(*b, fileName)) found.push_back(std::move(d));
+    if (!found.empty()) KeepReadOnly(std::move(found));
   }
   // Nothing is created read-only (the inherited CreateNew refuses as well).
   if (readOnly_ && (create || !FileExists(name))) return false;
@@ -1105,25 +1244,80 @@ bool TPositionBase::OpenAll(const std::string& fileName, bool create) {
         if (!b->OfferRestore(fileName)) return false;
     if (!CreateFiles(fileName, create, created)) return false;
   }
+  std::vector<TDamagedFile> damaged;
+  if (OpenFiles(fileName, damaged)) return true;
+  // Nothing of this failed open is written; files it created go again.
+  Abandon();
+  for (const std::string& file : created) RemoveFile(file);
+  // Damage the writable open of a string base found beyond the checks above (records that
+  // overlap its free blocks): kept and opened read-only like the rest.
+  if (!readOnly_ && !damaged.empty()) {
+    KeepReadOnly(std::move(damaged));
+    damaged.clear();
+    if (OpenFiles(fileName, damaged)) return true;
+    Abandon();
+  }
+  EndKeptReadOnly();
+  return false;
+}
+
+bool TPositionBase::OpenFiles(const std::string& fileName, std::vector<TDamagedFile>& damaged) {
+  const std::string name = ChangeFileExt(fileName, ".pos");
   bool opened = TCustomPositionBase::Open(name);
   // A file that could not be opened at all (refused, or locked by another program) says so,
   // or its owner could not tell a failed base from none.
   if (!opened && errors_ == 0) errors_ = ErrIO;
   for (TStringBase* b : {&commentBase_, &letterBase_}) {
     b->SetReadOnly(readOnly_);
-    opened = opened && b->Open(fileName);
+    if (!opened || b->Open(fileName)) continue;
+    std::vector<TDamagedFile> found;
+    for (TCustomMap* f :
+         {static_cast<TCustomMap*>(&b->HolderFile()), static_cast<TCustomMap*>(&b->TagFile())})
+      if (const std::uint32_t bits = f->Errors() & kDamageBits)
+        found.push_back({f->FileName(), {}, bits});
+    // Read-only, the positions stay readable without the comments or sources.
+    if (readOnly_ && !found.empty()) {
+      for (TDamagedFile& d : found)
+        if (std::none_of(damaged_.begin(), damaged_.end(),
+                         [&](const TDamagedFile& k) { return k.File == d.File; }))
+          damaged_.push_back(std::move(d));
+      continue;
+    }
+    for (TDamagedFile& d : found) damaged.push_back(std::move(d));
+    opened = false;
   }
-  if (opened) return true;
-  // Nothing of this failed open is written; files it created go again.
+  return opened;
+}
+
+void TPositionBase::Abandon() {
   const bool saving = SaveEnabled();
   TCustomSaveMap::SetSaveEnabled(false);
   TCustomPositionBase::Close();
   TCustomSaveMap::SetSaveEnabled(saving);
-  commentBase_.Close();
-  letterBase_.Close();
-  for (const std::string& file : created) RemoveFile(file);
-  EndKeptReadOnly();
-  return false;
+  for (TStringBase* b : {&commentBase_, &letterBase_}) {
+    const bool baseSaving = b->SaveEnabled();
+    b->SetSaveEnabled(false);
+    b->Close();
+    b->SetSaveEnabled(baseSaving);
+  }
+}
+
+void TPositionBase::KeepReadOnly(std::vector<TDamagedFile> files) {
+  for (TDamagedFile& d : files) {
+    d.Copy = KeepDamagedCopy(d.File);
+    if (damagedCopy_.empty()) damagedCopy_ = d.Copy;
+    damaged_.push_back(std::move(d));
+  }
+  readOnly_ = true;
+  keptReadOnly_ = true;
+}
+
+void TPositionBase::DamageMet() {
+  if (readOnly_ || !Active()) return;
+  damaged_.push_back({FileName(), KeepDamagedCopy(FileName(), FileHandle()), ErrCorrupt});
+  if (damagedCopy_.empty()) damagedCopy_ = damaged_.back().Copy;
+  readOnly_ = true;
+  keptReadOnly_ = true;
 }
 
 void TPositionBase::EndKeptReadOnly() {
@@ -1133,6 +1327,11 @@ void TPositionBase::EndKeptReadOnly() {
 }
 
 void TPositionBase::Close() {
+  // A base kept read-only after it was opened for writing saves none of its files.
+  if (keptReadOnly_) {
+    Abandon();
+    return;
+  }
   if (Active() && !ReadOnly() && !SaveTogether()) {
     // What the commit did not save stays unsaved: no file is saved apart from the others.
     const bool saving[3] = {TCustomSaveMap::SaveEnabled(), commentBase_.SaveEnabled(),

@@ -152,13 +152,18 @@ class TCustomPositionBase : public TSaveMap {
 
   const TPosHeader& Header() const { return header_; }
   const std::vector<TPosTable>& Tables() const { return tables_; }
-  std::vector<TPosFreeBlock> FreeBlocks() const;
+  // The free chain, checked first against the stored records (see VerifyFreeChain).
+  std::vector<TPosFreeBlock> FreeBlocks();
+  // Also what the check of the free chain found, when the chain was not checked yet.
+  std::uint32_t TakeErrors() override;
   // What the last open found: the header checksum, and the table and free chains whole.
   bool HeaderIntact() const { return headerIntact_; }
   bool ChainsIntact() const { return chainsIntact_; }
   // The last open found the file failing its checks: a bad header, a broken chain, a bad
-  // bucket table, a free block over a stored record, or records named beyond the data (a file
-  // cut short). Records are otherwise checked when read.
+  // bucket table, or blocks named beyond the data (a file cut short: every block the buckets
+  // and tag lists name must begin inside the data, and the last of them must end there).
+  // These checks read the tables and tag lists, not the records: records are checked when
+  // read, and the free chain against the records before a free block is first used.
   bool DamagedAtOpen() const { return damagedAtOpen_; }
 
   TWriteRecordEvent OnWriteRecord;
@@ -166,20 +171,34 @@ class TCustomPositionBase : public TSaveMap {
  protected:
   // Writes the table records and the header; runs as OnBeforeSave.
   void Save();
+  // Damage met after the open (a record, tag list or free block that fails its checks), once
+  // it is marked in the errors.
+  virtual void DamageMet() {}
 
  private:
   using TFreeList = std::list<TPosFreeBlock>;
 
   void ResetState();
   void InitHeader();
+  // The checks of Open after the header is read.
+  bool CheckOpened();
   void LoadTables();
   void ScanForTables();
   bool AcceptTable(std::uint32_t index, const std::uint8_t* record, bool& damaged);
   // A writable open mends what its next save keeps: bucket entries and tag list items that
   // name no valid block of the data are dropped.
   void DropInvalidEntries();
-  // `live`: the spans of LiveSpans, which no free block may meet.
-  void LoadFreeList(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& live);
+  void LoadFreeList();
+  // A free block must not hold anything the buckets still reach, or taking it would overwrite
+  // a stored position: the chain is cut before the first such block. This reads every record,
+  // so it runs once, before a free block is first taken or listed.
+  void VerifyFreeChain();
+  // Cuts the chain after its last good block (the space behind is given up).
+  void CutFreeChain();
+  // Every block the buckets name begins inside the data and the last one ends there.
+  bool BlocksInsideData();
+  // MarkCorrupt for damage met in use (DamageMet is told).
+  void Corrupt();
   // The byte spans of every record and tag list the buckets reach, merged and sorted;
   // `outside` is set when a bucket or tag list names a block that is not a valid block of the
   // data (beyond its end, in the header or in a table). Without `collect` only that is checked
@@ -211,6 +230,8 @@ class TCustomPositionBase : public TSaveMap {
   bool headerIntact_ = true;
   bool chainsIntact_ = true;
   bool damagedAtOpen_ = false;
+  bool freeVerified_ = true;
+  bool opening_ = false;
   std::vector<TPosTable> tables_;
   TFreeList free_;
   // Free blocks by size in list order, for Allocate's first exact fit.
@@ -283,13 +304,25 @@ class TPositionBase : public TCustomPositionBase {
   bool Save();
   const std::string& LastSaveFailure() const { return lastSaveFailure_; }
 
-  // An open for writing whose ".pos" file failed its checks (DamagedAtOpen, or a file that
-  // does not open as a position base) keeps a copy of it (KeepDamagedCopy) and opens the
-  // base read-only: a damaged base is never written over. Until the next open, KeptReadOnly
-  // says so and DamagedCopy names the copy (empty when none could be made; it is named after
-  // an open that failed as well).
+  // A file of the set that failed its checks, and the copy kept of it (empty when none was
+  // made: a read-only open makes none, or the copy failed).
+  struct TDamagedFile {
+    std::string File;
+    std::string Copy;
+    std::uint32_t Errors = 0;
+  };
+
+  // An open for writing that finds any file of the set failing its checks (the ".pos" file
+  // DamagedAtOpen or not a position base, a string base whose header, free chain or records
+  // do not check, a commit record that is torn although no save of it is pending) keeps a
+  // copy of every such file (KeepDamagedCopy) before anything is written and opens the base
+  // read-only: a damaged base is never written over. What is readable stays readable: a
+  // string base that does not open is left closed. Until the next open, KeptReadOnly says
+  // so, DamagedFiles names the files and their copies (also after an open that failed) and
+  // DamagedCopy the first copy. A read-only open lists the string bases it left closed.
   bool KeptReadOnly() const { return keptReadOnly_; }
   const std::string& DamagedCopy() const { return damagedCopy_; }
+  const std::vector<TDamagedFile>& DamagedFiles() const { return damaged_; }
 
   TStringBase& CommentBase() { return commentBase_; }
   TStringBase& LetterBase() { return letterBase_; }
@@ -312,6 +345,17 @@ class TPositionBase : public TCustomPositionBase {
   bool SaveTogether();
   // Ends the read-only mode a damaged file forced.
   void EndKeptReadOnly();
+  // Damage met in use by a writable base: its position file is kept aside like one damaged
+  // at open, and nothing of the base is saved from now on.
+  void DamageMet() override;
+  // Copies the damaged files aside and makes the open read-only.
+  void KeepReadOnly(std::vector<TDamagedFile> files);
+  // Opens the position file and both string bases as the mode says; false when the position
+  // file does not open, or (not kept read-only) a string base does not. A string base that
+  // fails its checks is added to `damaged` and, kept read-only, left closed.
+  bool OpenFiles(const std::string& fileName, std::vector<TDamagedFile>& damaged);
+  // Closes every file of the set writing nothing.
+  void Abandon();
 
   TStringBase commentBase_;
   TStringBase letterBase_;
@@ -319,12 +363,15 @@ class TPositionBase : public TCustomPositionBase {
   std::string lastSaveFailure_;
   bool keptReadOnly_ = false;
   std::string damagedCopy_;
+  std::vector<TDamagedFile> damaged_;
 };
 
 // Copies a damaged file to "<file>.damaged-yyyymmdd-hhmmss" beside it (never over another
 // file) and returns the copy's path; an earlier copy with the same bytes is named instead of
 // making another. Empty when no copy could be made.
-std::string KeepDamagedCopy(const std::string& file);
+// `from`, when given, is a handle of the file open in this process (its lock would refuse
+// another open), read in its place.
+std::string KeepDamagedCopy(const std::string& file, TFileHandle from = kInvalidHandle);
 
 // Matches a stored matrix against a target through colour swaps and the region's symmetries,
 // in the order of the lookup; the code turns the stored matrix into the target.

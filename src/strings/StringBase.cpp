@@ -295,7 +295,11 @@ bool TStringBase::OpenFiles(const std::string& name, bool create) {
   active_ = true;
   LoadFreeList();
   if (tags_.LogicalDataSize() == 0) RebuildIndex();
-  if (!readOnly_ || checkOverlaps_) CheckOverlaps();
+  // The overlap check reads every indexed record's header and checks the last one too.
+  if (!readOnly_ || checkOverlaps_)
+    CheckOverlaps();
+  else
+    CheckLastRecord();
   if ((tags_.Errors() | holder_.Errors()) != 0) {
     errors_ |= ErrOpenFailed;
     Abandon();
@@ -388,13 +392,22 @@ void TStringBase::CheckOverlaps() {
     spans.push_back({b.Unit, std::uint64_t{b.Unit} + RecordUnits(b.Length)});
   const std::uint32_t end = holder_.EndUnit();
   const std::uint32_t ids = std::min(tags_.EntryCount(), kMaxStringID + 1);
+  TStringTagEntry last;
   for (std::uint32_t id = 1; id < ids; ++id) {
     TStringTagEntry e;
+    if (!tags_.ReadEntry(id, e)) continue;
+    if (e.Unit > last.Unit) last = e;
     // Entries that do not lead to their record are dealt with when they are used.
-    if (!tags_.ReadEntry(id, e) || e.Unit < kStringFirstUnit || e.Unit >= end) continue;
+    if (e.Unit < kStringFirstUnit || e.Unit >= end) continue;
     const TStringRecordHead head = holder_.ReadHead(e.Unit);
     if (!head.Valid() || head.Length != e.Length || head.Link != id) continue;
     spans.push_back({e.Unit, std::uint64_t{e.Unit} + RecordUnits(e.Length)});
+  }
+  // A holder cut short has lost the record the tag file places last.
+  if (last.Unit != 0 &&
+      UnitOffset(last.Unit) + kRecordDataOffset + last.Length > holder_.LogicalDataSize()) {
+    holder_.MarkCorrupt();
+    return;
   }
   std::sort(spans.begin(), spans.end(),
             [](const Span& a, const Span& b) { return a.from < b.from; });
@@ -406,6 +419,18 @@ void TStringBase::CheckOverlaps() {
     }
     reached = span.to;
   }
+}
+
+void TStringBase::CheckLastRecord() {
+  const std::uint32_t ids = std::min(tags_.EntryCount(), kMaxStringID + 1);
+  TStringTagEntry last;
+  for (std::uint32_t id = 1; id < ids; ++id) {
+    TStringTagEntry e;
+    if (tags_.ReadEntry(id, e) && e.Unit > last.Unit) last = e;
+  }
+  if (last.Unit == 0) return;
+  const std::uint64_t end = UnitOffset(last.Unit) + kRecordDataOffset + last.Length;
+  if (end > holder_.LogicalDataSize()) holder_.MarkCorrupt();
 }
 
 std::vector<TStringFreeBlock> TStringBase::FreeList() const {

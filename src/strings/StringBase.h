@@ -230,6 +230,9 @@ class TStringBase {
   // Free blocks and indexed records must not share a unit, or reusing one would overwrite
   // another; an overlap marks the holder file corrupt.
   void CheckOverlaps();
+  // The record the tag file places last must end inside the holder's data: a holder cut
+  // short has lost it. Reads the tag file only; CheckOverlaps checks the same.
+  void CheckLastRecord();
   void ClearFreeList();
   // The tag entry of an ID, verified against the record it leads to; a damaged entry or one
   // that leads elsewhere marks the file at fault.

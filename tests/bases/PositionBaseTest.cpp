@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -922,6 +924,127 @@ TEST(PositionBaseFiles, ACutPositionFileIsKeptAndOpenedReadOnly) {
   EXPECT_TRUE(b.DamagedCopy().empty());
   EXPECT_TRUE(DamagedCopies(file).empty());
   EXPECT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(3, 3), 0, 1, 0}}));
+}
+
+// Any file of the set that fails its checks is kept like a cut position file: a copy of it
+// before anything is written, the base read-only, the other files still read, nothing
+// changed on disk.
+TEST(PositionBaseFiles, EveryDamagedFileOfTheSetIsKeptAndTheBaseOpenedReadOnly) {
+  const std::string name = BaseName("Set");
+  {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    ASSERT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(1, 1), 0, 1, 1}}));
+    b.CommentBase().Write(1, std::make_unique<TStringSet>(English("hane")).get());
+    b.LetterBase().Write(1, std::make_unique<TStringSet>(English("Kessaro Dictionary")).get());
+  }
+  const std::vector<std::string> files = TPositionBase::FileSet(name);
+  std::vector<TBytes> sound;
+  for (const std::string& f : files) sound.push_back(test::ReadFileBytes(f));
+  const std::string record = TPositionBase::CommitRecord(name);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void()> damage;
+    bool commentsRead;  // the comment base is not the damaged one
+  };
+  const Case cases[] = {
+      {"comment holder header", name + ".str", [&] { test::FlipByte(name + ".str", 4 + 17); },
+       false},
+      {"comment holder cut to no header", name + ".str", [&] { test::CutFile(name + ".str", 0); },
+       false},
+      {"comment holder missing its last byte", name + ".str",
+       [&] { test::CutFile(name + ".str", sound[1].size() - 1); }, false},
+      {"comment index signature", name + ".sid", [&] { test::FlipByte(name + ".sid", 1); }, false},
+      {"source holder cut inside its header", name + ".ltr",
+       [&] { test::CutFile(name + ".ltr", 4 + 10); }, true},
+      {"source index cut inside its signature", name + ".lid",
+       [&] { test::CutFile(name + ".lid", 2); }, true},
+      {"a torn commit record without its side files", record,
+       [&] { std::ofstream(record, std::ios::binary) << "kessaro commit 1\nR Set.pos.sav"; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < files.size(); ++i) test::WriteFileBytes(files[i], sound[i]);
+    c.damage();
+    const TBytes damaged = test::ReadFileBytes(c.file);
+    for (int open = 0; open < 2; ++open) {
+      TestPositionBase b;
+      ASSERT_TRUE(b.Open(name));
+      EXPECT_TRUE(b.KeptReadOnly());
+      EXPECT_TRUE(b.ReadOnly());
+      ASSERT_EQ(b.DamagedFiles().size(), 1u);
+      EXPECT_EQ(b.DamagedFiles()[0].File, c.file);
+      const std::vector<std::string> copies = DamagedCopies(c.file);
+      ASSERT_EQ(copies.size(), 1u) << "a second open names the same copy";
+      EXPECT_EQ(b.DamagedFiles()[0].Copy, copies[0]);
+      EXPECT_EQ(test::ReadFileBytes(copies[0]), damaged);
+      TPosMoves moves;
+      ASSERT_TRUE(b.FindMoves(Lopsided(), kBoard9, moves));
+      TStringSet comment;
+      b.CommentBase().Read(1, comment);
+      EXPECT_EQ(comment.Empty(), !c.commentsRead);
+      EXPECT_FALSE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(3, 3), 0, 1, 0}}));
+      b.CommentBase().Write(2, std::make_unique<TStringSet>(English("lost")).get());
+      EXPECT_FALSE(b.Save());
+      b.Close();
+      for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i] != c.file) {
+          EXPECT_EQ(test::ReadFileBytes(files[i]), sound[i]) << files[i];
+        }
+      EXPECT_EQ(test::ReadFileBytes(c.file), damaged);
+    }
+    for (const std::string& copy : DamagedCopies(c.file)) std::filesystem::remove(copy);
+    std::filesystem::remove(record);
+  }
+  // A read-only look names a damaged string base it leaves closed, and copies nothing.
+  test::FlipByte(name + ".str", 4 + 17);
+  TPositionBase look;
+  ASSERT_TRUE(look.Open(name));
+  ASSERT_EQ(look.DamagedFiles().size(), 1u);
+  EXPECT_EQ(look.DamagedFiles()[0].File, name + ".str");
+  EXPECT_TRUE(look.DamagedFiles()[0].Copy.empty());
+  EXPECT_TRUE(DamagedCopies(name + ".str").empty());
+}
+
+// The open reads no record; a record that fails its checks when read makes a writable base
+// behave as one found damaged at open: a copy of the file, read-only, nothing saved.
+TEST(PositionBaseFiles, ABadRecordMetInUseKeepsTheBaseAsItIs) {
+  const std::string name = BaseName("Met");
+  const std::string file = name + ".pos";
+  const TMatrix corner = CollidingPositions(kCorner7, 1)[0];
+  std::uint32_t lone = 0;
+  {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    ASSERT_TRUE(b.StoreMoves(Lopsided(), kBoard9, {{MakeMove(1, 1), 0, 1, 0}}));
+    ASSERT_TRUE(b.StoreMoves(corner, kCorner7, {{MakeMove(2, 2), 0, 1, 0}}));
+    lone = BucketWord(b, Lopsided(), kBoard9);
+  }
+  test::FlipByte(file, FileOffset(lone) + 5, 0x40);  // inside the position bytes
+  const TBytes damaged = test::ReadFileBytes(file);
+  for (int open = 0; open < 2; ++open) {
+    TestPositionBase b;
+    ASSERT_TRUE(b.Open(name));
+    EXPECT_FALSE(b.KeptReadOnly());
+    ASSERT_TRUE(b.StoreMoves(corner, kCorner7, {{MakeMove(3, 3), 0, 1, 0}}));
+    TPosMoves moves;
+    EXPECT_FALSE(b.FindMoves(Lopsided(), kBoard9, moves));
+    EXPECT_TRUE(b.KeptReadOnly());
+    EXPECT_TRUE(b.ReadOnly());
+    const std::vector<std::string> copies = DamagedCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(copies[0]), damaged);
+    ASSERT_EQ(b.DamagedFiles().size(), 1u);
+    EXPECT_EQ(b.DamagedFiles()[0].File, file);
+    EXPECT_EQ(b.DamagedFiles()[0].Copy, copies[0]);
+    EXPECT_TRUE(b.FindMoves(corner, kCorner7, moves)) << "what is readable stays readable";
+    EXPECT_FALSE(b.StoreMoves(corner, kCorner7, {{MakeMove(4, 4), 0, 1, 0}}));
+    EXPECT_FALSE(b.Save());
+    b.SetSaveEnabled(true);
+    b.Close();
+    EXPECT_EQ(test::ReadFileBytes(file), damaged);
+  }
 }
 
 }  // namespace

@@ -417,6 +417,50 @@ TEST_F(DamageTest, ACutPositionBaseIsNamedAndNeverWrittenOver) {
   }
 }
 
+// A damaged comment or source base of the position base is named like a damaged position
+// file: the look names it, the import keeps a copy of it, imports nothing and writes nothing.
+TEST_F(DamageTest, ADamagedStringBaseOfThePositionBaseIsKeptAndNamed) {
+  const std::string sound = Home("str-sound");
+  const std::string moves = sound + "/moves.sgf";
+  std::ofstream(moves, std::ios::binary) << "(;GM[1];B[pp]C[star];W[nq](;B[pn]C[new])(;W[qq]))";
+  ASSERT_EQ(RunCli({"import", sound, moves}).status, kExitOk);
+  struct Case {
+    const char* ext;
+    std::size_t cut;
+  };
+  for (const Case c : {Case{".str", 4 + 20}, Case{".sid", 3}, Case{".ltr", 0}, Case{".lid", 1}}) {
+    SCOPED_TRACE(c.ext);
+    const std::string home = test::TempPath("str-damaged");
+    fs::remove_all(home);
+    fs::copy(sound, home, fs::copy_options::recursive);
+    const std::string base = home + "/User Game Base/Data";
+    const std::string file = base + c.ext;
+    test::CutFile(file, c.cut);
+    std::vector<test::TBytes> before;
+    for (const std::string& f : TPositionBase::FileSet(base))
+      before.push_back(test::ReadFileBytes(f));
+
+    const ToolRun walk = RunCli({"walk", home});
+    EXPECT_EQ(walk.status, kExitCheckFailed) << walk.err;
+    EXPECT_NE(walk.err.find("kessaro-tool walk: damaged: " + file), std::string::npos) << walk.err;
+    EXPECT_TRUE(FindFiles(home + "/User Game Base", "*.damaged-*").empty())
+        << "a look copies nothing";
+
+    const ToolRun import = RunCli({"import", home, moves});
+    EXPECT_EQ(import.status, kExitCheckFailed) << import.out << import.err;
+    const std::vector<std::string> kept =
+        FindFiles(home + "/User Game Base", fs::path(file).filename().string() + ".damaged-*");
+    ASSERT_EQ(kept.size(), 1u) << import.err;
+    EXPECT_NE(import.err.find("damaged: " + file), std::string::npos) << import.err;
+    EXPECT_NE(import.err.find("a copy is kept as " + home + "/User Game Base/" + kept[0]),
+              std::string::npos)
+        << import.err;
+    std::size_t i = 0;
+    for (const std::string& f : TPositionBase::FileSet(base))
+      EXPECT_EQ(test::ReadFileBytes(f), before[i++]) << f;
+  }
+}
+
 // A comment number a user move names but the comment base lacks (its record gone, the move
 // kept) is damage: info, walk and import name the comment base and fail.
 TEST_F(DamageTest, CommentNumbersTheCommentBaseLacksAreNamed) {

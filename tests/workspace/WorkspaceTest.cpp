@@ -348,58 +348,68 @@ TEST(WorkspaceSettings, DamagedDatabaseFilesAreToldAfterLoading) {
       << f.Host.Messages[0];
 }
 
-// A position base cut short is opened read-only at start: the damage message names it and the
-// copy kept of it, the import and the save are off, and nothing the session does writes it.
+// A position base whose position file or comment base is cut short is opened read-only at
+// start: the damage message names the file and the copy kept of it, the import and the save
+// are off, and nothing the session does writes it.
 TEST(WorkspaceSettings, ACutPositionBaseIsToldAndNeverWrittenOver) {
-  const std::string home = SampleHome("workspace-cut-pos");
-  ASSERT_FALSE(home.empty());
-  const std::string name = home + "/User Game Base/Data";
-  {
-    TPositionBase base;
-    base.SetReadOnly(false);
-    ASSERT_TRUE(base.Open(name));
-    TMatrix position(19 * 19, 0);
-    position[3 * 19 + 3] = kCellBlack;
-    ASSERT_TRUE(base.StoreMoves(position, MakeRegion(rkWholeBoard, 19, 19),
-                                {{MakeMove(16, 16), 0, kPosMoveFromGames, 0}}));
-  }
-  const std::string file = name + ".pos";
-  CutFile(file, ReadFileBytes(file).size() - 1);
-  const TBytes cut = ReadFileBytes(file);
-  {
-    TWorkspaceFixture f(SampleSettings(home));
-    f.Host.ImportChoice = home + "/none.sgf";
-    f.Workspace->LoadSettings();
-    ASSERT_EQ(f.Host.Messages.size(), 1u);
-    const std::string& told = f.Host.Messages[0];
-    EXPECT_EQ(told.rfind("These database files failed their checks", 0), 0u) << told;
-    EXPECT_NE(told.find(file + ": "), std::string::npos) << told;
-    EXPECT_NE(told.find("opened read-only, nothing is written to it; a copy is kept as " + file +
-                        ".damaged-"),
-              std::string::npos)
-        << told;
-    TActionAnswers answers{};
-    f.Workspace->AnswerStates(answers);
-    for (const TAction a : {TAction::actSaveBase, TAction::actImportJoseki}) {
-      ASSERT_TRUE(answers[static_cast<std::size_t>(a)].has_value());
-      EXPECT_FALSE(answers[static_cast<std::size_t>(a)]->Enabled) << static_cast<int>(a);
+  for (const char* ext : {".pos", ".str"}) {
+    SCOPED_TRACE(ext);
+    const std::string home = SampleHome(std::string("workspace-cut") + ext);
+    ASSERT_FALSE(home.empty());
+    const std::string name = home + "/User Game Base/Data";
+    {
+      TPositionBase base;
+      base.SetReadOnly(false);
+      ASSERT_TRUE(base.Open(name));
+      TMatrix position(19 * 19, 0);
+      position[3 * 19 + 3] = kCellBlack;
+      ASSERT_TRUE(base.StoreMoves(position, MakeRegion(rkWholeBoard, 19, 19),
+                                  {{MakeMove(16, 16), 0, kPosMoveFromGames, 1}}));
+      const TStringSet comment = [] {
+        TStringSet set;
+        set.SetText(kEnglish, "hoshi");
+        return set;
+      }();
+      base.CommentBase().Write(1, &comment);
     }
-    EXPECT_FALSE(f.Workspace->SaveBase());
-    EXPECT_FALSE(f.Workspace->ImportJoseki().has_value());
-    EXPECT_TRUE(f.Host.ImportFolders.empty()) << "no file is asked for";
-    // Its net window shows what the base holds and stays read-only.
-    f.Host.RealNetForms = true;
-    TWorkspaceWindow* window = f.Workspace->OpenJoseki();
-    ASSERT_NE(window, nullptr);
-    TActionAnswers formAnswers{};
-    window->Form()->AnswerStates(formAnswers);
-    const auto& readOnly = formAnswers[static_cast<std::size_t>(TAction::actReadOnly)];
-    ASSERT_TRUE(readOnly.has_value());
-    EXPECT_FALSE(readOnly->Enabled);
-    EXPECT_TRUE(readOnly->Checked);
-    f.Workspace->CloseAllWindows();
+    const std::string file = name + ext;
+    CutFile(file, ReadFileBytes(file).size() - 1);
+    const TBytes cut = ReadFileBytes(file);
+    {
+      TWorkspaceFixture f(SampleSettings(home));
+      f.Host.ImportChoice = home + "/none.sgf";
+      f.Workspace->LoadSettings();
+      ASSERT_EQ(f.Host.Messages.size(), 1u);
+      const std::string& told = f.Host.Messages[0];
+      EXPECT_EQ(told.rfind("These database files failed their checks", 0), 0u) << told;
+      EXPECT_NE(told.find(file + ": "), std::string::npos) << told;
+      EXPECT_NE(told.find("opened read-only, nothing is written to it; a copy is kept as " + file +
+                          ".damaged-"),
+                std::string::npos)
+          << told;
+      TActionAnswers answers{};
+      f.Workspace->AnswerStates(answers);
+      for (const TAction a : {TAction::actSaveBase, TAction::actImportJoseki}) {
+        ASSERT_TRUE(answers[static_cast<std::size_t>(a)].has_value());
+        EXPECT_FALSE(answers[static_cast<std::size_t>(a)]->Enabled) << static_cast<int>(a);
+      }
+      EXPECT_FALSE(f.Workspace->SaveBase());
+      EXPECT_FALSE(f.Workspace->ImportJoseki().has_value());
+      EXPECT_TRUE(f.Host.ImportFolders.empty()) << "no file is asked for";
+      // Its net window shows what the base holds and stays read-only.
+      f.Host.RealNetForms = true;
+      TWorkspaceWindow* window = f.Workspace->OpenJoseki();
+      ASSERT_NE(window, nullptr);
+      TActionAnswers formAnswers{};
+      window->Form()->AnswerStates(formAnswers);
+      const auto& readOnly = formAnswers[static_cast<std::size_t>(TAction::actReadOnly)];
+      ASSERT_TRUE(readOnly.has_value());
+      EXPECT_FALSE(readOnly->Enabled);
+      EXPECT_TRUE(readOnly->Checked);
+      f.Workspace->CloseAllWindows();
+    }
+    EXPECT_EQ(ReadFileBytes(file), cut);
   }
-  EXPECT_EQ(ReadFileBytes(file), cut);
 }
 
 TEST(WorkspaceSettings, AnUnopenableStoreIsReportedOnceAndNothingIsSaved) {
