@@ -255,6 +255,16 @@ int TGamesList::AddGame(const TGame& game) {
   return Append(std::move(item));
 }
 
+int TGamesList::AddUnreadable(std::int32_t gameNo, const std::string& marker) {
+  TItem item;
+  item.owned = std::make_unique<TGameLook>();
+  InitGame(item.owned->Game);
+  item.owned->Game.GameNo = gameNo;
+  item.owned->Unreadable = marker;
+  item.look = item.owned.get();
+  return Append(std::move(item));
+}
+
 int TGamesList::AddGameRef(TGameLook& look) {
   TItem item;
   item.look = &look;
@@ -310,6 +320,11 @@ void TGamesList::BuildRow(TGameLook& look) const {
     const bool player = column == GI_BlackPlayer || column == GI_WhitePlayer;
     if (t.Language != kEnglish && t.Language != kNoLanguage && !player) t.Text.clear();
     row->SetItemText(column, WithoutBreaks(std::move(t.Text)), style, t.Language);
+  }
+  if (!look.Unreadable.empty()) {
+    const auto first = std::find_if(columns_.begin(), columns_.end(),
+                                    [](TGameInfoElement c) { return c != GI_Empty; });
+    if (first != columns_.end()) row->SetItemText(*first, look.Unreadable, style, kEnglish);
   }
   look.Row = std::move(row);
 }
