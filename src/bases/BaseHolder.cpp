@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
@@ -59,12 +60,29 @@ void SplitMenuPath(const std::string& path, std::vector<std::string>& dirs, std:
   name = path.substr(from);
 }
 
-// Why a file that failed to open was not read, when that is no damage of its own: another
-// program holds it, or the user may not open it (`why`, the errno of the failed open).
-std::string UnreadDetail(const std::string& file, int why) {
-  if (FileInUse(file)) return kFileInUse;
-  if (why == EACCES || why == EPERM) return kPermissionDenied;
-  return {};
+// The first of the files a base is made of that is there but does not open as the base
+// opens it, with the reason (UnreadDetail); the file and an empty reason when each opens. A
+// base of several files fails its open as a whole, without saying which file failed.
+std::pair<std::string, std::string> UnreadPart(const std::vector<std::string>& files,
+                                               bool writable) {
+  for (const std::string& file : files) {
+    if (!FileExists(file)) continue;
+    errno = 0;
+    const TFileHandle probe =
+        OpenFile(file, writable ? TFileAccess::faReadWrite : TFileAccess::faRead,
+                 TFileCreation::fcOpenExisting,
+                 writable ? TFileShare::fsExclusive : TFileShare::fsShareRead);
+    const int why = errno;
+    if (probe != kInvalidHandle) {
+      CloseFile(probe);
+      continue;
+    }
+    // A lock held by another open is in use even where FileInUse does not see it (a
+    // reader's shared lock refuses a writer).
+    std::string detail = why == EWOULDBLOCK ? kFileInUse : UnreadDetail(file, why);
+    if (!detail.empty()) return {file, detail};
+  }
+  return {files.empty() ? std::string() : files.front(), std::string()};
 }
 
 // Every file of the mask under the folders of the list that `open` opens, in path order;
@@ -231,7 +249,14 @@ void TBaseHolder::Report(const std::string& text) const {
   if (OnProgress) OnProgress(text);
 }
 
+std::string UnreadDetail(const std::string& file, int why) {
+  if (FileInUse(file)) return kFileInUse;
+  if (why == EACCES || why == EPERM) return kPermissionDenied;
+  return {};
+}
+
 std::string THolderDamage::Text() const {
+  if (Unread()) return File + ": " + Detail;
   std::string text = File + ": " + ErrorText(Errors, Owner);
   if (!Detail.empty()) text += " (" + Detail + ")";
   return text;
@@ -260,6 +285,11 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
     for (const auto& subNet : loadedSubNets_)
       if (subNet->Identity() == s->OwnerIdentity()) owner = subNet.get();
     if (owned && owner == nullptr) return false;
+    // Its owner may be a sub-net file that was not read or failed its checks (told already).
+    if (owner == nullptr && std::any_of(damage_.begin(), damage_.end(), [](const auto& d) {
+          return d.Kind == THolderDamage::dkSubNet;
+        }))
+      return false;
     AddDamage({THolderDamage::dkStatistic, s->FileName(), ErrInconsistent, eoFile,
                owner == nullptr
                    ? "its owner identity " + Hex8(s->OwnerIdentity()) + " names no sub-net"
@@ -270,12 +300,15 @@ void TBaseHolder::CheckStatistics(const std::vector<std::uint32_t>& subNetIds) {
 }
 
 void TBaseHolder::ReportDamageMetInUse() {
+  // A file is told once, however often its damaged records are read again.
+  const auto told = [this](THolderDamage::TKind kind, const std::string& file) {
+    return std::any_of(damage_.begin(), damage_.end(),
+                       [&](const THolderDamage& d) { return d.Kind == kind && d.File == file; });
+  };
   // A record of the position base that failed its checks in use made it read-only with a copy.
   if (positionBase_ != nullptr)
     for (const TPositionBase::TDamagedFile& d : positionBase_->DamagedFiles()) {
-      if (std::any_of(damage_.begin(), damage_.end(),
-                      [&](const THolderDamage& k) { return k.File == d.File; }))
-        continue;
+      if (told(THolderDamage::dkPositionBase, d.File)) continue;
       AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors, eoFile,
                  "met while reading its records; nothing more is written to it" +
                      (d.Copy.empty() ? std::string() : "; a copy is kept as " + d.Copy)});
@@ -283,7 +316,7 @@ void TBaseHolder::ReportDamageMetInUse() {
   for (const auto& stat : statistics_) {
     const std::uint64_t implausible = stat->ImplausibleRecords();
     const std::uint32_t errors = stat->TakeErrors();
-    if (errors == 0) continue;
+    if (errors == 0 || told(THolderDamage::dkStatistic, stat->FileName())) continue;
     AddDamage({THolderDamage::dkStatistic, stat->FileName(), errors, eoFile,
                implausible == 0
                    ? "met while reading its records"
@@ -295,7 +328,7 @@ void TBaseHolder::ReportDamageMetInUse() {
       TBaseSorting* sorting = index->Sorting();
       if (sorting == nullptr) continue;
       const std::uint32_t errors = sorting->TakeErrors();
-      if (errors == 0) continue;
+      if (errors == 0 || told(THolderDamage::dkSortIndex, sorting->FileName())) continue;
       std::string detail;
       if (sorting->BadEntriesMet() != 0)
         detail = std::to_string(sorting->BadEntriesMet()) +
@@ -341,9 +374,20 @@ void TBaseHolder::SetGameBaseDir(const std::string& text) {
   }
   gameBase_ = nullptr;
   gameBaseFile_.reset();
+  ForgetDamage({THolderDamage::dkGameBase});
   if (text.empty()) return;
   auto base = std::make_unique<TGameBase>();
-  if (!base->Open(WithSlash(text) + "Games")) return;
+  const std::string name = WithSlash(text) + "Games";
+  if (!base->Open(name)) {
+    // A folder without a game base is no damage; one that is there and does not open is told,
+    // naming the file that failed.
+    const std::uint32_t errors = base->TakeErrors();
+    base.reset();
+    const auto [file, detail] = UnreadPart({name + ".kgb", name + ".str", name + ".sid"}, false);
+    if (FileExists(name + ".kgb") && (errors != 0 || !detail.empty()))
+      AddDamage({THolderDamage::dkGameBase, file, errors != 0 ? errors : ErrIO, eoFile, detail});
+    return;
+  }
   changed_ = true;
   gameBaseFile_ = std::move(base);
   gameBase_ = gameBaseFile_.get();
@@ -417,10 +461,17 @@ void TBaseHolder::SetPositionDir(const std::string& text) {
         AddDamage({THolderDamage::dkPositionBase, d.File, d.Errors != 0 ? d.Errors : ErrCorrupt,
                    eoFile, d.Copy.empty() ? "" : "a copy is kept as " + d.Copy});
     } else if (FileExists(name + ".pos")) {
-      const std::string detail = UnreadDetail(name + ".pos", why);
+      base.reset();  // its files are closed before they are looked at again
+      // The comment and letter bases open with it: the one that failed is named.
+      auto [file, detail] = UnreadPart(
+          {name + ".pos", name + ".str", name + ".sid", name + ".ltr", name + ".lid"}, !readOnly_);
+      if (detail.empty()) {
+        file = name + ".pos";
+        detail = UnreadDetail(file, why);
+      }
       if (errors != 0 || !detail.empty())
-        AddDamage({THolderDamage::dkPositionBase, name + ".pos", errors != 0 ? errors : ErrIO,
-                   eoFile, detail});
+        AddDamage(
+            {THolderDamage::dkPositionBase, file, errors != 0 ? errors : ErrIO, eoFile, detail});
     }
   } else {
     userBase_ = nullptr;
@@ -449,10 +500,14 @@ void TBaseHolder::SetVarsDir(const std::string& text) {
                    "the last of its " + std::to_string(vars->VariationCount()) +
                        " index records does not end where .vdm ends"});
       varsBase_ = std::move(vars);
-    } else if (const std::uint32_t errors = vars->TakeErrors();
-               errors != 0 && (FileExists(name + ".vpb") || FileExists(name + ".vim") ||
-                               FileExists(name + ".vdm"))) {
-      AddDamage({THolderDamage::dkVarsBase, name + ".vpb", errors, eoFile, ""});
+    } else if (FileExists(name + ".vpb") || FileExists(name + ".vim") ||
+               FileExists(name + ".vdm")) {
+      const std::uint32_t errors = vars->TakeErrors();
+      vars.reset();
+      const auto [file, detail] = UnreadPart({name + ".vpb", name + ".vim", name + ".vdm"}, false);
+      if (errors != 0 || !detail.empty())
+        AddDamage({THolderDamage::dkVarsBase, detail.empty() ? name + ".vpb" : file,
+                   errors != 0 ? errors : ErrIO, eoFile, detail});
     }
   } else {
     varsDir_.clear();
@@ -477,9 +532,14 @@ void TBaseHolder::SetIndexDirs(const std::string& text) {
     }
     TBaseSorting probe;  // why it did not open
     probe.SetReadOnly(true);
+    errno = 0;
     probe.Open(file);
-    if (const std::uint32_t errors = probe.TakeErrors(); errors != 0)
-      AddDamage({THolderDamage::dkSortIndex, file, errors, eoSortIndex, ""});
+    const int why = errno;
+    const std::uint32_t errors = probe.TakeErrors();
+    const std::string detail = errors == 0 ? UnreadDetail(file, why) : std::string();
+    if (errors != 0 || !detail.empty())
+      AddDamage(
+          {THolderDamage::dkSortIndex, file, errors != 0 ? errors : ErrIO, eoSortIndex, detail});
   }
 }
 

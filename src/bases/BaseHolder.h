@@ -47,14 +47,29 @@ inline constexpr const char* kFileInUse = "in use by another program";
 // The detail of a file the user may not read or write: not damage either.
 inline constexpr const char* kPermissionDenied = "permission denied";
 
+// Why `file`, whose open failed with errno `why`, was not read when that is no damage of its
+// own: kFileInUse or kPermissionDenied; empty otherwise.
+std::string UnreadDetail(const std::string& file, int why);
+
 struct THolderDamage {
-  enum TKind { dkPositionBase, dkVarsBase, dkSortIndex, dkNet, dkStatistic, dkSubBase, dkSubNet };
+  enum TKind {
+    dkPositionBase,
+    dkVarsBase,
+    dkSortIndex,
+    dkNet,
+    dkStatistic,
+    dkSubBase,
+    dkSubNet,
+    dkGameBase
+  };
   TKind Kind = dkNet;
   std::string File;
   std::uint32_t Errors = 0;  // the file's error bits
   TErrorOwner Owner = eoFile;
   std::string Detail;  // what the check found, when the bits do not say it all
-  // "FILE: error text (detail)".
+  // Not read because another program holds it or the user may not open it: no damage.
+  bool Unread() const { return Detail == kFileInUse || Detail == kPermissionDenied; }
+  // "FILE: error text (detail)"; for a file not read "FILE: reason".
   std::string Text() const;
 };
 
@@ -139,7 +154,8 @@ class TBaseHolder {
   const std::vector<THolderDamage>& Damage() const { return damage_; }
   // An open checks cheaply (sizes, header checksums, identities); a statistic record or a
   // sort index entry or trie node is checked when it is read. This tells the damage those
-  // reads met since the last call as damage of their files (OnDamage, Damage()).
+  // reads met since the last call as damage of their files (OnDamage, Damage()); a file
+  // already told is not told again.
   void ReportDamageMetInUse();
 
   TProgress OnProgress;

@@ -255,6 +255,16 @@ int TGamesList::AddGame(const TGame& game) {
   return Append(std::move(item));
 }
 
+int TGamesList::AddUnreadable(std::int32_t gameNo, const std::string& marker) {
+  TItem item;
+  item.owned = std::make_unique<TGameLook>();
+  InitGame(item.owned->Game);
+  item.owned->Game.GameNo = gameNo;
+  item.owned->Unreadable = marker;
+  item.look = item.owned.get();
+  return Append(std::move(item));
+}
+
 int TGamesList::AddGameRef(TGameLook& look) {
   TItem item;
   item.look = &look;
@@ -295,17 +305,33 @@ void TGamesList::Clear() {
   items_.clear();
 }
 
-void TGamesList::BuildRow(TGameLook& look) const {
-  look.Row = std::make_unique<TLangListItems>(GameRow(look.Game, columns_));
-}
+namespace {
 
-TLangListItems GameRow(const TGame& game, const TGameInfoElementOrder& columns) {
-  TLangListItems row;
-  const std::uint16_t flags = game.Flags;
+std::uint16_t RowStyle(std::uint16_t flags) {
   std::uint16_t style = kRowNormal;
   if (flags & kGameFlagStyle1) style = 1;
   if (flags & kGameFlagStyle3) style = 3;
   if (flags & kGameFlagStyle2) style = 2;
+  return style;
+}
+
+}  // namespace
+
+void TGamesList::BuildRow(TGameLook& look) const {
+  TLangListItems row = GameRow(look.Game, columns_);
+  // A game whose record could not be read says so in its first shown column.
+  if (!look.Unreadable.empty()) {
+    const auto first = std::find_if(columns_.begin(), columns_.end(),
+                                    [](TGameInfoElement c) { return c != GI_Empty; });
+    if (first != columns_.end())
+      row.SetItemText(*first, look.Unreadable, RowStyle(look.Game.Flags), kEnglish);
+  }
+  look.Row = std::make_unique<TLangListItems>(std::move(row));
+}
+
+TLangListItems GameRow(const TGame& game, const TGameInfoElementOrder& columns) {
+  TLangListItems row;
+  const std::uint16_t style = RowStyle(game.Flags);
   for (TGameInfoElement column : columns) {
     TLangText t = ElementText(game, column);
     // Only player names are shown in their own language; other texts need English. Texts

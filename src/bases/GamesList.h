@@ -39,6 +39,8 @@ struct TGameLook {
   TGame Game;
   std::uint16_t Extra1 = 0, Extra2 = 0;
   std::unique_ptr<TLangListItems> Row;
+  // Not empty for a game whose record could not be read: its row shows this text.
+  std::string Unreadable;
 };
 
 // Row styles.
@@ -63,6 +65,9 @@ class TGamesList {
   int AddGame(const TGame& game);
   // Appends a game the list does not own: it is neither released nor freed when removed.
   int AddGameRef(TGameLook& look);
+  // Appends a row for game `gameNo` whose record could not be read: `marker` stands in its
+  // first column, so that it never shows as a blank row.
+  int AddUnreadable(std::int32_t gameNo, const std::string& marker);
   int Count() const { return static_cast<int>(items_.size()); }
   // Null outside 0 to Count() - 1; with Reversed the index counts from the end.
   TGame* GameAt(int i);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <limits>
 
 #include "bases/BaseHolder.h"
@@ -268,7 +269,11 @@ TPositionGamesList GamesReachingPosition(const TBaseHolder& holder,
     return fail(TPositionGamesStatus::NoGameBase);
   result.ListsFile = GameListsFileOf(net->Net()->FileName());
   TGameLists lists;
-  if (!lists.Open(result.ListsFile)) return fail(TPositionGamesStatus::ListsUnreadable);
+  errno = 0;
+  if (!lists.Open(result.ListsFile)) {
+    result.Error = UnreadDetail(result.ListsFile, errno);
+    return fail(TPositionGamesStatus::ListsUnreadable);
+  }
   result.RegionWidth = lists.RegionWidth();
   result.RegionHeight = lists.RegionHeight();
   if (lists.NetIdentity() != net->Net()->Identity() ||

@@ -129,7 +129,7 @@ struct TPositionGamesRequest {
 enum class TPositionGamesStatus {
   Ok,
   NoGameBase,       // no joseki net with a game base and its sub base
-  ListsUnreadable,  // the game lists file does not open
+  ListsUnreadable,  // the game lists file does not open (Error: why, when it is not damage)
   ListsMismatch,    // it belongs to another net or game base
   UnknownIndex,
   FindNeedsIndex,

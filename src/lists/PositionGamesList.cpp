@@ -31,6 +31,16 @@ bool SamePositionTurned(const std::vector<TMoveWord>& a, const std::vector<TMove
   return false;
 }
 
+// A game whose record could not be read shows the marker in its first column, never a blank
+// row.
+void MarkUnreadable(std::vector<TPositionGameRow>& rows, std::size_t from) {
+  for (std::size_t i = from; i < rows.size(); ++i) {
+    if (rows[i].Loaded) continue;
+    rows[i].Fields.assign(kPositionGameColumnCount, TLangText{});
+    rows[i].Fields[0] = TLangText{kEnglish, Strings().Output(outRecordUnreadable)};
+  }
+}
+
 }  // namespace
 
 TPositionGamesWindow::TPositionGamesWindow(TPositionGamesHost& host, const TBaseHolder& holder)
@@ -100,6 +110,7 @@ void TPositionGamesWindow::Refresh() {
   // The empty board is no position of a corner: no game is listed for it.
   if (!shown_.empty())
     result_ = GamesReachingPosition(holder_, {shown_, indexName_, {}, kPageRows});
+  MarkUnreadable(result_.Rows, 0);
   host_.ListChanged();
 }
 
@@ -112,7 +123,9 @@ bool TPositionGamesWindow::ShowMore() {
     Refresh();
     return true;
   }
+  const std::size_t from = result_.Rows.size();
   for (TPositionGameRow& row : next.Rows) result_.Rows.push_back(std::move(row));
+  MarkUnreadable(result_.Rows, from);
   result_.Damaged = result_.Damaged || next.Damaged;
   host_.RowsAdded();
   return true;

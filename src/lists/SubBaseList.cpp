@@ -183,11 +183,13 @@ void TSubBaseList::LoadOne(std::uint32_t position) {
   TGame game;
   InitGame(game);
   game.GameNo = static_cast<std::int32_t>(index_ == nullptr ? position : index_->EntryAt(position));
+  const std::int32_t gameNo = game.GameNo;
   subBase_->LoadGame(game);
   if (game.GameNo != 0)
     list_.AddGame(game);
-  else
-    subBase_->TakeErrors();
+  else if (subBase_->TakeErrors() != 0)
+    // A variation has no record; a record whose read failed leaves errors behind.
+    list_.AddUnreadable(gameNo, Strings().Output(outRecordUnreadable));
   FreeGame(game);
 }
 

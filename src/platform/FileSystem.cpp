@@ -23,6 +23,11 @@ TFaultHook& Hook() {
   return hook;
 }
 
+TOpenFaultHook& OpenHook() {
+  static TOpenFaultHook hook;
+  return hook;
+}
+
 TSyncTrace& SyncTraceHook() {
   static TSyncTrace trace;
   return trace;
@@ -73,6 +78,10 @@ void SetFaultHook(TFaultHook hook) {
   Hook() = std::move(hook);
 }
 
+void SetOpenFaultHook(TOpenFaultHook hook) {
+  OpenHook() = std::move(hook);
+}
+
 void SetSyncTrace(TSyncTrace trace) {
   SyncTraceHook() = std::move(trace);
 }
@@ -80,6 +89,12 @@ void SetSyncTrace(TSyncTrace trace) {
 TFileHandle OpenFile(const std::string& path, TFileAccess access, TFileCreation creation,
                      TFileShare share) {
   if (Refused(TFileOp::foOpen)) return kInvalidHandle;
+  if (const TOpenFaultHook& hook = OpenHook(); hook) {
+    if (const int code = hook(path); code != 0) {
+      errno = code;
+      return kInvalidHandle;
+    }
+  }
   int flags = O_CLOEXEC | (access == TFileAccess::faRead ? O_RDONLY : O_RDWR);
   switch (creation) {
     case TFileCreation::fcOpenExisting:

@@ -90,6 +90,10 @@ bool CopyFileNoOverwrite(const std::string& from, const std::string& to);
 enum class TFileOp { foOpen, foRead, foWrite, foSync, foRename, foTruncate, foReserve, foMap };
 using TFaultHook = std::function<int(TFileOp)>;
 void SetFaultHook(TFaultHook hook);
+// Called with the path of each file OpenFile opens, after the fault hook: a non-zero result
+// refuses that open with that errno value, so that a test can deny one file of a set.
+using TOpenFaultHook = std::function<int(const std::string& path)>;
+void SetOpenFaultHook(TOpenFaultHook hook);
 // For tests that model a power cut: called with the handle of every file whose sync succeeded,
 // so that the test can keep what the sync made durable.
 using TSyncTrace = std::function<void(TFileHandle)>;

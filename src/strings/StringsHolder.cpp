@@ -107,6 +107,7 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outSortScore, "score"},
     {outSortStrongest, "strongest player"},
     {outSortAnnotation, "annotation"},
+    {outRecordUnreadable, "(record could not be read)"},
     {outPreviewPage, " Page %d (%d)"},
     {outDrillBlackToPlay, "Black to play"},
     {outDrillWhiteToPlay, "White to play"},

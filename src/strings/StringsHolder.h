@@ -118,8 +118,8 @@ namespace kessaro {
   X(outLegendStrong) X(outLegendPlain) X(outLegendBadMove) X(outLegendUserMove)            \
   X(outSortNetOrder) X(outSortWinRate) X(outSortDecidedWinRate) X(outSortGames)            \
   X(outSortScore) X(outSortStrongest) X(outSortAnnotation)                                 \
-  /* the games list columns of the number, and of the move and corners of a position */   \
-  X(outNumber) X(outMove) X(outCorners)                                                    \
+  /* games list columns: number, move and corners of a position; a row not read */       \
+  X(outNumber) X(outMove) X(outCorners) X(outRecordUnreadable)                            \
   /* printed diagrams: a captured-move note of a tenuki */                                 \
   X(outPass)                                                                               \
   /* printing */                                                                           \

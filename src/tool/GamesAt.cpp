@@ -58,7 +58,9 @@ int RunGamesAt(const ToolIo& io, const TGamesAtArgs& a) {
     case TPositionGamesStatus::NoGameBase:
       return Fail(io, kExitCheckFailed, "no joseki net with a game base found under " + a.Home);
     case TPositionGamesStatus::ListsUnreadable:
-      return Fail(io, kExitCheckFailed, "cannot read the game lists " + found.ListsFile);
+      return Fail(io, kExitCheckFailed,
+                  "cannot read the game lists " + found.ListsFile +
+                      (found.Error.empty() ? "" : ": " + found.Error));
     case TPositionGamesStatus::ListsMismatch:
       return Fail(io, kExitCheckFailed,
                   "the game lists " + found.ListsFile + " belong to another net or game base");

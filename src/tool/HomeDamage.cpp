@@ -9,8 +9,7 @@ namespace kessaro::tool {
 
 void WatchHomeDamage(const ToolIo& io, const std::string& command, TBaseHolder& holder) {
   holder.OnDamage = [&io, command](const THolderDamage& damage) {
-    const bool unread = damage.Detail == kFileInUse || damage.Detail == kPermissionDenied;
-    io.err << "kessaro-tool " << command << (unread ? ": not read: " : ": damaged: ")
+    io.err << "kessaro-tool " << command << (damage.Unread() ? ": not read: " : ": damaged: ")
            << damage.Text() << "\n";
   };
 }

@@ -237,8 +237,26 @@ void TMainWorkSpace::SettingsFailed(const std::string& file) {
 void TMainWorkSpace::ShowDamage() {
   if (holder_->Damage().empty()) return;
   std::string text = Strings().Output(errDamagedFiles);
-  for (const THolderDamage& damage : holder_->Damage()) text += "\r\n" + damage.Text();
+  for (const THolderDamage& damage : holder_->Damage()) {
+    text += "\r\n" + damage.Text();
+    toldDamage_.push_back(damage.File);
+  }
   host_.ShowMessage(text);
+}
+
+void TMainWorkSpace::ShowDamageMetInUse() {
+  const std::size_t known = holder_->Damage().size();
+  holder_->ReportDamageMetInUse();
+  std::string text;
+  for (std::size_t i = known; i < holder_->Damage().size(); ++i) {
+    const THolderDamage& damage = holder_->Damage()[i];
+    if (std::find(toldDamage_.begin(), toldDamage_.end(), damage.File) != toldDamage_.end())
+      continue;
+    toldDamage_.push_back(damage.File);
+    text += "\r\n" + damage.Text();
+  }
+  // One message for what one step met, never one per row read.
+  if (!text.empty()) host_.ShowMessage(Strings().Output(errDamagedFiles) + text);
 }
 
 bool TMainWorkSpace::DiskFull(const std::string& fileName) {
@@ -689,7 +707,10 @@ TWorkspaceWindow* TMainWorkSpace::OpenGamesList() {
   SetHooks(window);
   window.SetListEvents({
       [this](int count) { return GamesLoadingProgress(count, count); },
-      [this] { host_.HideGamesProgress(); },
+      [this] {
+        host_.HideGamesProgress();
+        ShowDamageMetInUse();  // the page read sort index entries
+      },
       [this](const TGame& game) { OpenGameWindow(game, 0, 0); },
       [this, &window] { ActivateWindow(window); },
   });
@@ -834,6 +855,8 @@ void TMainWorkSpace::NodeChanged(TBoardForm* window, TSequence* node) {
       panes[i]->Show({node, window, net, onJoseki ? holder_->GameBase() : nullptr});
     }
   }
+  // The step read statistic records, and the lists that follow read sort index entries.
+  ShowDamageMetInUse();
   UpdateActions();
 }
 

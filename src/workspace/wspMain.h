@@ -439,6 +439,10 @@ class TMainWorkSpace : public TControlPanelTarget {
   THolderDirs storedDirs_;  // the settings' folders while runHome_ replaces them
   bool DiskFull(const std::string& fileName);
   void ShowDamage();
+  // Damage the windows' reads met in a statistic or a sort index since the last look (an open
+  // checks them only cheaply), told in the words of the message at start, once per file.
+  void ShowDamageMetInUse();
+  std::vector<std::string> toldDamage_;  // the files a damage message named
   void ShowImportedMoves(TSubNety* net);
   // Every pane's data in the position base.
   void LoadPaneSources(TPositionBase* base);

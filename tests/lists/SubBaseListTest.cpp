@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bases/SubBase.h"
@@ -15,6 +16,7 @@
 #include "lists/SubBaseListFixture.h"
 #include "platform/CodePage.h"
 #include "records/GameFunc.h"
+#include "strings/StringsHolder.h"
 
 namespace kessaro {
 namespace {
@@ -291,6 +293,41 @@ TEST_F(SubBaseList, OpenGameAndAutoClose) {
   EXPECT_EQ(host_.events.back(), "close");
   list_.OpenGame(99);  // no such row
   EXPECT_EQ(host_.opened.size(), 2u);
+}
+
+// A game whose record does not read is a row that says so in its first column, whatever the
+// columns, never a blank row nor a row left out.
+TEST_F(SubBaseList, AGameThatDoesNotReadIsAMarkedRow) {
+  struct TFailingGames : TNamedGames {
+    using TNamedGames::TNamedGames;
+    bool LoadGame(std::uint32_t number, TGame& game) override {
+      if (number != 3) return TNamedGames::LoadGame(number, game);
+      failed = true;
+      return false;
+    }
+    std::uint32_t TakeErrors() override { return std::exchange(failed, false) ? ErrCorrupt : 0; }
+    bool failed = false;
+  };
+  source_ = std::make_unique<TFailingGames>(5);
+  ASSERT_TRUE(subBase_.Bind(source_.get(), nullptr, nullptr));
+  list_.SetSubBase(&subBase_);
+  list_.Search();
+  ASSERT_EQ(list_.RowCount(), 5);
+  const std::string marker = Strings().Output(outRecordUnreadable);
+  for (const TGameInfoElementOrder& columns :
+       {ShortElementOrder(), TGameInfoElementOrder{GI_Empty, GI_Event, GI_BlackPlayer}}) {
+    list_.SetColumns(columns);
+    const TGameInfoElement firstColumn =
+        *std::find_if(columns.begin(), columns.end(), [](auto c) { return c != GI_Empty; });
+    for (int i = 0; i < list_.RowCount(); ++i) {
+      SCOPED_TRACE(i);
+      const TLangListItems* row = list_.Games().RowAt(i);
+      ASSERT_NE(row, nullptr);
+      const TLangListItem* first = row->Find(firstColumn);
+      const bool unread = list_.Games().GameAt(i)->GameNo == 3;
+      EXPECT_EQ(first != nullptr && first->Text == marker, unread);
+    }
+  }
 }
 
 }  // namespace

@@ -252,6 +252,7 @@ TEST(StringsHolder, StartState) {
       {outNumber, "Number"},
       {outMove, "Move"},
       {outCorners, "Corners"},
+      {outRecordUnreadable, "(record could not be read)"},
       {outPass, "Pass"},
       {outPreviewPage, " Page %d (%d)"},
       {outDrillBlackToPlay, "Black to play"},

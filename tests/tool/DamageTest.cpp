@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "bases/BaseHolder.h"
 #include "bases/PositionBase.h"
 #include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
@@ -334,9 +335,7 @@ TEST_F(DamageTest, APositionBaseInUseIsNamedNotDamaged) {
   ::close(fd);
   EXPECT_EQ(r.status, kExitCheckFailed) << r.err;
   EXPECT_NE(r.err.find("kessaro-tool walk: not read: "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Data.pos: input/output error (in use by another program)"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("Data.pos: in use by another program"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
   EXPECT_EQ(RunCli({"walk", home}).status, kExitOk) << "once the other program lets go";
 }
@@ -359,9 +358,7 @@ TEST_F(DamageTest, AnImportIntoAPositionBaseInUseSaysSo) {
   ::close(fd);
   EXPECT_EQ(r.status, kExitCheckFailed);
   EXPECT_NE(r.err.find("kessaro-tool import: not read: "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Data.pos: input/output error (in use by another program)"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("Data.pos: in use by another program"), std::string::npos) << r.err;
 }
 
 // A position base cut short (a copy interrupted, a bad sector) is neither shown as the user's
@@ -500,10 +497,72 @@ TEST_F(DamageTest, AFileThatMayNotBeOpenedSaysPermissionDenied) {
   const ToolRun r = RunCli({"walk", home});
   SetFaultHook({});
   EXPECT_EQ(r.status, kExitCheckFailed);
-  EXPECT_NE(r.err.find("Joseki.net: input/output error (permission denied)"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("Joseki.net: permission denied"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("kessaro-tool walk: not read: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+}
+
+// Every file of a home that the user may not open, or that another program holds for writing,
+// is named with that reason by the command that reads it, never as damage nor as a home
+// without it, and the command fails.
+TEST_F(DamageTest, EachFileNotReadIsNamedWithItsReason) {
+  const std::string home = Home("not-read");
+  const std::string moves = home + "/moves.sgf";
+  std::ofstream(moves, std::ios::binary) << "(;GM[1];B[pp]C[star];W[nq](;B[pn]C[new])(;W[qq]))";
+  ASSERT_EQ(RunCli({"import", home, moves}).status, kExitOk);
+  using TArgs = std::vector<std::string>;
+  const TArgs walk = {"walk", home}, gamesAt = {"games", home, "--at", "pd"},
+              import = {"import", home, moves};
+  const struct {
+    const char* file;
+    std::vector<TArgs> readers;
+  } cases[] = {
+      {"/Net/Joseki.net", {walk}},
+      {"/Net/Joseki.ngl", {gamesAt}},
+      {"/Sub Base/Joseki.sbs", {walk}},
+      {"/Sub Base/Joseki Games.sbs", {gamesAt}},
+      {"/Sub Base/Joseki.sns", {walk}},
+      {"/Sub Base/Joseki.stc", {walk}},
+      {"/Vars Base/Vars.vpb", {walk}},
+      {"/Vars Base/Vars.vim", {walk}},
+      {"/Vars Base/Vars.vdm", {walk, import}},
+      {"/Index/Joseki by Black.sbx", {walk}},
+      {"/Index/Joseki Games by Date.sbx", {gamesAt}},
+      {"/Game Base/Games.kgb", {gamesAt}},
+      {"/Game Base/Games.str", {walk}},
+      {"/Game Base/Games.sid", {gamesAt}},
+      {"/User Game Base/Data.pos", {walk}},
+      {"/User Game Base/Data.str", {walk, import}},
+      {"/User Game Base/Data.sid", {walk}},
+      {"/User Game Base/Data.ltr", {import}},
+      {"/User Game Base/Data.lid", {walk}},
+  };
+  const auto expectNamed = [&](const TArgs& args, const std::string& file, const char* reason) {
+    const ToolRun r = RunCli(args);
+    SCOPED_TRACE(args[0] + " " + (args.size() > 2 ? args[2] : ""));
+    EXPECT_EQ(r.status, kExitCheckFailed) << r.out << r.err;
+    EXPECT_NE(r.err.find(file + ": " + reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("error bits"), std::string::npos) << r.err;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = home + c.file;
+    ASSERT_TRUE(fs::exists(file));
+    const test::TBytes bytes = test::ReadFileBytes(file);
+    // Root reads any file: the refusal a file without permission meets is injected.
+    SetOpenFaultHook([&](const std::string& path) { return path == file ? EACCES : 0; });
+    for (const TArgs& args : c.readers) expectNamed(args, file, kPermissionDenied);
+    SetOpenFaultHook({});
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    for (const TArgs& args : c.readers) expectNamed(args, file, kFileInUse);
+    ::close(fd);
+    EXPECT_EQ(test::ReadFileBytes(file), bytes) << "a file not read is left as it is";
+  }
+  EXPECT_EQ(RunCli(walk).status, kExitOk);
+  EXPECT_EQ(RunCli(gamesAt).status, kExitOk);
 }
 
 }  // namespace

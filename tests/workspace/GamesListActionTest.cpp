@@ -2,10 +2,14 @@
 // like any other window, its games opened in game windows and its size kept in the options.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
+#include "bases/GameBase.h"
 #include "bases/SubBase.h"
 #include "records/GameFunc.h"
+#include "storage/ByteOrder.h"
+#include "strings/StringsHolder.h"
 #include "workspace/WorkspaceFixture.h"
 
 namespace kessaro::test {
@@ -164,6 +168,75 @@ TEST(GamesAtPositionAction, FollowsTheNetWindowAndOpensGamesLookingAsItShows) {
   f.Workspace->CloseActiveWindow();
   EXPECT_EQ(list->FollowedBoard, nullptr);
   EXPECT_EQ(list->PositionGames->RowCount(), rows);
+}
+
+// Damage the windows' reads meet, where an open checks only cheaply (a statistic record, a
+// sort index entry), is told in the words of the message at start, once per file however
+// often it is read again; a game whose record does not read is a marked row, never blank.
+TEST(GamesAtPositionAction, DamageMetWhileReadingIsToldOncePerFileAndRowsAreMarked) {
+  const std::string home = SampleHome("damage-met-in-use");
+  ASSERT_FALSE(home.empty());
+  {
+    // The counts of statistic record 1, a child of the empty corner, raised above the root's.
+    const std::string stat = home + "/Sub Base/Joseki.stc";
+    TBytes bytes = ReadFileBytes(stat);
+    bytes[16 + 20 + 2 + 1] |= 0x03;
+    WriteFileBytes(stat, bytes);
+    // Entry 2 of the date index names the game entry 1 names.
+    const std::string index = home + "/Index/Joseki Games by Date.sbx";
+    bytes = ReadFileBytes(index);
+    const std::size_t table = 4 + LoadLE32(&bytes[4 + 36]);
+    std::copy_n(&bytes[table + 4], 4, &bytes[table + 8]);
+    WriteFileBytes(index, bytes);
+  }
+  TWorkspaceFixture f(SampleSettings(home));
+  f.Host.RealNetForms = true;
+  f.Workspace->LoadSettings();
+  ASSERT_TRUE(f.Host.Messages.empty()) << "the cheap open passes both: " << f.Host.Messages[0];
+  TWorkspaceWindow* netWindow = f.Workspace->OpenJoseki();
+  ASSERT_NE(netWindow, nullptr);
+  auto& net = dynamic_cast<TNetyForm&>(*netWindow->Form());
+  net.Forward(1);
+  TNullCommandUi ui;
+  ASSERT_TRUE(net.Execute(TAction::actGamesAtPosition, ui));
+  auto* list = dynamic_cast<TFakeWindow*>(f.Workspace->ActiveWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->PositionGames, nullptr);
+  ASSERT_GT(list->PositionGames->RowCount(), 1u);
+  // Walking on and back reads the same records again.
+  f.Workspace->ActivateWindow(*netWindow);
+  for (int round = 0; round < 3; ++round) {
+    net.Forward(1);
+    net.Back(2);
+    net.Forward(1);
+  }
+  std::map<std::string, int> named;
+  for (const std::string& told : f.Host.Messages) {
+    EXPECT_EQ(told.rfind(Strings().Output(errDamagedFiles), 0), 0u) << told;
+    for (const char* file : {"/Sub Base/Joseki.stc", "/Index/Joseki Games by Date.sbx"})
+      if (told.find(home + file + ": ") != std::string::npos) ++named[file];
+  }
+  EXPECT_EQ(named["/Sub Base/Joseki.stc"], 1) << ::testing::PrintToString(f.Host.Messages);
+  EXPECT_EQ(named["/Index/Joseki Games by Date.sbx"], 1)
+      << ::testing::PrintToString(f.Host.Messages);
+  const std::size_t messages = f.Host.Messages.size();
+
+  // The record of the first game listed no longer reads: its row says so.
+  const std::uint32_t game = list->PositionGames->Row(0).Entry.Game;
+  const std::string games = home + "/Game Base/Games.kgb";
+  TBytes bytes = ReadFileBytes(games);
+  bytes[4 + kGameBaseHeaderSize + LoadLE32(&bytes[4 + kGbMovesSize]) +
+        std::size_t{game - 1} * kGameRecordSize + 60] ^= 0x01;
+  WriteFileBytes(games, bytes);
+  net.Back(1);
+  net.Forward(1);
+  ASSERT_EQ(list->PositionGames->Row(0).Entry.Game, game);
+  EXPECT_FALSE(list->PositionGames->Row(0).Loaded);
+  const std::vector<std::string> cells = list->PositionGames->RowTexts(0);
+  ASSERT_GT(cells.size(), 3u);
+  EXPECT_EQ(cells[3], Strings().Output(outRecordUnreadable));
+  EXPECT_EQ(f.Host.Messages.size(), messages) << "the files told are not told again";
+  f.Workspace->CloseAllWindows();
 }
 
 }  // namespace
