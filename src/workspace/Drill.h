@@ -130,6 +130,9 @@ class TDrill {
   const TFsrs& Scheduler() const { return fsrs_; }
   const std::unordered_map<std::string, TCardRecord>& Cards() const { return cards_; }
   TNetyForm& Form() { return *form_; }
+  // The hidden net window's orientation: shown points are its display points turned by the
+  // question's orientation.
+  TSymmetry BaseSymmetry() const { return baseSymmetry_; }
 
   // The card of the window's current node.
   std::string CurrentCard() const;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "board/SymmetryFunctions.h"
 #include "display/Board.h"
 #include "records/BoardFormFunc.h"
 #include "strings/StringsHolder.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/NetyForm.h"
 
 namespace kessaro {
@@ -41,6 +43,10 @@ void TDrillForm::Initialize() {
   TGameForm::Initialize();
   TestBoard = false;
   SetEditableFlag(false);
+  // The net's region, as its windows show it: a corner net shows only its corner.
+  Board().SetRegion(drill_->Form().Board().Region());
+  FitWindow();
+  Board().RebuildBackground();
 }
 
 bool TDrillForm::Start(const TDrillPath& from) {
@@ -69,6 +75,17 @@ void TDrillForm::ShowQuestion() {
   SetStatus(Out(q.BlackToPlay ? outDrillBlackToPlay : outDrillWhiteToPlay));
 }
 
+void TDrillForm::TurnBoard(TSymmetry orientation) {
+  // The question's points are the net window's shown points turned by the orientation: the
+  // board turns the same way, so that the region it shows holds them.
+  const auto target = static_cast<int>(
+      ComposeSymmetry(drill_->BaseSymmetry(), static_cast<TSymmetry>(orientation & 7)) & 7);
+  if (Board().Symmetry() == target) return;
+  ApplySymmetryCode(
+      RelativeSymmetry(static_cast<TSymmetry>(Board().Symmetry()), static_cast<TSymmetry>(target)));
+  for (int code = 1; code < 8 && Board().Symmetry() != target; ++code) ApplySymmetryCode(code);
+}
+
 void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
   Back(0);
   TSequence& root = Root();
@@ -77,11 +94,13 @@ void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
     ReleaseChild(child);
   }
   root.Flags &= static_cast<std::uint8_t>(~sfAlternate);
+  if (const auto& q = drill_->Question()) TurnBoard(q->Orientation);
   for (const TMoveWord m : moves) {
     const bool black = (m & kWhiteBit) == 0;
     // A colour that repeats: a tenuki before the move.
     if (black != BlackToPlay(Current())) Current()->Flags ^= sfAlternate;
-    const auto point = static_cast<TBoardPoint>(m & kPointMask);
+    const auto point =
+        static_cast<TBoardPoint>(Board().DisplayToCaller(m & kPointMask) & kPointMask);
     TSequence* node = AddNode(Current(), point, std::string(), skPathNode, root.Data, {});
     if (black) node->Flags |= sfBlack;
     if (PlayMove(point) != 1) break;
@@ -89,7 +108,15 @@ void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
   if (blackToPlay != BlackToPlay(Current())) Current()->Flags ^= sfAlternate;
   shown_ = moves;
   UpdateStatus();
+  ShowSideToMove();
   Refresh();
+}
+
+void TDrillForm::ShowSideToMove() {
+  // The tenuki panel would read "End of var." at every question: the side to move instead.
+  const auto& q = drill_->Question();
+  Host().SetPanelText(
+      spPass, q ? Out(q->BlackToPlay ? outDrillBlackToPlay : outDrillWhiteToPlay) : std::string());
 }
 
 void TDrillForm::SetStatus(std::string text) {
@@ -108,14 +135,16 @@ void TDrillForm::AnswerAt(TBoardPoint point) {
     std::string text = Out(outDrillWrong);
     char letter = 'A';
     for (const TShownAnswer& g : v.Good) {
-      Board().SetValueAt(g.Point, TextLabel(std::string(1, letter)));
-      text += std::string(" ") + letter + " " +
-              AlphaCoordinate(PointColumn(g.Point), PointRow(g.Point)) + ": " +
+      Board().SetValueAt(Board().DisplayToCaller(g.Point) & kPointMask,
+                         TextLabel(std::string(1, letter)));
+      // Go coordinates, as the board's own labels name the point.
+      text += std::string(" ") + letter + " " + GoCoordinate(g.Point) + ": " +
               ShareText(g.SharePerMille);
       if (letter < 'Z') ++letter;
     }
     Board().RedrawChanged();
     Host().Repaint();
+    ShowSideToMove();
     SetStatus(text);
   } else if (v.End == TLineEnd::None && drill_->Question()) {
     ShowQuestion();
@@ -155,7 +184,7 @@ TDrillPath TDrillForm::PathOf(const TBoardForm& netWindow) const {
 }
 
 bool TDrillForm::UnknownClick(TBoardPoint point) {
-  AnswerAt(point);
+  AnswerAt(Board().CallerToDisplay(point & kPointMask));
   return true;
 }
 

@@ -30,7 +30,7 @@ class TDrillForm : public TGameForm {
   bool Start(const TDrillPath& from = {});
   // Starts the next line; false (and the status says so) when nothing is left to drill now.
   bool Next();
-  // Answers the question in play with a shown point, as a click does.
+  // Answers the question in play with a shown point (display coordinates), as a click does.
   void AnswerAt(TBoardPoint point);
 
   TDrill& Drill() { return *drill_; }
@@ -62,6 +62,9 @@ class TDrillForm : public TGameForm {
   // Lays out `moves` as the tree's only line and shows its end with `blackToPlay` to move.
   void ShowLine(const TDrillPath& moves, bool blackToPlay);
   void ShowQuestion();
+  // Turns the board to the net window's orientation turned by `orientation`.
+  void TurnBoard(TSymmetry orientation);
+  void ShowSideToMove();
   void SetStatus(std::string text);
   std::int64_t Now() const;
 

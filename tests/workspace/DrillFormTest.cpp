@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "display/Board.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/DrillNet.h"
 #include "workspace/Main.h"
 #include "workspace/NetyForm.h"
@@ -27,14 +29,15 @@ class DrillForm : public ::testing::Test {
     for (const auto& [x, y] : {std::pair{3, 2}, {5, 3}, {2, 4}, {4, 2}})
       shown.push_back(netForm->Board().CallerToDisplay(MakeBoardPoint(x, y)));
   }
-  std::unique_ptr<TDrillForm> Open(bool withLog, std::uint64_t seed = 3) {
+  std::unique_ptr<TDrillForm> Open(bool withLog, std::uint64_t seed = 3, bool turned = false) {
     std::unique_ptr<TReviewLog> log;
     if (withLog) {
       log = std::make_unique<TReviewLog>();
       EXPECT_TRUE(log->Open(net.Folder + "/" + kReviewLogName));
     }
     TDrillOptions options;
-    options.RandomOrientation = false;
+    options.RandomOrientation = turned;
+    options.SwapColours = turned;
     auto form = std::make_unique<TDrillForm>(host, net.Graphics, net.Sub, &net.Base, std::move(log),
                                              options, seed);
     form->Clock = [] { return kNow; };
@@ -57,6 +60,7 @@ TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
   ASSERT_TRUE(form->Drill().Question());
   EXPECT_TRUE(form->ShownStones().empty());
   EXPECT_EQ(host.Panels[spRest], "Black to play");
+  EXPECT_EQ(host.Panels[spPass], "Black to play") << "not the tenuki panel's end of a variation";
   EXPECT_FALSE(form->State(TAction::actNext)->Enabled) << "no Next while a question waits";
 
   // fd was played by professionals but is marked bad.
@@ -65,12 +69,8 @@ TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
   EXPECT_FALSE(form->LastVerdict()->Counts);
   EXPECT_TRUE(form->ShownStones().empty()) << "a wrong answer plays nothing";
   const TBoardPoint dc = shown[0];
-  EXPECT_EQ(
-      host.Panels[spRest].rfind(
-          "Wrong. Good answers: A " + AlphaCoordinate(PointColumn(dc), PointRow(dc)) + ": 60 % B ",
-          0),
-      0u)
-      << host.Panels[spRest];
+  // The board's Go coordinates: dc is D17 in the upper left corner.
+  EXPECT_EQ(host.Panels[spRest], "Wrong. Good answers: A D17: 60 % B C17: 0 %");
   EXPECT_EQ(LabelText(form->Board().GetValueAt(dc)), "A");
   const auto reviews = form->Log()->Reviews();
   ASSERT_EQ(reviews.size(), 1u);
@@ -112,6 +112,39 @@ TEST_F(DrillForm, ARightClickIsAnsweredByTheReplyOnTheBoard) {
     }
   }
   EXPECT_TRUE(asked && ended);
+}
+
+TEST_F(DrillForm, TheBoardShowsTheNetsRegionTurnedAsTheQuestionIs) {
+  // The window's caller points are the net's own: dc is right and fd wrong in every
+  // orientation, and the letters and the verdict name the points where the board shows them.
+  const TRegionWord region = net.Open(netHost)->Board().Region();
+  std::set<int> symmetries;
+  for (std::uint64_t seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(seed);
+    auto form = Open(false, seed, true);
+    EXPECT_EQ(form->Board().Region(), region);
+    symmetries.insert(form->Board().Symmetry());
+    const TBoardPoint dc = MakeBoardPoint(3, 2), fd = MakeBoardPoint(5, 3);
+    form->BoardClick(fd);
+    ASSERT_TRUE(form->LastVerdict());
+    EXPECT_FALSE(form->LastVerdict()->Counts);
+    EXPECT_EQ(LabelText(form->Board().GetValueAt(dc)), "A");
+    EXPECT_EQ(
+        host.Panels[spRest].rfind(
+            "Wrong. Good answers: A " + GoCoordinate(form->Board().CallerToDisplay(dc)) + ": ", 0),
+        0u)
+        << host.Panels[spRest];
+    form = Open(false, seed, true);
+    ASSERT_TRUE(form->Drill().Question());
+    const bool black = form->Drill().Question()->BlackToPlay;
+    form->BoardClick(dc);
+    ASSERT_TRUE(form->LastVerdict() && form->LastVerdict()->Counts);
+    const TBoardPoint shownDc = form->Board().CallerToDisplay(dc);
+    EXPECT_TRUE(Has(*form, MakeMove(PointColumn(shownDc), PointRow(shownDc), !black)));
+    for (const TMoveWord stone : form->ShownStones())
+      EXPECT_TRUE(form->Board().IsVisible(static_cast<TBoardPoint>(stone & kPointMask)));
+  }
+  EXPECT_GT(symmetries.size(), 2u);
 }
 
 TEST_F(DrillForm, TheBoardCannotBeSteppedThrough) {
