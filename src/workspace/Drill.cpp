@@ -198,8 +198,17 @@ bool TDrill::Collect(const TDrillPath& from) {
   return true;
 }
 
+TBoardPoint TDrill::Mirrored(TBoardPoint tree, TSymmetry code) const {
+  if ((code & 7) == 0) return tree & kPointMask;
+  const TRegionWord region = form_->Board().Region();
+  return static_cast<TBoardPoint>(
+      TransformMove(tree & kPointMask, code, RegionWidth(region), RegionHeight(region)) &
+      kPointMask);
+}
+
 TBoardPoint TDrill::ShownOf(TBoardPoint tree) const {
-  const TBoardPoint display = form_->Board().CallerToDisplay(tree & kPointMask);
+  const TBoardPoint display =
+      form_->Board().CallerToDisplay(Mirrored(tree, InverseSymmetry(mirror_)));
   int x = PointColumn(display), y = PointRow(display);
   TransformXY(x, y, orientation_ & 7, kBoardSize, kBoardSize);
   return MakeBoardPoint(x, y);
@@ -208,13 +217,15 @@ TBoardPoint TDrill::ShownOf(TBoardPoint tree) const {
 TBoardPoint TDrill::TreeOf(TBoardPoint shown) const {
   int x = PointColumn(shown), y = PointRow(shown);
   TransformXY(x, y, InverseSymmetry(orientation_ & 7), kBoardSize, kBoardSize);
-  return form_->Board().DisplayToCaller(MakeBoardPoint(x, y)) & kPointMask;
+  return Mirrored(form_->Board().DisplayToCaller(MakeBoardPoint(x, y)) & kPointMask, mirror_);
 }
 
 TMoveWord TDrill::ShownMove(TMoveWord displayMove) const {
-  int x = MoveX(displayMove), y = MoveY(displayMove);
-  TransformXY(x, y, orientation_ & 7, kBoardSize, kBoardSize);
-  return MakeMove(x, y, IsWhiteMove(displayMove) != ((orientation_ & kSymColours) != 0));
+  const TBoardPoint shown =
+      ShownOf(form_->Board().DisplayToCaller(static_cast<TBoardPoint>(displayMove & kPointMask)) &
+              kPointMask);
+  return MakeMove(PointColumn(shown), PointRow(shown),
+                  IsWhiteMove(displayMove) != ((orientation_ & kSymColours) != 0));
 }
 
 std::vector<TShownAnswer> TDrill::GoodAnswersShown() {
@@ -240,6 +251,7 @@ std::optional<TDrillQuestion> TDrill::Ask(int depth) {
 }
 
 void TDrill::ChooseOrientation() {
+  mirror_ = 0;
   orientation_ = options_.RandomOrientation ? static_cast<TSymmetry>(random_.Below(8)) : 0;
   if (options_.SwapColours && random_.Below(2) == 1) orientation_ |= kSymColours;
 }
@@ -335,6 +347,9 @@ TDrillVerdict TDrill::Answer(TBoardPoint shownPoint, std::int64_t now, double se
     if (answers.Counts(mapped)) {
       right = true;
       played = mapped;
+      // The rest of the line is shown as the user's answer has it: the net's moves are mapped
+      // back through the same symmetry.
+      mirror_ = ComposeSymmetry(mirror_, static_cast<TSymmetry>(code));
     }
   }
   v.Counts = right;

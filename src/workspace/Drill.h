@@ -142,6 +142,8 @@ class TDrill {
   TDrillPath CurrentPath() const;
   TAnswerSet CurrentAnswers() const;
   std::optional<TDrillQuestion> Ask(int depth);
+  // A tree point turned by a symmetry of the net's region.
+  TBoardPoint Mirrored(TBoardPoint tree, TSymmetry code) const;
   TBoardPoint ShownOf(TBoardPoint tree) const;
   TBoardPoint TreeOf(TBoardPoint shown) const;
   // A move of the window's default orientation as the question shows it.
@@ -161,6 +163,9 @@ class TDrill {
   std::vector<std::pair<std::string, int>> relearn_;
   std::optional<TDrillQuestion> question_;
   TSymmetry orientation_ = 0;
+  // The symmetry of a symmetric position that took the user's answer onto the good answer the
+  // tree holds: tree points are the shown ones unturned, then turned by it.
+  TSymmetry mirror_ = 0;
   TSymmetry baseSymmetry_ = 0;  // the hidden window's orientation after Initialize
   int lines_ = 0;               // lines started in this session
 };
