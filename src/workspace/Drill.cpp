@@ -150,8 +150,40 @@ TAnswerSet TDrill::CurrentAnswers() const {
   return GoodAnswers(MakeCandidatesTable(*form_, nullptr).Rows, options_.Rules);
 }
 
+TDrillOptions WithSettings(TDrillOptions options, const TDrillSettings& settings) {
+  const TDrillSettings s = settings.Clamped();
+  options.Rules.Band = s.Band;
+  options.Rules.SharePerMille = s.SharePercent * 10;
+  options.Rules.MinGames = static_cast<std::uint64_t>(s.MinGames);
+  options.Source = s.Source;
+  options.CollectDepth = s.Depth;
+  options.LineDepth = s.Depth;
+  options.SwapColours = s.SwapColours;
+  options.Retention = s.RetentionPercent / 100.0;
+  return options;
+}
+
+void TDrill::SetOptions(const TDrillOptions& options) {
+  const bool recollect =
+      collected_ &&
+      (options.Source != options_.Source || options.CollectDepth != options_.CollectDepth ||
+       options.MaxPositions != options_.MaxPositions ||
+       options.Rules.Band.Mask() != options_.Rules.Band.Mask() ||
+       options.Rules.SharePerMille != options_.Rules.SharePerMille ||
+       options.Rules.MinGames != options_.Rules.MinGames);
+  options_ = options;
+  fsrs_ = TFsrs(options.Retention);
+  if (recollect) {
+    // Collecting walks the hidden window: the question in play is dropped with it.
+    question_.reset();
+    Collect(collectedFrom_);
+  }
+}
+
 bool TDrill::Collect(const TDrillPath& from) {
   positions_.clear();
+  collectedFrom_ = from;
+  collected_ = true;
   const TDrillPath start = options_.Source == TDrillSource::Branch ? from : TDrillPath{};
   if (!WalkTo(start)) return false;
   const std::uint8_t mask = options_.Rules.Band.Mask();

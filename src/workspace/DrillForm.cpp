@@ -29,6 +29,14 @@ TDrillForm::TDrillForm(TBoardFormHost& host, TGraphics& graphics, TSubNety& net,
                        TPositionBase* positionBase, std::unique_ptr<TReviewLog> log,
                        const TDrillOptions& options, std::uint64_t seed)
     : TGameForm(host, graphics), log_(std::move(log)) {
+  settings_.Band = options.Rules.Band;
+  settings_.SharePercent = (options.Rules.SharePerMille + 5) / 10;
+  settings_.MinGames = static_cast<int>(std::min<std::uint64_t>(options.Rules.MinGames, 100000));
+  settings_.Source = options.Source;
+  settings_.Depth = options.LineDepth;
+  settings_.SwapColours = options.SwapColours;
+  settings_.RetentionPercent = static_cast<int>(options.Retention * 100 + 0.5);
+  settings_ = settings_.Clamped();
   drill_ = std::make_unique<TDrill>(net, positionBase,
                                     log_ && log_->Active() ? log_.get() : nullptr, options, seed);
 }
@@ -55,8 +63,20 @@ bool TDrillForm::Start(const TDrillPath& from) {
   return true;
 }
 
+void TDrillForm::ChangeSettings(const TDrillSettings& settings) {
+  const TDrillSettings s = settings.Clamped();
+  if (s == settings_) return;
+  settings_ = s;
+  settingsPending_ = true;
+  if (OnSettingsChanged) OnSettingsChanged(settings_);
+}
+
 bool TDrillForm::Next() {
   verdict_.reset();
+  if (settingsPending_) {
+    settingsPending_ = false;
+    drill_->SetOptions(WithSettings(drill_->Options(), settings_));
+  }
   if (!drill_->NextQuestion(Now())) {
     ShowLine({}, true);
     SetStatus(Out(outDrillNothing));

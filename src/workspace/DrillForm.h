@@ -34,6 +34,11 @@ class TDrillForm : public TGameForm {
   void AnswerAt(TBoardPoint point);
 
   TDrill& Drill() { return *drill_; }
+  // The settings the window's panel shows: at first those of the drill's options.
+  const TDrillSettings& Settings() const { return settings_; }
+  // A change made in the panel: kept, told to OnSettingsChanged, used from the next question.
+  void ChangeSettings(const TDrillSettings& settings);
+  std::function<void(const TDrillSettings&)> OnSettingsChanged;
   TReviewLog* Log() { return log_.get(); }
   const std::optional<TDrillVerdict>& LastVerdict() const { return verdict_; }
   // The status text: the side to play, the verdict, the good answers with their shares.
@@ -74,6 +79,8 @@ class TDrillForm : public TGameForm {
   TDrillPath shown_;  // the moves on the board
   std::int64_t askedAt_ = 0;
   std::string status_;
+  TDrillSettings settings_;
+  bool settingsPending_ = false;
 };
 
 }  // namespace kessaro

@@ -147,6 +147,51 @@ TEST_F(DrillForm, TheBoardShowsTheNetsRegionTurnedAsTheQuestionIs) {
   EXPECT_GT(symmetries.size(), 2u);
 }
 
+TEST_F(DrillForm, ChangedSettingsJudgeFromTheNextQuestionOn) {
+  // At the empty corner dc has 6 of the professionals' 10 games and 1 of the strong amateurs'
+  // 6, ed 1 and 5; cc is annotated good and played by nobody.
+  const TBoardPoint dc = MakeBoardPoint(3, 2), ed = MakeBoardPoint(4, 3), cc = MakeBoardPoint(2, 2);
+  auto withBand = [](TDrillBand band, int share, int games) {
+    TDrillSettings s;
+    s.Band.Band = band;
+    s.SharePercent = share;
+    s.MinGames = games;
+    return s;
+  };
+  const struct {
+    const char* what;
+    TDrillSettings settings;
+    TBoardPoint move;
+    bool counts;
+  } cases[] = {
+      {"strong amateurs play ed", withBand(TDrillBand::Strong, 10, 3), ed, true},
+      {"dc has too few of their games", withBand(TDrillBand::Strong, 10, 3), dc, false},
+      {"with one game dc counts", withBand(TDrillBand::Strong, 10, 1), dc, true},
+      {"60 % of the professionals' games is below 70 %", withBand(TDrillBand::Pro, 70, 3), dc,
+       false},
+      {"the annotated move counts at any share", withBand(TDrillBand::Pro, 70, 3), cc, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto form = Open(false);
+    std::vector<TDrillSettings> told;
+    form->OnSettingsChanged = [&told](const TDrillSettings& s) { told.push_back(s); };
+    form->ChangeSettings(c.settings);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(form->Settings(), c.settings);
+    // The question in play is still judged as it was asked: ed is wrong for professionals.
+    form->BoardClick(ed);
+    ASSERT_TRUE(form->LastVerdict());
+    EXPECT_FALSE(form->LastVerdict()->Counts);
+    TNullCommandUi ui;
+    ASSERT_TRUE(form->Execute(TAction::actNext, ui));
+    // The relearned empty corner or a new card: walk back to the empty corner's question.
+    ASSERT_TRUE(form->Drill().QuestionAt({}));
+    EXPECT_EQ(form->Drill().Answer(form->Board().CallerToDisplay(c.move), kNow, 10).Counts,
+              c.counts);
+  }
+}
+
 TEST_F(DrillForm, TheBoardCannotBeSteppedThrough) {
   auto form = Open(false);
   for (const TAction a : {TAction::actBack, TAction::actBegin, TAction::actEnd,
