@@ -37,6 +37,10 @@ TDrillForm::TDrillForm(TBoardFormHost& host, TGraphics& graphics, TSubNety& net,
   settings_.SwapColours = options.SwapColours;
   settings_.RetentionPercent = static_cast<int>(options.Retention * 100 + 0.5);
   settings_ = settings_.Clamped();
+  // Every status update (a step, the window's activation) would put the tenuki panel's "End of
+  // var." back: the side to move follows each one. The panes do not follow a drill window, so
+  // the hook is the window's own.
+  OnNodeChanged = [this](TBoardForm&, TSequence*) { ShowSideToMove(); };
   drill_ = std::make_unique<TDrill>(net, positionBase,
                                     log_ && log_->Active() ? log_.get() : nullptr, options, seed);
 }
@@ -128,12 +132,11 @@ void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
   if (blackToPlay != BlackToPlay(Current())) Current()->Flags ^= sfAlternate;
   shown_ = moves;
   UpdateStatus();
-  ShowSideToMove();
   Refresh();
 }
 
 void TDrillForm::ShowSideToMove() {
-  // The tenuki panel would read "End of var." at every question: the side to move instead.
+  if (!drill_) return;
   const auto& q = drill_->Question();
   Host().SetPanelText(
       spPass, q ? Out(q->BlackToPlay ? outDrillBlackToPlay : outDrillWhiteToPlay) : std::string());

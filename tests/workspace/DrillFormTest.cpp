@@ -60,6 +60,7 @@ TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
   ASSERT_TRUE(form->Drill().Question());
   EXPECT_TRUE(form->ShownStones().empty());
   EXPECT_EQ(host.Panels[spRest], "Black to play");
+  form->Activate();
   EXPECT_EQ(host.Panels[spPass], "Black to play") << "not the tenuki panel's end of a variation";
   EXPECT_FALSE(form->State(TAction::actNext)->Enabled) << "no Next while a question waits";
 
