@@ -120,6 +120,22 @@ constexpr std::pair<TOutputID, const char*> kBuiltInOutputs[] = {
     {outDrillRetention, "Retention, 30 days"},
     {outDrillMostMissed, "Answered wrong most often"},
     {outDrillEmptyCorner, "empty corner"},
+    {outDrillSummaryTab, "Summary"},
+    {outDrillSettingsTab, "Settings"},
+    {outDrillBand, "Players"},
+    {outDrillBandPro, "professionals"},
+    {outDrillBandStrong, "strong amateurs"},
+    {outDrillBandAll, "all players"},
+    {outDrillShare, "Share (%)"},
+    {outDrillMinGames, "Games at least"},
+    {outDrillSource, "Positions"},
+    {outDrillSourceBranch, "this branch"},
+    {outDrillSourceMostPlayed, "most played"},
+    {outDrillSourceAnnotated, "annotated"},
+    {outDrillDepth, "Depth"},
+    {outDrillSwapColours, "Swap colours"},
+    {outDrillRetentionSetting, "Retention (%)"},
+    {outDrillSettingsNext, "Used from the next question."},
 };
 
 constexpr std::array<TSectionElement, kSectionCount> kSections = {{

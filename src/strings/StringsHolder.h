@@ -82,7 +82,7 @@ namespace kessaro {
   X(cbShowCoordinates) X(cbShowCoordinates2)                                                 \
   /* printing into a PDF file */                                                               \
   X(actExportPdf)                                                                              \
-  /* the drill window and its actions */                                                        \
+  /* the drill window and its actions */                                                   \
   X(actDrill) X(actDrillFromHere) X(frmDrillSummary)
 
 // The texts the code shows itself.
@@ -129,7 +129,13 @@ namespace kessaro {
   /* the drill window */                                                                   \
   X(outDrillBlackToPlay) X(outDrillWhiteToPlay) X(outDrillRight) X(outDrillWrong)          \
   X(outDrillLineEnds) X(outDrillNothing) X(outDrillDueToday) X(outDrillReviewedToday)      \
-  X(outDrillRetention) X(outDrillMostMissed) X(outDrillEmptyCorner)
+  X(outDrillRetention) X(outDrillMostMissed) X(outDrillEmptyCorner)                        \
+  /* the drill window's settings */                                                        \
+  X(outDrillSummaryTab) X(outDrillSettingsTab) X(outDrillBand) X(outDrillBandPro)          \
+  X(outDrillBandStrong) X(outDrillBandAll) X(outDrillShare) X(outDrillMinGames)            \
+  X(outDrillSource) X(outDrillSourceBranch) X(outDrillSourceMostPlayed)                    \
+  X(outDrillSourceAnnotated) X(outDrillDepth) X(outDrillSwapColours)                       \
+  X(outDrillRetentionSetting) X(outDrillSettingsNext)
 // clang-format on
 
 #define KESSARO_ID_VALUE(name) name,

@@ -150,8 +150,40 @@ TAnswerSet TDrill::CurrentAnswers() const {
   return GoodAnswers(MakeCandidatesTable(*form_, nullptr).Rows, options_.Rules);
 }
 
+TDrillOptions WithSettings(TDrillOptions options, const TDrillSettings& settings) {
+  const TDrillSettings s = settings.Clamped();
+  options.Rules.Band = s.Band;
+  options.Rules.SharePerMille = s.SharePercent * 10;
+  options.Rules.MinGames = static_cast<std::uint64_t>(s.MinGames);
+  options.Source = s.Source;
+  options.CollectDepth = s.Depth;
+  options.LineDepth = s.Depth;
+  options.SwapColours = s.SwapColours;
+  options.Retention = s.RetentionPercent / 100.0;
+  return options;
+}
+
+void TDrill::SetOptions(const TDrillOptions& options) {
+  const bool recollect =
+      collected_ &&
+      (options.Source != options_.Source || options.CollectDepth != options_.CollectDepth ||
+       options.MaxPositions != options_.MaxPositions ||
+       options.Rules.Band.Mask() != options_.Rules.Band.Mask() ||
+       options.Rules.SharePerMille != options_.Rules.SharePerMille ||
+       options.Rules.MinGames != options_.Rules.MinGames);
+  options_ = options;
+  fsrs_ = TFsrs(options.Retention);
+  if (recollect) {
+    // Collecting walks the hidden window: the question in play is dropped with it.
+    question_.reset();
+    Collect(collectedFrom_);
+  }
+}
+
 bool TDrill::Collect(const TDrillPath& from) {
   positions_.clear();
+  collectedFrom_ = from;
+  collected_ = true;
   const TDrillPath start = options_.Source == TDrillSource::Branch ? from : TDrillPath{};
   if (!WalkTo(start)) return false;
   const std::uint8_t mask = options_.Rules.Band.Mask();
@@ -198,8 +230,17 @@ bool TDrill::Collect(const TDrillPath& from) {
   return true;
 }
 
+TBoardPoint TDrill::Mirrored(TBoardPoint tree, TSymmetry code) const {
+  if ((code & 7) == 0) return tree & kPointMask;
+  const TRegionWord region = form_->Board().Region();
+  return static_cast<TBoardPoint>(
+      TransformMove(tree & kPointMask, code, RegionWidth(region), RegionHeight(region)) &
+      kPointMask);
+}
+
 TBoardPoint TDrill::ShownOf(TBoardPoint tree) const {
-  const TBoardPoint display = form_->Board().CallerToDisplay(tree & kPointMask);
+  const TBoardPoint display =
+      form_->Board().CallerToDisplay(Mirrored(tree, InverseSymmetry(mirror_)));
   int x = PointColumn(display), y = PointRow(display);
   TransformXY(x, y, orientation_ & 7, kBoardSize, kBoardSize);
   return MakeBoardPoint(x, y);
@@ -208,13 +249,15 @@ TBoardPoint TDrill::ShownOf(TBoardPoint tree) const {
 TBoardPoint TDrill::TreeOf(TBoardPoint shown) const {
   int x = PointColumn(shown), y = PointRow(shown);
   TransformXY(x, y, InverseSymmetry(orientation_ & 7), kBoardSize, kBoardSize);
-  return form_->Board().DisplayToCaller(MakeBoardPoint(x, y)) & kPointMask;
+  return Mirrored(form_->Board().DisplayToCaller(MakeBoardPoint(x, y)) & kPointMask, mirror_);
 }
 
 TMoveWord TDrill::ShownMove(TMoveWord displayMove) const {
-  int x = MoveX(displayMove), y = MoveY(displayMove);
-  TransformXY(x, y, orientation_ & 7, kBoardSize, kBoardSize);
-  return MakeMove(x, y, IsWhiteMove(displayMove) != ((orientation_ & kSymColours) != 0));
+  const TBoardPoint shown =
+      ShownOf(form_->Board().DisplayToCaller(static_cast<TBoardPoint>(displayMove & kPointMask)) &
+              kPointMask);
+  return MakeMove(PointColumn(shown), PointRow(shown),
+                  IsWhiteMove(displayMove) != ((orientation_ & kSymColours) != 0));
 }
 
 std::vector<TShownAnswer> TDrill::GoodAnswersShown() {
@@ -240,6 +283,7 @@ std::optional<TDrillQuestion> TDrill::Ask(int depth) {
 }
 
 void TDrill::ChooseOrientation() {
+  mirror_ = 0;
   orientation_ = options_.RandomOrientation ? static_cast<TSymmetry>(random_.Below(8)) : 0;
   if (options_.SwapColours && random_.Below(2) == 1) orientation_ |= kSymColours;
 }
@@ -335,6 +379,9 @@ TDrillVerdict TDrill::Answer(TBoardPoint shownPoint, std::int64_t now, double se
     if (answers.Counts(mapped)) {
       right = true;
       played = mapped;
+      // The rest of the line is shown as the user's answer has it: the net's moves are mapped
+      // back through the same symmetry.
+      mirror_ = ComposeSymmetry(mirror_, static_cast<TSymmetry>(code));
     }
   }
   v.Counts = right;

@@ -25,6 +25,7 @@
 #include "display/NullGraphics.h"
 #include "workspace/BoardForm.h"
 #include "workspace/DrillAnswers.h"
+#include "workspace/DrillSettings.h"
 #include "workspace/Fsrs.h"
 #include "workspace/ReviewLog.h"
 
@@ -33,12 +34,6 @@ namespace kessaro {
 class TNetyForm;
 class TPositionBase;
 class TSubNety;
-
-enum class TDrillSource {
-  Branch,      // the start position and below
-  MostPlayed,  // the positions of the whole net most played by the band
-  Annotated,   // the positions where the user marked a move or the position
-};
 
 struct TDrillOptions {
   TAnswerRules Rules;
@@ -53,6 +48,9 @@ struct TDrillOptions {
   double EasySeconds = 3;      // 0: never Easy
   std::int64_t DayOffset = 0;  // seconds east of UTC where the user's days begin
 };
+
+// `options` with the values the user's settings hold.
+TDrillOptions WithSettings(TDrillOptions options, const TDrillSettings& settings);
 
 // A move of a path as the net window shows it in its default orientation: board point and
 // colour (kWhiteBit); a colour that repeats means a tenuki before it.
@@ -128,8 +126,15 @@ class TDrill {
   TFsrsRating RatingFor(const std::string& card, bool right, std::int64_t now,
                         double seconds) const;
   const TFsrs& Scheduler() const { return fsrs_; }
+  const TDrillOptions& Options() const { return options_; }
+  // Options for what follows. When what is collected changed, the positions are collected
+  // again from the same start and the question in play is dropped.
+  void SetOptions(const TDrillOptions& options);
   const std::unordered_map<std::string, TCardRecord>& Cards() const { return cards_; }
   TNetyForm& Form() { return *form_; }
+  // The hidden net window's orientation: shown points are its display points turned by the
+  // question's orientation.
+  TSymmetry BaseSymmetry() const { return baseSymmetry_; }
 
   // The card of the window's current node.
   std::string CurrentCard() const;
@@ -139,6 +144,8 @@ class TDrill {
   TDrillPath CurrentPath() const;
   TAnswerSet CurrentAnswers() const;
   std::optional<TDrillQuestion> Ask(int depth);
+  // A tree point turned by a symmetry of the net's region.
+  TBoardPoint Mirrored(TBoardPoint tree, TSymmetry code) const;
   TBoardPoint ShownOf(TBoardPoint tree) const;
   TBoardPoint TreeOf(TBoardPoint shown) const;
   // A move of the window's default orientation as the question shows it.
@@ -158,8 +165,13 @@ class TDrill {
   std::vector<std::pair<std::string, int>> relearn_;
   std::optional<TDrillQuestion> question_;
   TSymmetry orientation_ = 0;
+  // The symmetry of a symmetric position that took the user's answer onto the good answer the
+  // tree holds: tree points are the shown ones unturned, then turned by it.
+  TSymmetry mirror_ = 0;
   TSymmetry baseSymmetry_ = 0;  // the hidden window's orientation after Initialize
   int lines_ = 0;               // lines started in this session
+  TDrillPath collectedFrom_;
+  bool collected_ = false;
 };
 
 }  // namespace kessaro

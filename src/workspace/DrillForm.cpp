@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "board/SymmetryFunctions.h"
 #include "display/Board.h"
 #include "records/BoardFormFunc.h"
 #include "strings/StringsHolder.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/NetyForm.h"
 
 namespace kessaro {
@@ -27,6 +29,18 @@ TDrillForm::TDrillForm(TBoardFormHost& host, TGraphics& graphics, TSubNety& net,
                        TPositionBase* positionBase, std::unique_ptr<TReviewLog> log,
                        const TDrillOptions& options, std::uint64_t seed)
     : TGameForm(host, graphics), log_(std::move(log)) {
+  settings_.Band = options.Rules.Band;
+  settings_.SharePercent = (options.Rules.SharePerMille + 5) / 10;
+  settings_.MinGames = static_cast<int>(std::min<std::uint64_t>(options.Rules.MinGames, 100000));
+  settings_.Source = options.Source;
+  settings_.Depth = options.LineDepth;
+  settings_.SwapColours = options.SwapColours;
+  settings_.RetentionPercent = static_cast<int>(options.Retention * 100 + 0.5);
+  settings_ = settings_.Clamped();
+  // Every status update (a step, the window's activation) would put the tenuki panel's "End of
+  // var." back: the side to move follows each one. The panes do not follow a drill window, so
+  // the hook is the window's own.
+  OnNodeChanged = [this](TBoardForm&, TSequence*) { ShowSideToMove(); };
   drill_ = std::make_unique<TDrill>(net, positionBase,
                                     log_ && log_->Active() ? log_.get() : nullptr, options, seed);
 }
@@ -41,6 +55,10 @@ void TDrillForm::Initialize() {
   TGameForm::Initialize();
   TestBoard = false;
   SetEditableFlag(false);
+  // The net's region, as its windows show it: a corner net shows only its corner.
+  Board().SetRegion(drill_->Form().Board().Region());
+  FitWindow();
+  Board().RebuildBackground();
 }
 
 bool TDrillForm::Start(const TDrillPath& from) {
@@ -49,8 +67,20 @@ bool TDrillForm::Start(const TDrillPath& from) {
   return true;
 }
 
+void TDrillForm::ChangeSettings(const TDrillSettings& settings) {
+  const TDrillSettings s = settings.Clamped();
+  if (s == settings_) return;
+  settings_ = s;
+  settingsPending_ = true;
+  if (OnSettingsChanged) OnSettingsChanged(settings_);
+}
+
 bool TDrillForm::Next() {
   verdict_.reset();
+  if (settingsPending_) {
+    settingsPending_ = false;
+    drill_->SetOptions(WithSettings(drill_->Options(), settings_));
+  }
   if (!drill_->NextQuestion(Now())) {
     ShowLine({}, true);
     SetStatus(Out(outDrillNothing));
@@ -69,6 +99,17 @@ void TDrillForm::ShowQuestion() {
   SetStatus(Out(q.BlackToPlay ? outDrillBlackToPlay : outDrillWhiteToPlay));
 }
 
+void TDrillForm::TurnBoard(TSymmetry orientation) {
+  // The question's points are the net window's shown points turned by the orientation: the
+  // board turns the same way, so that the region it shows holds them.
+  const auto target = static_cast<int>(
+      ComposeSymmetry(drill_->BaseSymmetry(), static_cast<TSymmetry>(orientation & 7)) & 7);
+  if (Board().Symmetry() == target) return;
+  ApplySymmetryCode(
+      RelativeSymmetry(static_cast<TSymmetry>(Board().Symmetry()), static_cast<TSymmetry>(target)));
+  for (int code = 1; code < 8 && Board().Symmetry() != target; ++code) ApplySymmetryCode(code);
+}
+
 void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
   Back(0);
   TSequence& root = Root();
@@ -77,11 +118,13 @@ void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
     ReleaseChild(child);
   }
   root.Flags &= static_cast<std::uint8_t>(~sfAlternate);
+  if (const auto& q = drill_->Question()) TurnBoard(q->Orientation);
   for (const TMoveWord m : moves) {
     const bool black = (m & kWhiteBit) == 0;
     // A colour that repeats: a tenuki before the move.
     if (black != BlackToPlay(Current())) Current()->Flags ^= sfAlternate;
-    const auto point = static_cast<TBoardPoint>(m & kPointMask);
+    const auto point =
+        static_cast<TBoardPoint>(Board().DisplayToCaller(m & kPointMask) & kPointMask);
     TSequence* node = AddNode(Current(), point, std::string(), skPathNode, root.Data, {});
     if (black) node->Flags |= sfBlack;
     if (PlayMove(point) != 1) break;
@@ -90,6 +133,13 @@ void TDrillForm::ShowLine(const TDrillPath& moves, bool blackToPlay) {
   shown_ = moves;
   UpdateStatus();
   Refresh();
+}
+
+void TDrillForm::ShowSideToMove() {
+  if (!drill_) return;
+  const auto& q = drill_->Question();
+  Host().SetPanelText(
+      spPass, q ? Out(q->BlackToPlay ? outDrillBlackToPlay : outDrillWhiteToPlay) : std::string());
 }
 
 void TDrillForm::SetStatus(std::string text) {
@@ -108,14 +158,16 @@ void TDrillForm::AnswerAt(TBoardPoint point) {
     std::string text = Out(outDrillWrong);
     char letter = 'A';
     for (const TShownAnswer& g : v.Good) {
-      Board().SetValueAt(g.Point, TextLabel(std::string(1, letter)));
-      text += std::string(" ") + letter + " " +
-              AlphaCoordinate(PointColumn(g.Point), PointRow(g.Point)) + ": " +
+      Board().SetValueAt(Board().DisplayToCaller(g.Point) & kPointMask,
+                         TextLabel(std::string(1, letter)));
+      // Go coordinates, as the board's own labels name the point.
+      text += std::string(" ") + letter + " " + GoCoordinate(g.Point) + ": " +
               ShareText(g.SharePerMille);
       if (letter < 'Z') ++letter;
     }
     Board().RedrawChanged();
     Host().Repaint();
+    ShowSideToMove();
     SetStatus(text);
   } else if (v.End == TLineEnd::None && drill_->Question()) {
     ShowQuestion();
@@ -155,7 +207,7 @@ TDrillPath TDrillForm::PathOf(const TBoardForm& netWindow) const {
 }
 
 bool TDrillForm::UnknownClick(TBoardPoint point) {
-  AnswerAt(point);
+  AnswerAt(Board().CallerToDisplay(point & kPointMask));
   return true;
 }
 

@@ -30,10 +30,15 @@ class TDrillForm : public TGameForm {
   bool Start(const TDrillPath& from = {});
   // Starts the next line; false (and the status says so) when nothing is left to drill now.
   bool Next();
-  // Answers the question in play with a shown point, as a click does.
+  // Answers the question in play with a shown point (display coordinates), as a click does.
   void AnswerAt(TBoardPoint point);
 
   TDrill& Drill() { return *drill_; }
+  // The settings the window's panel shows: at first those of the drill's options.
+  const TDrillSettings& Settings() const { return settings_; }
+  // A change made in the panel: kept, told to OnSettingsChanged, used from the next question.
+  void ChangeSettings(const TDrillSettings& settings);
+  std::function<void(const TDrillSettings&)> OnSettingsChanged;
   TReviewLog* Log() { return log_.get(); }
   const std::optional<TDrillVerdict>& LastVerdict() const { return verdict_; }
   // The status text: the side to play, the verdict, the good answers with their shares.
@@ -62,6 +67,9 @@ class TDrillForm : public TGameForm {
   // Lays out `moves` as the tree's only line and shows its end with `blackToPlay` to move.
   void ShowLine(const TDrillPath& moves, bool blackToPlay);
   void ShowQuestion();
+  // Turns the board to the net window's orientation turned by `orientation`.
+  void TurnBoard(TSymmetry orientation);
+  void ShowSideToMove();
   void SetStatus(std::string text);
   std::int64_t Now() const;
 
@@ -71,6 +79,8 @@ class TDrillForm : public TGameForm {
   TDrillPath shown_;  // the moves on the board
   std::int64_t askedAt_ = 0;
   std::string status_;
+  TDrillSettings settings_;
+  bool settingsPending_ = false;
 };
 
 }  // namespace kessaro

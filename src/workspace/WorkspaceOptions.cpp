@@ -22,6 +22,7 @@ void TWorkspaceOptions::Load(TRegistryKey& key) {
   Panel.RestHeight = static_cast<int>(ReadInteger(key, "Client Height Rest", 400));
   Panel.RestUsed = true;
   Panel.AlwaysOnTop = ReadBool(key, "Always On Top", false);
+  Drill.Load(key, "Drill Options");
 }
 
 void TWorkspaceOptions::Save(TRegistryKey& key) const {
@@ -44,6 +45,7 @@ void TWorkspaceOptions::Save(TRegistryKey& key) const {
   WriteInteger(key, "Width", PanelPlace.Width.value_or(0));
   WindowAppearance.Save(key, "Window Board Properties");
   ClipboardAppearance.Save(key, "Clipboard Board Properties");
+  Drill.Save(key, "Drill Options");
 }
 
 TOptionsChanges CompareOptions(const TWorkspaceOptions& a, const TWorkspaceOptions& b) {
@@ -64,6 +66,7 @@ TOptionsChanges CompareOptions(const TWorkspaceOptions& a, const TWorkspaceOptio
   flag(!(a.PrintOptions == b.PrintOptions), ocPrintOptions);
   flag(!(a.Panel == b.Panel), ocPanel);
   flag(!(a.PanelPlace == b.PanelPlace), ocPanelPlace);
+  flag(!(a.Drill == b.Drill), ocDrill);
   return changes;
 }
 

@@ -13,6 +13,7 @@
 #include "bases/BaseHolder.h"
 #include "display/BoardProperties.h"
 #include "printing/PrintOptions.h"
+#include "workspace/DrillSettings.h"
 #include "workspace/WorkspaceSettings.h"
 
 namespace kessaro {
@@ -41,6 +42,8 @@ struct TWorkspaceOptions {
   TPrintOptions PrintOptions = DefaultPrintOptions();
   TPanelOptions Panel;
   TStoredPanelPlace PanelPlace;
+  // The drill window's settings; a new drill starts with them.
+  TDrillSettings Drill;
 
   // Reads every value with its default. Older numbered folder values are merged into the
   // lists and deleted from the key.
@@ -64,6 +67,7 @@ enum TOptionsChange : std::uint32_t {
   ocPrintOptions = 1u << 8,
   ocPanel = 1u << 9,  // the control panel's rest height and always-on-top
   ocPanelPlace = 1u << 10,
+  ocDrill = 1u << 11,  // used by the next drill
 };
 using TOptionsChanges = std::uint32_t;
 

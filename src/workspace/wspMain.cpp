@@ -754,8 +754,10 @@ TWorkspaceWindow* TMainWorkSpace::OpenDrill(TWorkspaceWindow* netWindow) {
     host_.ShowMessage(log->LastError());
   else if (!log->Damage().empty())
     host_.ShowMessage(log->Damage() + "\r\n" + log->SetAside());
-  TDrillOptions options;
-  options.Source = netWindow != nullptr ? TDrillSource::Branch : TDrillSource::MostPlayed;
+  // A drill from a net window's node drills that branch, whatever the settings' source.
+  TDrillSettings settings = options_.Drill;
+  if (netWindow != nullptr) settings.Source = TDrillSource::Branch;
+  const TDrillOptions options = WithSettings({}, settings);
   const auto seed =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   std::unique_ptr<TWorkspaceWindow> made =
@@ -767,6 +769,7 @@ TWorkspaceWindow* TMainWorkSpace::OpenDrill(TWorkspaceWindow* netWindow) {
   drill->Board().Properties = windowProperties_.get();
   drill->Initialize();
   drill->OnOpenPosition = [this](const std::string& moves) { OpenNetAt(moves); };
+  drill->OnSettingsChanged = [this](const TDrillSettings& s) { options_.Drill = s; };
   SetHooks(window);
   drill->Start(netWindow != nullptr ? drill->PathOf(*netWindow->Form()) : TDrillPath{});
   ShowAndPlace(window);

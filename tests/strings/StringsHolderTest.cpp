@@ -266,6 +266,22 @@ TEST(StringsHolder, StartState) {
       {outDrillRetention, "Retention, 30 days"},
       {outDrillMostMissed, "Answered wrong most often"},
       {outDrillEmptyCorner, "empty corner"},
+      {outDrillSummaryTab, "Summary"},
+      {outDrillSettingsTab, "Settings"},
+      {outDrillBand, "Players"},
+      {outDrillBandPro, "professionals"},
+      {outDrillBandStrong, "strong amateurs"},
+      {outDrillBandAll, "all players"},
+      {outDrillShare, "Share (%)"},
+      {outDrillMinGames, "Games at least"},
+      {outDrillSource, "Positions"},
+      {outDrillSourceBranch, "this branch"},
+      {outDrillSourceMostPlayed, "most played"},
+      {outDrillSourceAnnotated, "annotated"},
+      {outDrillDepth, "Depth"},
+      {outDrillSwapColours, "Swap colours"},
+      {outDrillRetentionSetting, "Retention (%)"},
+      {outDrillSettingsNext, "Used from the next question."},
   };
   static_assert(std::size(outputs) == kOutputIDCount);
   for (const auto& o : outputs) {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "display/Board.h"
+#include "workspace/CandidatesTable.h"
 #include "workspace/DrillNet.h"
 #include "workspace/Main.h"
 #include "workspace/NetyForm.h"
@@ -27,14 +29,15 @@ class DrillForm : public ::testing::Test {
     for (const auto& [x, y] : {std::pair{3, 2}, {5, 3}, {2, 4}, {4, 2}})
       shown.push_back(netForm->Board().CallerToDisplay(MakeBoardPoint(x, y)));
   }
-  std::unique_ptr<TDrillForm> Open(bool withLog, std::uint64_t seed = 3) {
+  std::unique_ptr<TDrillForm> Open(bool withLog, std::uint64_t seed = 3, bool turned = false) {
     std::unique_ptr<TReviewLog> log;
     if (withLog) {
       log = std::make_unique<TReviewLog>();
       EXPECT_TRUE(log->Open(net.Folder + "/" + kReviewLogName));
     }
     TDrillOptions options;
-    options.RandomOrientation = false;
+    options.RandomOrientation = turned;
+    options.SwapColours = turned;
     auto form = std::make_unique<TDrillForm>(host, net.Graphics, net.Sub, &net.Base, std::move(log),
                                              options, seed);
     form->Clock = [] { return kNow; };
@@ -57,6 +60,8 @@ TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
   ASSERT_TRUE(form->Drill().Question());
   EXPECT_TRUE(form->ShownStones().empty());
   EXPECT_EQ(host.Panels[spRest], "Black to play");
+  form->Activate();
+  EXPECT_EQ(host.Panels[spPass], "Black to play") << "not the tenuki panel's end of a variation";
   EXPECT_FALSE(form->State(TAction::actNext)->Enabled) << "no Next while a question waits";
 
   // fd was played by professionals but is marked bad.
@@ -65,12 +70,8 @@ TEST_F(DrillForm, AWrongClickLettersTheGoodAnswersLogsAgainAndPlaysNothing) {
   EXPECT_FALSE(form->LastVerdict()->Counts);
   EXPECT_TRUE(form->ShownStones().empty()) << "a wrong answer plays nothing";
   const TBoardPoint dc = shown[0];
-  EXPECT_EQ(
-      host.Panels[spRest].rfind(
-          "Wrong. Good answers: A " + AlphaCoordinate(PointColumn(dc), PointRow(dc)) + ": 60 % B ",
-          0),
-      0u)
-      << host.Panels[spRest];
+  // The board's Go coordinates: dc is D17 in the upper left corner.
+  EXPECT_EQ(host.Panels[spRest], "Wrong. Good answers: A D17: 60 % B C17: 0 %");
   EXPECT_EQ(LabelText(form->Board().GetValueAt(dc)), "A");
   const auto reviews = form->Log()->Reviews();
   ASSERT_EQ(reviews.size(), 1u);
@@ -112,6 +113,84 @@ TEST_F(DrillForm, ARightClickIsAnsweredByTheReplyOnTheBoard) {
     }
   }
   EXPECT_TRUE(asked && ended);
+}
+
+TEST_F(DrillForm, TheBoardShowsTheNetsRegionTurnedAsTheQuestionIs) {
+  // The window's caller points are the net's own: dc is right and fd wrong in every
+  // orientation, and the letters and the verdict name the points where the board shows them.
+  const TRegionWord region = net.Open(netHost)->Board().Region();
+  std::set<int> symmetries;
+  for (std::uint64_t seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(seed);
+    auto form = Open(false, seed, true);
+    EXPECT_EQ(form->Board().Region(), region);
+    symmetries.insert(form->Board().Symmetry());
+    const TBoardPoint dc = MakeBoardPoint(3, 2), fd = MakeBoardPoint(5, 3);
+    form->BoardClick(fd);
+    ASSERT_TRUE(form->LastVerdict());
+    EXPECT_FALSE(form->LastVerdict()->Counts);
+    EXPECT_EQ(LabelText(form->Board().GetValueAt(dc)), "A");
+    EXPECT_EQ(
+        host.Panels[spRest].rfind(
+            "Wrong. Good answers: A " + GoCoordinate(form->Board().CallerToDisplay(dc)) + ": ", 0),
+        0u)
+        << host.Panels[spRest];
+    form = Open(false, seed, true);
+    ASSERT_TRUE(form->Drill().Question());
+    const bool black = form->Drill().Question()->BlackToPlay;
+    form->BoardClick(dc);
+    ASSERT_TRUE(form->LastVerdict() && form->LastVerdict()->Counts);
+    const TBoardPoint shownDc = form->Board().CallerToDisplay(dc);
+    EXPECT_TRUE(Has(*form, MakeMove(PointColumn(shownDc), PointRow(shownDc), !black)));
+    for (const TMoveWord stone : form->ShownStones())
+      EXPECT_TRUE(form->Board().IsVisible(static_cast<TBoardPoint>(stone & kPointMask)));
+  }
+  EXPECT_GT(symmetries.size(), 2u);
+}
+
+TEST_F(DrillForm, ChangedSettingsJudgeFromTheNextQuestionOn) {
+  // At the empty corner dc has 6 of the professionals' 10 games and 1 of the strong amateurs'
+  // 6, ed 1 and 5; cc is annotated good and played by nobody.
+  const TBoardPoint dc = MakeBoardPoint(3, 2), ed = MakeBoardPoint(4, 3), cc = MakeBoardPoint(2, 2);
+  auto withBand = [](TDrillBand band, int share, int games) {
+    TDrillSettings s;
+    s.Band.Band = band;
+    s.SharePercent = share;
+    s.MinGames = games;
+    return s;
+  };
+  const struct {
+    const char* what;
+    TDrillSettings settings;
+    TBoardPoint move;
+    bool counts;
+  } cases[] = {
+      {"strong amateurs play ed", withBand(TDrillBand::Strong, 10, 3), ed, true},
+      {"dc has too few of their games", withBand(TDrillBand::Strong, 10, 3), dc, false},
+      {"with one game dc counts", withBand(TDrillBand::Strong, 10, 1), dc, true},
+      {"60 % of the professionals' games is below 70 %", withBand(TDrillBand::Pro, 70, 3), dc,
+       false},
+      {"the annotated move counts at any share", withBand(TDrillBand::Pro, 70, 3), cc, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto form = Open(false);
+    std::vector<TDrillSettings> told;
+    form->OnSettingsChanged = [&told](const TDrillSettings& s) { told.push_back(s); };
+    form->ChangeSettings(c.settings);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(form->Settings(), c.settings);
+    // The question in play is still judged as it was asked: ed is wrong for professionals.
+    form->BoardClick(ed);
+    ASSERT_TRUE(form->LastVerdict());
+    EXPECT_FALSE(form->LastVerdict()->Counts);
+    TNullCommandUi ui;
+    ASSERT_TRUE(form->Execute(TAction::actNext, ui));
+    // The relearned empty corner or a new card: walk back to the empty corner's question.
+    ASSERT_TRUE(form->Drill().QuestionAt({}));
+    EXPECT_EQ(form->Drill().Answer(form->Board().CallerToDisplay(c.move), kNow, 10).Counts,
+              c.counts);
+  }
 }
 
 TEST_F(DrillForm, TheBoardCannotBeSteppedThrough) {

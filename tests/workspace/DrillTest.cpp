@@ -194,9 +194,31 @@ TEST_F(DrillNet, ASymmetricImageOfAGoodAnswerCountsInASymmetricPosition) {
   TDrillOptions options;
   options.RandomOrientation = false;
   TDrill drill(net.Sub, &net.Base, nullptr, options, 3);
-  ASSERT_TRUE(drill.QuestionAt({}));
-  // The empty corner is symmetric about its diagonal: cd is dc.
-  EXPECT_TRUE(drill.Answer(Shown(2, 3), kNow, 10).Counts);
+  // The empty corner is symmetric about its diagonal: cd is dc. The net's replies to dc (ce
+  // going on to fc, ec ending the line) are shown mirrored too, and so is the next question.
+  std::set<TLineEnd> ends;
+  for (int i = 0; i < 40 && ends.size() < 2; ++i) {
+    ASSERT_TRUE(drill.QuestionAt({}));
+    const TDrillVerdict v = drill.Answer(Shown(2, 3), kNow, 10);
+    ASSERT_TRUE(v.Counts);
+    ASSERT_TRUE(v.Reply);
+    const auto reply = static_cast<TBoardPoint>(*v.Reply & kPointMask);
+    ends.insert(v.End);
+    if (v.End == TLineEnd::Leaf) {
+      EXPECT_EQ(PointText(reply), PointText(Shown(2, 4))) << "ec as seen from cd";
+      continue;
+    }
+    EXPECT_EQ(PointText(reply), PointText(Shown(4, 2))) << "ce as seen from cd";
+    ASSERT_TRUE(drill.Question());
+    EXPECT_EQ(PathText(drill.Question()->Shown),
+              PathText({MakeMove(PointColumn(Shown(2, 3)), PointRow(Shown(2, 3))),
+                        MakeMove(PointColumn(Shown(4, 2)), PointRow(Shown(4, 2)), true)}));
+    const std::vector<TShownAnswer> good = drill.GoodAnswersShown();
+    ASSERT_EQ(good.size(), 1u);
+    EXPECT_EQ(good[0].Point, Shown(2, 5)) << "fc mirrored";
+    EXPECT_TRUE(drill.Answer(Shown(2, 5), kNow, 10).Counts);
+  }
+  EXPECT_EQ(ends.size(), 2u);
 }
 
 TEST_F(DrillNet, ASeedRepeatsOrientationsColoursAndRepliesExactly) {

@@ -42,6 +42,10 @@ std::unique_ptr<TMemoryRegistry> EditedStore() {
   TPrintOptions print = DefaultPrintOptions();
   print.Zoom = 150;
   SavePrintOptions(*key, "Print Options", print);
+  auto drill = key->OpenSubKey("Drill Options", true);
+  WriteString(*drill, "Band", "Ama Dan");
+  WriteInteger(*drill, "Share", 25);
+  WriteInteger(*drill, "Retention", 150);
   return key;
 }
 
@@ -63,6 +67,10 @@ TEST(WorkspaceOptions, WhatIsReadSavesAndReadsBackTheSame) {
   EXPECT_FALSE(read.ClipboardAppearance.Coordinates) << "and copies do not";
   EXPECT_EQ(read.ListOptions[1].MaxCount, 12u);
   EXPECT_EQ(read.PrintOptions.Zoom, 150);
+  EXPECT_EQ(BandName(read.Drill.Band), "Ama Dan");
+  EXPECT_EQ(read.Drill.SharePercent, 25);
+  EXPECT_EQ(read.Drill.MinGames, 3) << "a missing drill value keeps its default";
+  EXPECT_EQ(read.Drill.RetentionPercent, 99) << "a stored value out of range is brought in";
 
   // Saved as the owners hold it (the panel's frame is always there by then), and read back.
   read.PanelPlace = TStoredPanelPlace::Of({40, 80, 320, 500});
@@ -142,6 +150,7 @@ TEST(WorkspaceOptions, EachPartChangedFlipsItsOwnFlag) {
        ocPanel},
       {"the rest height", [](TWorkspaceOptions& o) { o.Panel.RestHeight = 9; }, ocPanel},
       {"the panel's frame", [](TWorkspaceOptions& o) { o.PanelPlace.Top = 3; }, ocPanelPlace},
+      {"the drill's share", [](TWorkspaceOptions& o) { o.Drill.SharePercent = 30; }, ocDrill},
       {"colour and folder",
        [](TWorkspaceOptions& o) {
          o.WindowAppearance.WhiteColor = 1;

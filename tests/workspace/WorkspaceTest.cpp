@@ -225,7 +225,7 @@ TEST(WorkspaceSettings, SaveWritesEveryNameWithItsType) {
   sub.erase(std::unique(sub.begin(), sub.end()), sub.end());
   EXPECT_EQ(sub, (std::vector<std::string>{"Print Options", "List Options",
                                            "Window Board Properties", "Clipboard Board Properties",
-                                           "Nety Comment", "Game Comment"}));
+                                           "Drill Options", "Nety Comment", "Game Comment"}));
   const auto printAt = std::find_if(log.begin(), log.end(), [](const std::string& entry) {
     return entry.rfind("Print Options\\", 0) == 0;
   });

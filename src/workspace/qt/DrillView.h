@@ -8,8 +8,11 @@
 
 #include "workspace/Drill.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
+class QSpinBox;
 
 namespace kessaro {
 
@@ -36,11 +39,43 @@ class TDrillSummaryView : public QWidget {
   TDrillForm* form_ = nullptr;
 };
 
-// The drill window: a board window over a TDrillForm with the summary pane.
+// The drill's settings: the band, the share, the games, the positions drilled, the depth,
+// swapped colours and the desired retention. Every change goes to the form at once and is used
+// from the next question.
+class TDrillSettingsView : public QWidget {
+ public:
+  explicit TDrillSettingsView(QWidget* parent = nullptr);
+  // Shows the form's settings and sends it every change.
+  void Bind(TDrillForm& form);
+  QComboBox& Band() { return *band_; }
+  QSpinBox& Share() { return *share_; }
+  QSpinBox& MinGames() { return *games_; }
+  QComboBox& Source() { return *source_; }
+  QSpinBox& Depth() { return *depth_; }
+  QCheckBox& SwapColours() { return *swap_; }
+  QSpinBox& Retention() { return *retention_; }
+
+ private:
+  void Changed();
+
+  QComboBox* band_ = nullptr;
+  QSpinBox* share_ = nullptr;
+  QSpinBox* games_ = nullptr;
+  QComboBox* source_ = nullptr;
+  QSpinBox* depth_ = nullptr;
+  QCheckBox* swap_ = nullptr;
+  QSpinBox* retention_ = nullptr;
+  TDrillForm* form_ = nullptr;
+  bool filling_ = false;
+};
+
+// The drill window: a board window over a TDrillForm with the summary and the settings on
+// two pages beside the board.
 TBoardWindow* MakeDrillView(TGraphics& graphics, TBoardProperties* properties, TSubNety& net,
                             TPositionBase* positionBase, std::unique_ptr<TReviewLog> log,
                             const TDrillOptions& options, std::uint64_t seed);
 TDrillSummaryView* SummaryOf(TBoardWindow& view);
+TDrillSettingsView* SettingsOf(TBoardWindow& view);
 
 std::unique_ptr<TWorkspaceWindow> MakeDrillWindow(TGraphics& graphics, TBoardProperties* properties,
                                                   TSubNety& net, TPositionBase* positionBase,

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include "display/BoardProperties.h"
@@ -86,6 +89,24 @@ TEST(DrillView, AClickAnswersAndTheSummaryCountsIt) {
   QTest::mouseClick(missed.viewport(), Qt::LeftButton, {},
                     missed.visualItemRect(missed.item(0)).center());
   EXPECT_EQ(opened, "");
+
+  // The settings page shows the drill's settings; a change there reaches the form.
+  TDrillSettingsView* settings = SettingsOf(*window);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->Share().value(), 10);
+  EXPECT_EQ(settings->Band().currentIndex(), 0);
+  std::vector<TDrillSettings> told;
+  form.OnSettingsChanged = [&told](const TDrillSettings& s) { told.push_back(s); };
+  window->findChild<QTabWidget*>("DrillPages")->setCurrentWidget(settings);
+  settings->Band().setCurrentIndex(1);
+  settings->Share().setValue(25);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(form.Settings().Band.Band, TDrillBand::Strong);
+  EXPECT_EQ(form.Settings().SharePercent, 25);
+  Shot(*window, "drill-settings.png");
+  settings->Band().setCurrentIndex(0);
+  settings->Share().setValue(10);
+  window->findChild<QTabWidget*>("DrillPages")->setCurrentWidget(summary);
 
   // Next asks again; a right answer at the point's centre is met by a reply.
   QTest::keyClick(window.get(), Qt::Key_Down);
