@@ -129,11 +129,7 @@ bool TCandidateGames::Open(const std::string& listsFile, std::uint32_t netIdenti
   for (std::uint32_t g = 1; g <= count; ++g) {
     TDateTime date = 0;
     if (base->ReadDate(g, date)) years_[g] = YearOfDate(date);
-    if (g % kBlock == 0 || g == count) {
-      const std::uint32_t first = (g - 1) / kBlock * kBlock + 1;
-      base->ReleasePages(base->RecordsAt() + std::int64_t{first - 1} * kGameRecordSize,
-                         std::uint64_t{g - first + 1} * kGameRecordSize);
-    }
+    if (g % kBlock == 0 || g == count) base->ReleaseRecords((g - 1) / kBlock * kBlock + 1, g);
   }
   base->TakeErrors();
   seen_.assign(years_.size(), 0);

@@ -221,12 +221,12 @@ TEST(Map, ReleasedPagesLeaveMemoryButNotTheData) {
     TBytes back(kSize);
     m.Read(back.data(), 0, kSize);
     if (!readOnly) m.Write(update.data(), 100000, 5000);
-    EXPECT_GE(ResidentKiB(m.Data()), 4000);
+    const long all = ResidentKiB(m.Data());
+    EXPECT_GE(all, 4000);
 
-    m.ReleasePages(1 << 20, 1 << 20);  // one MiB of the middle
-    const long part = ResidentKiB(m.Data());
-    EXPECT_GE(part, 2900);
-    EXPECT_LE(part, 3200);
+    // One MiB of the middle (a page mapped as one huge page with it may go too).
+    m.ReleasePages(1 << 20, 1 << 20);
+    EXPECT_LE(ResidentKiB(m.Data()), all - 1000);
     m.ReleasePages(kSize - 10, 1u << 30);       // past the end: clipped
     m.ReleasePages(std::int64_t{kSize} + 100);  // beyond the data: nothing
     m.ReleasePages();
