@@ -137,6 +137,12 @@ bool TGameBase::ReadDate(std::uint32_t number, TDateTime& date) {
   return true;
 }
 
+void TGameBase::ReleaseRecords(std::uint32_t first, std::uint32_t last) {
+  if (!active_ || first == 0 || first > last) return;
+  ReleasePages(RecordsAt() + std::int64_t{first - 1} * kGameRecordSize,
+               std::uint64_t{last - first + 1} * kGameRecordSize);
+}
+
 bool TGameBase::ReadOrigin(std::uint32_t number, TGameOrigin& origin) {
   origin = TGameOrigin{};
   TRecord r;

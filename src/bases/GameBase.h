@@ -102,6 +102,9 @@ class TGameBase : public TMap, public TGameSource {
   // The numeric date of game `number` from its record alone (0 when it has none); false when
   // the record cannot be read.
   bool ReadDate(std::uint32_t number, TDateTime& date);
+  // Lets go of the resident pages of the records of games first..last (see ReleasePages):
+  // a pass over every record need not keep the whole base in memory.
+  void ReleaseRecords(std::uint32_t first, std::uint32_t last);
 
   double Created() const;
   double Modified() const;

@@ -237,6 +237,14 @@ bool UnmapFile(void* view, std::size_t size) {
   return ::munmap(view, size) == 0;
 }
 
+void ReleaseMappedPages(void* view, std::size_t offset, std::size_t size) {
+  if (view == nullptr || size == 0) return;
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t first = offset / page * page;
+  // A shared file mapping loses no data: written pages are already in the page cache.
+  ::madvise(static_cast<char*>(view) + first, offset + size - first, MADV_DONTNEED);
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;

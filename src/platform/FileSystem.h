@@ -60,6 +60,10 @@ bool SetFileMode(TFileHandle handle, unsigned mode);
 // within space the file already holds (see ReserveSpace), or a full disk becomes SIGBUS.
 void* MapFile(TFileHandle handle, std::size_t size, bool writable);
 bool UnmapFile(void* view, std::size_t size);
+// Takes the pages of [offset, offset + size) of a view made by MapFile out of the process's
+// resident memory; the next access reads them again from the file (or the page cache). The
+// range must lie inside the view; its start is rounded down to a page.
+void ReleaseMappedPages(void* view, std::size_t offset, std::size_t size);
 
 bool FileExists(const std::string& path);
 // True when the file exists and another open of it holds a lock a reader cannot share (a

@@ -99,6 +99,14 @@ void TCustomMap::Unmap() {
   }
 }
 
+void TCustomMap::ReleasePages(std::int64_t offset, std::uint64_t count) {
+  if (view_ == nullptr || offset < -static_cast<std::int64_t>(kSignatureSize)) return;
+  const std::uint64_t start = static_cast<std::uint64_t>(offset) + kSignatureSize;
+  if (start >= mapSize_) return;
+  ReleaseMappedPages(view_, static_cast<std::size_t>(start),
+                     static_cast<std::size_t>(std::min<std::uint64_t>(count, mapSize_ - start)));
+}
+
 void TCustomMap::MapView() {
   Unmap();
   if (readOnly_) {

@@ -63,6 +63,10 @@ class TCustomMap {
   virtual void SetDataSize(std::uint32_t size);
   void SetGrowBy(std::uint32_t growBy) { growBy_ = growBy; }
   void Unmap();
+  // Lets go of the resident pages of the mapped data [offset, offset + count) (data offsets,
+  // clipped to the view), so that a pass over much of a large file leaves no memory behind.
+  // Nothing changes for readers: the pages are read again from the file when next touched.
+  void ReleasePages(std::int64_t offset = 0, std::uint64_t count = UINT64_MAX);
 
   const std::string& FileName() const { return fileName_; }
   bool ReadOnly() const { return readOnly_; }

@@ -121,12 +121,15 @@ bool TCandidateGames::Open(const std::string& listsFile, std::uint32_t netIdenti
     return false;
   }
   // Every game's year once: a date is eight bytes of its record, so the whole base is read
-  // in one pass of record reads.
+  // in one pass of record reads. The records read are let go block by block, so that the
+  // pass leaves only the two bytes a game of the years resident.
+  constexpr std::uint32_t kBlock = 8192;  // games: 1 MiB of records
   const std::uint32_t count = base->GameCount();
   years_.assign(std::size_t{count} + 1, 0);
   for (std::uint32_t g = 1; g <= count; ++g) {
     TDateTime date = 0;
     if (base->ReadDate(g, date)) years_[g] = YearOfDate(date);
+    if (g % kBlock == 0 || g == count) base->ReleaseRecords((g - 1) / kBlock * kBlock + 1, g);
   }
   base->TakeErrors();
   seen_.assign(years_.size(), 0);
@@ -170,6 +173,8 @@ bool TCandidateGames::YearsAt(const std::vector<TMoveWord>& moves, TCandidateYea
     }
   }
   lists_.TakeErrors();
+  // The lists near the empty board hold nearly every game: keep none of them resident.
+  lists_.ReleasePages();
   for (std::size_t i = 0; i < counts_.size(); ++i) {
     if (counts_[i] == 0) continue;
     const int year = kFirstYear + static_cast<int>(i);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -185,6 +186,65 @@ TEST(Map, SettingsChangeOnlyWhileClosed) {
 
 // A full disk while a writable mapping grows: the reservation fails, an error bit is set and
 // the file is closed; nothing touches unbacked mapped pages.
+// Resident KiB of the mapping that holds `address`, from /proc/self/smaps; -1 when not found.
+long ResidentKiB(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (f == nullptr) return -1;
+  char line[512];
+  bool inside = false;
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2)
+      inside = at >= from && at < to;
+    else if (inside && std::sscanf(line, "Rss: %ld kB", &kib) == 1)
+      break;
+  }
+  std::fclose(f);
+  return kib;
+}
+
+// Released pages leave the process's memory, and reads and writes through the mapping see the
+// file's bytes as before: nothing is lost, a written page included.
+TEST(Map, ReleasedPagesLeaveMemoryButNotTheData) {
+  constexpr std::uint32_t kSize = 4 << 20;
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    const std::string path = TempPath("release.bin");
+    const TBytes data = Pattern(kSize, 3), update = Pattern(5000, 8);
+    WriteFileBytes(path, WithSignature(data));
+    TMap m;
+    Prepare(m, true, readOnly);
+    ASSERT_TRUE(m.Open(path));
+    ASSERT_NE(m.Data(), nullptr);
+    TBytes back(kSize);
+    m.Read(back.data(), 0, kSize);
+    if (!readOnly) m.Write(update.data(), 100000, 5000);
+    const long all = ResidentKiB(m.Data());
+    EXPECT_GE(all, 4000);
+
+    // One MiB of the middle (a page mapped as one huge page with it may go too).
+    m.ReleasePages(1 << 20, 1 << 20);
+    EXPECT_LE(ResidentKiB(m.Data()), all - 1000);
+    m.ReleasePages(kSize - 10, 1u << 30);       // past the end: clipped
+    m.ReleasePages(std::int64_t{kSize} + 100);  // beyond the data: nothing
+    m.ReleasePages();
+    EXPECT_LE(ResidentKiB(m.Data()), 64);
+
+    TBytes expected = data;
+    if (!readOnly) std::copy(update.begin(), update.end(), expected.begin() + 100000);
+    m.Read(back.data(), 0, kSize);
+    EXPECT_EQ(back, expected);
+    m.Close();
+    EXPECT_EQ(m.TakeErrors(), 0u);
+    EXPECT_EQ(ReadFileBytes(path), WithSignature(expected));
+  }
+  TMap unmapped;  // positioned reads: nothing to release
+  Prepare(unmapped, false, true);
+  unmapped.ReleasePages();
+}
+
 TEST(Map, FailedReservationIsAnErrorNotACrash) {
   const std::string path = TempPath("full.bin");
   TMap m;
