@@ -1249,7 +1249,7 @@ class TSgfInput {
   void KeepHead() {
     if (base_ != 0) return;
     headSize_ = std::min(size_, head_.size());
-    std::memcpy(head_.data(), data_, headSize_);
+    if (headSize_ != 0) std::memcpy(head_.data(), data_, headSize_);
   }
 
   const std::uint8_t* data_ = nullptr;

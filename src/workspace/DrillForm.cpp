@@ -45,7 +45,11 @@ TDrillForm::TDrillForm(TBoardFormHost& host, TGraphics& graphics, TSubNety& net,
                                     log_ && log_->Active() ? log_.get() : nullptr, options, seed);
 }
 
-TDrillForm::~TDrillForm() = default;
+TDrillForm::~TDrillForm() {
+  // The board form's own teardown steps through its tree: the hook must not reach this form
+  // once it is gone.
+  OnNodeChanged = nullptr;
+}
 
 std::int64_t TDrillForm::Now() const {
   return Clock ? Clock() : static_cast<std::int64_t>(std::time(nullptr));
