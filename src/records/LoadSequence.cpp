@@ -1246,10 +1246,13 @@ class TSgfInput {
   }
 
  private:
+  // The first bytes of the input, gathered block by block: bytes before a game may be dropped
+  // from the window before the head is full, but never before they were kept here.
   void KeepHead() {
-    if (base_ != 0) return;
-    headSize_ = std::min(size_, head_.size());
-    if (headSize_ != 0) std::memcpy(head_.data(), data_, headSize_);
+    const std::uint64_t end = std::min<std::uint64_t>(Total(), head_.size());
+    if (end <= headSize_ || base_ > headSize_) return;
+    std::memcpy(head_.data() + headSize_, data_ + (headSize_ - base_), end - headSize_);
+    headSize_ = static_cast<std::size_t>(end);
   }
 
   const std::uint8_t* data_ = nullptr;

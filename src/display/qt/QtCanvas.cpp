@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -416,12 +417,31 @@ std::unique_ptr<TImage> TQtGraphics::CreateImage(int width, int height) {
   return std::make_unique<TQtImage>(width, height, PixelRatio);
 }
 
+namespace {
+
+// Stone and board pictures are at most a few thousand pixels a side: a file claiming more is
+// refused before anything is decoded, so a damaged header cannot take memory by the gigabyte.
+constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+constexpr int kPictureAllocationMb = 96;
+
+QImage ReadPicture(const std::string& path) {
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (size.isValid() && qint64{size.width()} * size.height() > kMaxPicturePixels) return {};
+  reader.setAllocationLimit(kPictureAllocationMb);
+  QImage image = reader.read();
+  if (qint64{image.width()} * image.height() > kMaxPicturePixels) return {};
+  return image;
+}
+
+}  // namespace
+
 std::unique_ptr<TImage> TQtGraphics::LoadPicture(const std::string& path) {
   // Above ratio 1 a picture of twice the resolution beside the file stands in for it, at the
   // same size in pixels.
   if (PixelRatio > 1) {
     const std::string sharp = DoubleSizePicture(path);
-    QImage image(QString::fromStdString(sharp));
+    QImage image = ReadPicture(sharp);
     if (QFile::exists(QString::fromStdString(sharp)) && !image.isNull() && image.width() % 2 == 0 &&
         image.height() % 2 == 0) {
       image = image.convertToFormat(QImage::Format_RGB32);
@@ -429,7 +449,7 @@ std::unique_ptr<TImage> TQtGraphics::LoadPicture(const std::string& path) {
       return std::make_unique<TQtImage>(std::move(image));
     }
   }
-  QImage image(QString::fromStdString(path));
+  QImage image = ReadPicture(path);
   if (image.isNull()) return nullptr;
   image = image.convertToFormat(QImage::Format_RGB32);
   image.setDevicePixelRatio(1);
