@@ -109,12 +109,20 @@ bool TGameBase::ReadRecord(std::uint32_t number, TRecord& record) {
 bool TGameBase::ReadMoves(std::uint32_t number, std::vector<TMoveWord>& moves) {
   moves.clear();
   TRecord r;
-  if (!ReadRecord(number, r)) return false;
+  return ReadRecord(number, r) && ReadMovesOf(r, moves);
+}
+
+bool TGameBase::MovesInArea(const TRecord& r) {
   const std::uint64_t first = LoadLE32(&r[kGrMovesAt]), count = LoadLE16(&r[kGrMoveCount]);
-  if ((first + count) * 2 > U32(kGbMovesSize)) {
-    MarkCorrupt();
-    return false;
-  }
+  if ((first + count) * 2 <= U32(kGbMovesSize)) return true;
+  MarkCorrupt();
+  return false;
+}
+
+bool TGameBase::ReadMovesOf(const TRecord& r, std::vector<TMoveWord>& moves) {
+  moves.clear();
+  if (!MovesInArea(r)) return false;
+  const std::uint64_t first = LoadLE32(&r[kGrMovesAt]), count = LoadLE16(&r[kGrMoveCount]);
   std::vector<std::uint8_t> bytes(count * 2);
   if (count != 0)
     Read(bytes.data(), kGameBaseHeaderSize + static_cast<std::int64_t>(first * 2),
@@ -158,7 +166,7 @@ bool TGameBase::ReadOrigin(std::uint32_t number, TGameOrigin& origin) {
 bool TGameBase::LoadGame(std::uint32_t number, TGame& game) {
   TRecord r;
   std::vector<TMoveWord> moves;
-  if (!ReadRecord(number, r) || !ReadMoves(number, moves)) return false;
+  if (!ReadRecord(number, r) || !ReadMovesOf(r, moves)) return false;
   const bool texts = FillInfo(r, game);
   game.NumberOfMoves = static_cast<std::uint16_t>(moves.size());
   game.Moves.resize(moves.size() + 1);
@@ -172,13 +180,9 @@ bool TGameBase::LoadGameInfo(std::uint32_t number, TGame& game) {
   TRecord r;
   if (!ReadRecord(number, r)) return false;
   // A move list outside the move area is damage even unread.
-  const std::uint64_t first = LoadLE32(&r[kGrMovesAt]), count = LoadLE16(&r[kGrMoveCount]);
-  if ((first + count) * 2 > U32(kGbMovesSize)) {
-    MarkCorrupt();
-    return false;
-  }
+  if (!MovesInArea(r)) return false;
   const bool texts = FillInfo(r, game);
-  game.NumberOfMoves = static_cast<std::uint16_t>(count);
+  game.NumberOfMoves = LoadLE16(&r[kGrMoveCount]);
   game.Flags = 0;
   return texts;
 }

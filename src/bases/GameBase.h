@@ -115,6 +115,12 @@ class TGameBase : public TMap, public TGameSource {
   // The record of game `number` with its check verified; false (the base marked corrupt on a
   // failed check) when it cannot be had.
   bool ReadRecord(std::uint32_t number, std::array<std::uint8_t, kGameRecordSize>& record);
+  // Whether the move list a record names lies inside the move area (the base is marked
+  // corrupt when it does not).
+  bool MovesInArea(const std::array<std::uint8_t, kGameRecordSize>& record);
+  // The moves a record read names, checked against its move checksum.
+  bool ReadMovesOf(const std::array<std::uint8_t, kGameRecordSize>& record,
+                   std::vector<TMoveWord>& moves);
   // Header fields and texts of a record read; false when a text cannot be read.
   bool FillInfo(const std::array<std::uint8_t, kGameRecordSize>& record, TGame& game);
   std::uint32_t RecordsAt() const { return kGameBaseHeaderSize + U32(kGbMovesSize); }
